@@ -1,0 +1,270 @@
+#include "genome/genom.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+
+namespace {
+
+// Scratch inverse of identify_g, reused while the gene count stays the same.
+thread_local std::vector<int> identify_scratch;
+
+[[noreturn]] void fail(const std::string& msg) {
+  std::cerr << msg << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+genom::genom(int cnt, char c, bool inv) : circular(c) {
+  chromosom.reserve(cnt > 0 ? static_cast<size_t>(cnt) : 0);
+  if (inv) {
+    for (int x = cnt; x >= 1; --x) chromosom.push_back(-x);
+  } else {
+    for (int x = 1; x <= cnt; ++x) chromosom.push_back(x);
+  }
+}
+
+genom::genom(const std::vector<int>& p, int c, std::vector<std::string>* nm, int norm_to)
+    : chromosom(p), circular(static_cast<char>(c)) {
+  if (c != 0) normalize(norm_to);
+  nmap = nm;
+}
+
+genom genom_nid(int n) { return genom(n, 0, true); }
+
+void genom::setCircular(char c) {
+  circular = c;
+  if (c != 0) normalize(1);
+}
+
+void genom::clear() {
+  chromosom.clear();
+  circular = 0;
+}
+
+void genom::normalize(int to) {
+  if (chromosom.empty()) return;
+  const int absto = std::abs(to);
+  size_t pos = 0;
+  for (size_t i = 0; i < chromosom.size(); ++i) {
+    if (std::abs(chromosom[i]) == absto) {
+      pos = i;
+      break;
+    }
+  }
+  if (chromosom[pos] == -to) {
+    std::reverse(chromosom.begin(), chromosom.end());
+    for (int& x : chromosom) x = -x;
+  }
+  auto it = std::find(chromosom.begin(), chromosom.end(), to);
+  if (it != chromosom.end()) std::rotate(chromosom.begin(), it, chromosom.end());
+}
+
+genom genom::identify_g(const genom& q) const {
+  const size_t n = chromosom.size();
+  int maxgene = 0;
+  for (int x : chromosom) maxgene = std::max(maxgene, std::abs(x));
+  std::vector<int>& inv = identify_scratch;
+  if (inv.size() < static_cast<size_t>(maxgene) + 1) inv.assign(static_cast<size_t>(maxgene) + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const int x = chromosom[i];
+    inv[std::abs(x)] = x < 0 ? -static_cast<int>(i + 1) : static_cast<int>(i + 1);
+  }
+  genom result;
+  result.chromosom.resize(n, 0);
+  const size_t m = std::min(n, q.chromosom.size());
+  for (size_t i = 0; i < m; ++i) {
+    const int x = q.chromosom[i];
+    const size_t a = static_cast<size_t>(std::abs(x));
+    const int v = a < inv.size() ? inv[a] : 0;
+    result.chromosom[i] = x < 0 ? -v : v;
+  }
+  return result;
+}
+
+std::vector<int> genom::identify(const genom& q) const {
+  genom r = identify_g(q);
+  std::vector<int> res;
+  res.reserve(q.size() + 1);
+  res.push_back(0);
+  for (size_t i = 0; i < q.chromosom.size(); ++i) res.push_back(i < r.chromosom.size() ? r.chromosom[i] : 0);
+  return res;
+}
+
+std::vector<int> genom::inverse(bool sign) const {
+  int m = 0;
+  for (int x : chromosom) m = std::max(m, std::abs(x));
+  std::vector<int> res(static_cast<size_t>(m) + 1, INT_MAX);
+  for (size_t i = 0; i < chromosom.size(); ++i) {
+    const int x = chromosom[i];
+    res[std::abs(x)] = (sign && x < 0) ? -static_cast<int>(i) : static_cast<int>(i);
+  }
+  return res;
+}
+
+std::pair<int, int> genom::interval(const std::set<int>& elements) const {
+  if (elements.empty()) throw NoIntervalException(*this, elements);
+  const std::vector<int> inv = inverse(true);
+  int first = INT_MAX, last = INT_MIN;
+  for (int e : elements) {
+    const size_t a = static_cast<size_t>(std::abs(e));
+    // a gene absent from this gene order can never be part of a block of it
+    if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(*this, elements);
+    const int p = std::abs(inv[a]);
+    first = std::min(first, p);
+    last = std::max(last, p);
+  }
+  if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1)
+    throw NoIntervalException(*this, elements);
+  return {first, last};
+}
+
+void genom::decomposition(std::vector<std::set<int>>& deco) const {
+  if (chromosom.empty()) return;
+  std::set<int> cur;
+  for (size_t i = 0; i < chromosom.size(); ++i) {
+    cur.insert(chromosom[i]);
+    if (i + 1 < chromosom.size() && chromosom[i] > chromosom[i + 1]) {
+      deco.push_back(std::move(cur));
+      cur.clear();
+    }
+  }
+  deco.push_back(std::move(cur));
+}
+
+void genom::decomposition_strict(std::vector<std::set<int>>& deco) const {
+  if (chromosom.empty()) return;
+  std::set<int> cur;
+  for (size_t i = 0; i < chromosom.size(); ++i) {
+    cur.insert(chromosom[i]);
+    if (i + 1 < chromosom.size() && chromosom[i + 1] != chromosom[i] + 1) {
+      deco.push_back(std::move(cur));
+      cur.clear();
+    }
+  }
+  deco.push_back(std::move(cur));
+}
+
+unsigned genom::max_inc_substrings() const {
+  unsigned cnt = 1;
+  for (size_t i = 0; i + 1 < chromosom.size(); ++i)
+    if (chromosom[i] > chromosom[i + 1]) ++cnt;
+  return cnt;
+}
+
+std::ostream& operator<<(std::ostream& os, const genom& g) {
+  const std::vector<std::string>* nm = g.get_nmap();
+  for (unsigned i = 0; i < g.size(); ++i) {
+    if (i > 0) os << ' ';
+    const int x = g[i];
+    if (nm == nullptr) {
+      os << std::setw(3) << x;
+    } else {
+      if (x < 0) os << '-';
+      os << (*nm)[std::abs(x)];
+    }
+  }
+  return os;
+}
+
+void reverse(genom& g, int start, int end) {
+  if (end < start) std::swap(start, end);
+  while (end - start > 0) {
+    const int a = g[start];
+    g[start] = -g[end];
+    g[end] = -a;
+    ++start;
+    --end;
+  }
+  if (start == end) g[start] = -g[start];
+}
+
+void reverse(genom& g, const std::pair<int, int>& r) { reverse(g, r.first, r.second); }
+
+void reverse(genom& g, const std::set<int>& elements) {
+  const std::pair<int, int> r = g.interval(elements);
+  reverse(g, r.first, r.second);
+}
+
+void transpose(genom& g, std::vector<unsigned>& t) {
+  std::sort(t.begin(), t.end());
+  auto& c = g.getChromosom();
+  std::rotate(c.begin() + t[0], c.begin() + t[1], c.begin() + t[2]);
+}
+
+void transpose(genom& g, unsigned i, unsigned j, unsigned k) {
+  std::vector<unsigned> t{i, j, k};
+  transpose(g, t);
+}
+
+namespace {
+
+// Locates two gene sets; returns their (first, last) pairs in ascending order.
+std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const std::set<int>& a,
+                                                               const std::set<int>& b) {
+  std::pair<int, int> x = g.interval(a);
+  std::pair<int, int> y = g.interval(b);
+  if (y < x) std::swap(x, y);
+  return {x, y};
+}
+
+}  // namespace
+
+void transpose(genom& g, const std::set<std::set<int>>& t) {
+  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
+  auto [x, y] = locate_two(g, *t.begin(), *std::next(t.begin()));
+  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+void transpose(genom& g, const std::vector<std::set<int>>& transp) {
+  if (transp.size() != 2) fail("error: transpose called with " + std::to_string(transp.size()) + " set(s)");
+  auto [x, y] = locate_two(g, transp[0], transp[1]);
+  if (x.second + 1 != y.first) {
+    std::cerr << "error: transpose non tandem intervals" << std::endl;
+    for (const auto& s : transp) {
+      std::cout << "{";
+      for (int e : s) std::cout << e << " ";
+      std::cout << "}" << std::endl;
+    }
+    std::cout << "genom " << g << std::endl;
+    std::exit(1);
+  }
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+void insertdelete(genom& g, const std::vector<std::set<int>>& id, bool del, bool inv) {
+  if (id.size() != 3) fail("error: indel called with " + std::to_string(id.size()) + " set(s)");
+  auto& c = g.getChromosom();
+  if (del) {
+    const std::pair<int, int> r = g.interval(id[1]);
+    c.erase(c.begin() + r.first, c.begin() + r.second + 1);
+    return;
+  }
+  std::vector<int> genes;
+  genes.reserve(id[1].size());
+  if (inv) {
+    for (auto it = id[1].rbegin(); it != id[1].rend(); ++it) genes.push_back(-*it);
+  } else {
+    genes.assign(id[1].begin(), id[1].end());
+  }
+  size_t at;
+  if (!id[0].empty() && !id[2].empty()) {
+    const int left = g.interval(id[0]).second;
+    const int right = g.interval(id[2]).second;
+    at = static_cast<size_t>(std::min(left, right)) + 1;
+  } else if (id[0].empty() && !id[2].empty()) {
+    at = 0;
+  } else if (!id[0].empty() && id[2].empty()) {
+    at = c.size();
+  } else if (c.empty()) {
+    // a gene order without genes has no frame: the genes become its only content
+    at = 0;
+  } else {
+    fail("error: insertdelete with empty frame");
+  }
+  c.insert(c.begin() + static_cast<std::ptrdiff_t>(at), genes.begin(), genes.end());
+}

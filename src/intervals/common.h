@@ -1,0 +1,45 @@
+// Strong intervals of two gene orders and the strong interval tree.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "genome/genom.h"
+
+using interval_t = std::pair<int, int>;  // 0-based positions, both inclusive
+
+// Generator pair of the relabelled gene order g (sup = r, inf = l, indices 1..n).
+void generator(const genom& g, std::vector<int>& sup, std::vector<int>& inf);
+void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<int>& rsup, std::vector<int>& lsup);
+void canonical_generator(std::vector<int>& r, std::vector<int>& l);
+// strong_int must hold exactly 2n entries on entry.
+void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std::vector<interval_t>& strong_int,
+                      bool uniq, bool trivial);
+void strong_intervals(const genom& g1, const genom& g2, std::vector<int>& r, std::vector<int>& l,
+                      std::vector<interval_t>& strong_int, bool uniq, bool trivial);
+void sort_intervals(std::vector<interval_t>& intervals);
+bool cmp_interval_first(const interval_t& a, const interval_t& b);
+bool cmp_interval_second(const interval_t& a, const interval_t& b);
+
+// A node of the strong interval tree; it owns its children.
+struct itnode_struct {
+  itnode_struct* parent = nullptr;
+  std::vector<std::unique_ptr<itnode_struct>> children;
+  interval_t i{0, 0};
+  int type = -1;  // 1 prime, 0 linear, -1 untyped
+  int sign = -1;
+};
+using itnode = itnode_struct;
+
+// Builds the tree of (g1, g2), both over the genes 1..n, into itroot.
+void interval_tree(const genom& g1, const genom& g2, unsigned n, std::unique_ptr<itnode>& itroot);
+void init_itnode(const interval_t& i, itnode* parent, std::unique_ptr<itnode>& n);
+void interval_tree_type(itnode* p, const std::vector<int>& r, const std::vector<int>& l, const genom& g);
+void interval_tree_sign(itnode* p, const genom& g);
+void interval_tree_free(std::unique_ptr<itnode>& p);
+// Appends the nodes of p's subtree in post-order; leaves only when `leaves`.
+void interval_tree_nodes(itnode* p, std::list<itnode*>& result, bool leaves);
+// Replaces the entries of quot by the ranks 1..m of their absolute values (all positive).
+void quotient_permutation(genom& quot, unsigned n);

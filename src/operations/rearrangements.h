@@ -1,0 +1,7 @@
+// All operation and scenario classes.
+#pragma once
+
+#include "operations/basic.h"
+#include "operations/rrrmt.h"
+#include "operations/scenarios.h"
+#include "operations/tdrl.h"

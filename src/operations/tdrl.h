@@ -1,0 +1,33 @@
+// Tandem duplication random loss: a stretch is duplicated and one copy of each gene lost.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "operations/rrrmt.h"
+
+class tdrl : public rrrmt {
+ public:
+  // From a keep vector over the positions of g (true: the gene keeps its first copy).
+  tdrl(const std::vector<bool>& keep, const genom& g);
+  void apply(genom& g) const override;
+  rrrmt_ptr clone() const override;
+  void deapply(genom& g) const override;
+  void getrrrmt(rrrmt_set& rset, int mode) const override;
+  void getrrrmt(rrrmt_list& out, int mode) const override;
+  bool operator<(const rrrmt* other) const override;
+  std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
+  rrrmt_ptr simplify() const override;
+  int type() const override { return TDRL; }
+  std::string typestrg(unsigned d) const override;
+
+ private:
+  tdrl() = default;
+  void _init(const std::vector<bool>& keep, const genom& g);
+
+  name_table* _nmap = nullptr;
+  std::vector<std::set<int>> _t;  // [0] front group, [1] back group
+  std::vector<int> _orgord;       // block number of every gene of the range, 0 outside
+  bool realtdl = false;
+};

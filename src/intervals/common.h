@@ -1,6 +1,7 @@
 // Strong intervals of two gene orders and the strong interval tree.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <memory>
 #include <utility>
@@ -43,3 +44,7 @@ void interval_tree_free(std::unique_ptr<itnode>& p);
 void interval_tree_nodes(itnode* p, std::list<itnode*>& result, bool leaves);
 // Replaces the entries of quot by the ranks 1..m of their absolute values (all positive).
 void quotient_permutation(genom& quot, unsigned n);
+
+// Data pointer and capacity of every scratch array of this module in the calling thread;
+// lets callers check that calls with an unchanged gene count reuse the storage.
+std::vector<std::pair<const void*, std::size_t>> intervals_scratch_buffers();

@@ -1,0 +1,320 @@
+#include "operations/basic.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "operations/scenarios.h"
+
+namespace {
+
+// Ends the process after a construction failure; `parts` are written in order.
+template <typename... Parts>
+[[noreturn]] void construction_failure(const Parts&... parts) {
+  (std::cerr << ... << parts) << std::endl;
+  std::exit(1);
+}
+
+// Absolute gene numbers at positions from..to (inclusive) of g.
+std::set<int> abs_genes(const genom& g, int from, int to) {
+  std::set<int> s;
+  for (int p = from; p <= to; ++p) s.insert(std::abs(g[static_cast<unsigned>(p)]));
+  return s;
+}
+
+// Adds a clone of `op` to `rset` unless an equivalent operation is already there.
+void add_clone(const rrrmt& op, rrrmt_set& rset) {
+  if (rset.find(&op) == rset.end()) rset.insert(op.clone());
+}
+
+// The shared text form of the basic operations; `genes` writes the gene sets.
+template <typename Genes>
+std::ostream& output_basic(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
+                           const std::string& name, Genes genes) {
+  if (d == 0) {
+    for (unsigned i = 0; i < l; ++i) out << '\t';
+  }
+  out << name;
+  if (d <= 1) {
+    out << pquot << '(';
+    genes();
+    out << pquot << ')';
+    if (d == 0) out << std::endl;
+  }
+  return out;
+}
+
+// Each set written gene by gene, followed by a ",".
+template <typename Sets>
+void output_set_list(std::ostream& out, const Sets& sets, const name_table* nmap) {
+  for (const auto& s : sets) {
+    output_gene_set(out, s, nmap);
+    out << ',';
+  }
+}
+
+std::set<int> set_union(const std::set<int>& a, const std::set<int>& b) {
+  std::set<int> u(a);
+  u.insert(b.begin(), b.end());
+  return u;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- inversion
+
+rev::rev(int i, int j, const genom& g) {
+  if (i < 0 || j < 0) construction_failure("cannot construct inversion with negative indicees: ", i, ",", j);
+  if (j < i) construction_failure("cannot construct inversion with end index ", j, " < start index ", i);
+  if (static_cast<unsigned>(j) >= g.size()) {
+    construction_failure("cannot construct inversion exeeding the genome boundaries (", g.size(), "): ", i, ",", j);
+  }
+  r = abs_genes(g, i, j);
+  _nmap = g.get_nmap();
+}
+
+rev::rev(const std::set<int>& rset, name_table* nm) : _nmap(nm), r(rset) {}
+
+void rev::apply(genom& g) const { reverse(g, r); }
+
+rrrmt_ptr rev::clone() const { return std::make_unique<rev>(*this); }
+
+void rev::deapply(genom& g) const { reverse(g, r); }
+
+void rev::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+
+void rev::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+
+bool rev::operator<(const rrrmt* other) const {
+  if (other->type() != REV) return REV < other->type();
+  return r < static_cast<const rev*>(other)->r;
+}
+
+std::ostream& rev::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_gene_set(out, r, _nmap); });
+}
+
+void rev::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+  r = rename_set(r, mapping);
+  _nmap = nmap;
+}
+
+std::string rev::typestrg(unsigned d) const { return d == 0 ? "inversion" : "I"; }
+
+// ---------------------------------------------------------------- transposition
+
+transp::transp(int i, int j, int k, const genom& g) {
+  if (i < 0 || j < 0 || k < 0) {
+    construction_failure("cannot construct transposition with negative indices: ", i, ",", j, ",", k);
+  }
+  if (j < i || k < j) construction_failure("cannot construct transposition with unsorted indices: ", i, ",", j, ",", k);
+  if (static_cast<unsigned>(k) > g.size()) {
+    construction_failure("cannot construct transposition exceeding the genome boundaries: (", g.size(), "): ", i, ",",
+                         j, ",", k);
+  }
+  t.insert(abs_genes(g, i, j - 1));
+  t.insert(abs_genes(g, j, k - 1));
+  _nmap = g.get_nmap();
+}
+
+transp::transp(const std::vector<std::set<int>>& tra, name_table* nm) : _nmap(nm) {
+  if (tra.size() != 2) construction_failure("internal error: transp::transp() called with ", tra.size(), " sets");
+  t.insert(tra[0]);
+  t.insert(tra[1]);
+}
+
+void transp::apply(genom& g) const { transpose(g, t); }
+
+rrrmt_ptr transp::clone() const { return std::make_unique<transp>(*this); }
+
+void transp::deapply(genom& g) const { transpose(g, t); }
+
+void transp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+
+void transp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+
+rrrmt_ptr transp::mkealt() {
+  // a degenerate transposition (a single, empty block) has no other reading
+  if (t.size() < 2) return std::make_unique<emptyscen>();
+  const std::set<int>& a = *t.begin();
+  const std::set<int>& b = *std::next(t.begin());
+
+  auto alt = std::make_unique<alternative>();
+
+  auto three_inversions = std::make_unique<unordered>();
+  three_inversions->insert(std::make_unique<rev>(a, _nmap));
+  three_inversions->insert(std::make_unique<rev>(b, _nmap));
+  three_inversions->insert(std::make_unique<rev>(set_union(a, b), _nmap));
+  alt->insert(std::move(three_inversions));
+
+  auto invert_a = std::make_unique<unordered>();
+  invert_a->insert(std::make_unique<revtransp>(a, b, _nmap));
+  invert_a->insert(std::make_unique<rev>(a, _nmap));
+  alt->insert(std::move(invert_a));
+
+  auto invert_b = std::make_unique<unordered>();
+  invert_b->insert(std::make_unique<revtransp>(b, a, _nmap));
+  invert_b->insert(std::make_unique<rev>(b, _nmap));
+  alt->insert(std::move(invert_b));
+
+  alt->insert(clone());
+  return alt;
+}
+
+bool transp::operator<(const rrrmt* other) const {
+  if (other->type() != TRANSP) return TRANSP < other->type();
+  return t < static_cast<const transp*>(other)->t;
+}
+
+std::ostream& transp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, t, _nmap); });
+}
+
+void transp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+  std::set<std::set<int>> nt;
+  for (const auto& s : t) nt.insert(rename_set(s, mapping));
+  t = std::move(nt);
+  _nmap = nmap;
+}
+
+std::string transp::typestrg(unsigned d) const { return d == 0 ? "transposition" : "T"; }
+
+// ---------------------------------------------------------------- inverse transposition
+
+revtransp::revtransp(int i, int j, int k, const genom& g) {
+  if (i < 0 || j < 0 || k < 0) {
+    construction_failure("cannot construct inverse transposition with negative indices: ", i, ",", j, ",", k);
+  }
+  if (j < i || (i <= k && k <= j)) {
+    construction_failure("cannot construct inverse transposition with unsorted indices: ", i, ",", j);
+  }
+  if (static_cast<unsigned>(k) > g.size() || static_cast<unsigned>(j) >= g.size()) {
+    construction_failure("cannot construct inverse transposition exeeding the genome boundaries: (", g.size(),
+                         "): ", i, ",", j, ",", k);
+  }
+  rt.reserve(2);
+  rt.push_back(abs_genes(g, i, j));
+  rt.push_back(k > j ? abs_genes(g, j + 1, k - 1) : abs_genes(g, k, i - 1));
+  _nmap = g.get_nmap();
+}
+
+revtransp::revtransp(int i, int j, int k, int l, const genom& g) {
+  if (i < 0 || j < 0 || k < 0 || l < 0) {
+    construction_failure("cannot construct inverse transposition with negative indices: ", i, ",", j, ",", k, ",", l);
+  }
+  if (i > j || k > l) {
+    construction_failure("cannot construct inverse transposition with unsorted indices: ", i, ",", j, ",", k, ",", l);
+  }
+  if (static_cast<unsigned>(l) >= g.size() || static_cast<unsigned>(j) >= g.size()) {
+    construction_failure("cannot construct inverse transposition exeeding the genome boundaries: (", g.size(),
+                         "): ", i, ",", j, ",", k, ",", l);
+  }
+  rt.reserve(2);
+  rt.push_back(abs_genes(g, i, j));
+  rt.push_back(abs_genes(g, k, l));
+  _nmap = g.get_nmap();
+}
+
+revtransp::revtransp(const std::set<int>& rtra, const std::set<int>& tra, name_table* nm)
+    : _nmap(nm), rt{rtra, tra} {}
+
+void revtransp::apply(genom& g) const {
+  reverse(g, rt[0]);
+  transpose(g, rt);
+}
+
+rrrmt_ptr revtransp::clone() const { return std::make_unique<revtransp>(*this); }
+
+void revtransp::deapply(genom& g) const { apply(g); }
+
+void revtransp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+
+void revtransp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+
+rrrmt_ptr revtransp::mkealt() {
+  const std::set<int>& a = rt[0];
+  const std::set<int>& b = rt[1];
+
+  auto alt = std::make_unique<alternative>();
+
+  auto transp_then_invert = std::make_unique<unordered>();
+  transp_then_invert->insert(std::make_unique<transp>(rt, _nmap));
+  transp_then_invert->insert(std::make_unique<rev>(a, _nmap));
+  alt->insert(std::move(transp_then_invert));
+
+  auto two_inversions = std::make_unique<unordered>();
+  two_inversions->insert(std::make_unique<rev>(set_union(a, b), _nmap));
+  two_inversions->insert(std::make_unique<rev>(b, _nmap));
+  alt->insert(std::move(two_inversions));
+
+  alt->insert(clone());
+  return alt;
+}
+
+bool revtransp::operator<(const rrrmt* other) const {
+  if (other->type() != REVTRANSP) return REVTRANSP < other->type();
+  return rt < static_cast<const revtransp*>(other)->rt;
+}
+
+std::ostream& revtransp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, rt, _nmap); });
+}
+
+void revtransp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+  std::vector<std::set<int>> nrt;
+  nrt.reserve(rt.size());
+  for (const auto& s : rt) nrt.push_back(rename_set(s, mapping));
+  rt = std::move(nrt);
+  _nmap = nmap;
+}
+
+std::string revtransp::typestrg(unsigned d) const { return d == 0 ? "inverse transposition" : "iT"; }
+
+// ---------------------------------------------------------------- insertion / deletion
+
+indel::indel(int e, bool del, const genom& g) : _nmap(g.get_nmap()), _del(del), _d(3) {
+  const int gene = std::abs(e);
+  size_t part = 0;
+  for (unsigned p = 0; p < g.size(); ++p) {
+    const int x = g[p];
+    const bool is_gene = std::abs(x) == gene;
+    if (is_gene) ++part;
+    // a repeated gene (outside the precondition) keeps everything after it in the right frame
+    const size_t at = part < 2 ? part : 2;
+    _d[at].insert(std::abs(x));
+    if (part == 1) _inv = x < 0;
+    if (is_gene) ++part;
+  }
+}
+
+void indel::apply(genom& g) const { insertdelete(g, _d, _del, _inv); }
+
+rrrmt_ptr indel::clone() const { return std::make_unique<indel>(*this); }
+
+void indel::deapply(genom& g) const { insertdelete(g, _d, !_del, _inv); }
+
+void indel::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+
+void indel::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+
+bool indel::operator<(const rrrmt* other) const {
+  if (other->type() != INDEL) return INDEL < other->type();
+  return _d[1] < static_cast<const indel*>(other)->_d[1];
+}
+
+std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, _d, _nmap); });
+}
+
+void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+  std::vector<std::set<int>> nd;
+  nd.reserve(_d.size());
+  for (const auto& s : _d) nd.push_back(rename_set(s, mapping));
+  _d = std::move(nd);
+  _nmap = nmap;
+}
+
+std::string indel::typestrg(unsigned d) const {
+  if (d == 0) return _del ? "inDel" : "Indel";
+  return _del ? "iD" : "Id";
+}

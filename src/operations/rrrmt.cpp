@@ -1,0 +1,67 @@
+#include "operations/rrrmt.h"
+
+#include <cstdlib>
+
+#include "costs/costfoo.h"
+
+// Defaults of the operation interface.
+
+rrrmt_ptr rrrmt::create() const { return std::make_unique<emptyscen>(); }
+
+void rrrmt::getminrrrmt(rrrmt_list&, const costfoo*) const {}
+
+bool rrrmt::iscomplete() const { return true; }
+
+bool rrrmt::isempty() const { return false; }
+
+unsigned rrrmt::length(int) const { return 1; }
+
+rrrmt_ptr rrrmt::mkealt() { return std::make_unique<emptyscen>(); }
+
+unsigned rrrmt::nralt() const { return 1; }
+
+float rrrmt::getmincost(const costfoo* cst) const { return (*cst)[this]; }
+
+rrrmt_ptr rrrmt::simplify() const { return clone(); }
+
+std::ostream& operator<<(std::ostream& os, const rrrmt& r) { return r.output(os, 0, 0, std::string()); }
+
+// The empty scenario.
+
+rrrmt_ptr emptyscen::clone() const { return std::make_unique<emptyscen>(); }
+
+bool emptyscen::operator<(const rrrmt* other) const { return type() < other->type(); }
+
+std::ostream& emptyscen::output(std::ostream& out, unsigned, unsigned d, std::string) const {
+  if (d == 0) {
+    out << "Empty" << std::endl;
+  } else if (d == 1) {
+    out << "Empty";
+  } else {
+    out << " ";
+  }
+  return out;
+}
+
+std::string emptyscen::typestrg(unsigned d) const { return d == 0 ? "empty" : ""; }
+
+// Helpers shared by the operation classes.
+
+void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap) {
+  for (int x : s) {
+    if (nmap == nullptr) {
+      out << x << ' ';
+    } else {
+      if (x < 0) out << '-';
+      out << (*nmap)[static_cast<size_t>(std::abs(x))] << ' ';
+    }
+  }
+}
+
+std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
+  std::set<int> res;
+  for (int x : s) {
+    for (int y : mapping[static_cast<size_t>(x)]) res.insert(std::abs(y));
+  }
+  return res;
+}

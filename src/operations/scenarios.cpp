@@ -1,0 +1,489 @@
+#include "operations/scenarios.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "costs/costfoo.h"
+
+namespace {
+
+[[noreturn]] void invalid_mode(int mode, const char* where) {
+  std::cerr << "invalid mode " << mode << " given to alternative::" << where << "()" << std::endl;
+  std::exit(1);
+}
+
+void write_indent(std::ostream& out, unsigned l, unsigned d) {
+  if (d == 0) {
+    for (unsigned i = 0; i < l; ++i) out << '\t';
+  }
+}
+
+// A basic member goes into `scen` as a clone; a composite member resolves itself.
+void collect_min(const rrrmt& m, rrrmt_list& scen, const costfoo* cst) {
+  if (is_basic_type(m.type())) {
+    scen.push_back(m.clone());
+  } else {
+    m.getminrrrmt(scen, cst);
+  }
+}
+
+// Moves every operation of `from` into `to`; ones equivalent to an element of `to` are destroyed.
+void move_all(rrrmt_set& from, rrrmt_set& to) {
+  while (!from.empty()) to.insert(from.extract(from.begin()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- unordered
+
+unordered::unordered(const std::vector<const rrrmt*>& c) {
+  for (const rrrmt* r : c) insert(r->clone());
+}
+
+unordered::unordered(const rrrmt_list& c) {
+  for (const auto& r : c) insert(r->clone());
+}
+
+unordered::unordered(const unordered& o) : rrrmt(), _complete(o._complete) {
+  // the clones keep the members' order, so each one goes to the end of the set
+  for (const auto& m : o._sce) {
+    rrrmt_ptr c = m->clone();
+    if (!c->isempty()) _sce.emplace_hint(_sce.end(), std::move(c));
+  }
+}
+
+bool unordered::insert(rrrmt_ptr r) {
+  if (r->isempty()) return false;
+  // on failure r keeps the object and destroys it when it goes out of scope
+  return _sce.insert(std::move(r)).second;
+}
+
+void unordered::apply(genom& g) const {
+  for (const auto& m : _sce) m->apply(g);
+}
+
+rrrmt_ptr unordered::clone() const { return std::make_unique<unordered>(*this); }
+
+rrrmt_ptr unordered::create() const { return std::make_unique<unordered>(); }
+
+void unordered::deapply(genom& g) const {
+  for (const auto& m : _sce) {
+    if (m->iscomplete()) m->deapply(g);
+  }
+}
+
+void unordered::getrrrmt(rrrmt_set& rset, int mode) const {
+  for (const auto& m : _sce) m->getrrrmt(rset, mode);
+}
+
+void unordered::getrrrmt(rrrmt_list& out, int mode) const {
+  for (const auto& m : _sce) m->getrrrmt(out, mode);
+}
+
+void unordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
+  for (const auto& m : _sce) collect_min(*m, scen, cst);
+}
+
+bool unordered::iscomplete() const {
+  if (!_complete) return false;
+  for (const auto& m : _sce) {
+    if (!m->iscomplete()) return false;
+  }
+  return true;
+}
+
+bool unordered::isempty() const { return _sce.empty(); }
+
+unsigned unordered::length(int mode) const {
+  unsigned len = 0;
+  for (const auto& m : _sce) len += m->length(mode);
+  return len;
+}
+
+rrrmt_ptr unordered::mkealt() {
+  // Members are taken out while they change (a composite member rewrites itself), and put
+  // back afterwards, so that the set order stays consistent.
+  rrrmt_set old;
+  old.swap(_sce);
+  rrrmt_list replacements;
+  while (!old.empty()) {
+    auto node = old.extract(old.begin());
+    if (node.value()->iscomplete()) {
+      rrrmt_ptr a = node.value()->mkealt();
+      if (!a->isempty()) {
+        replacements.push_back(std::move(a));
+        continue;  // the replaced member is destroyed with its node
+      }
+    }
+    _sce.insert(std::move(node));
+  }
+  for (auto& a : replacements) insert(std::move(a));
+  return std::make_unique<emptyscen>();
+}
+
+unsigned unordered::nralt() const {
+  unsigned n = 1;
+  for (const auto& m : _sce) n *= m->nralt();
+  return n;
+}
+
+float unordered::getmincost(const costfoo* cst) const {
+  float c = 0.0f;
+  for (const auto& m : _sce) c += m->getmincost(cst);
+  return c;
+}
+
+bool unordered::operator<(const rrrmt* other) const {
+  if (type() != other->type()) return type() < other->type();
+  const rrrmt_set& os = static_cast<const unordered*>(other)->_sce;
+  auto a = _sce.begin();
+  auto b = os.begin();
+  for (; a != _sce.end() && b != os.end(); ++a, ++b) {
+    if (**a < b->get()) return true;
+    if (**b < a->get()) return false;
+  }
+  return _sce.size() < os.size();
+}
+
+std::ostream& unordered::output_brackets(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
+                                         const char* open, const char* close,
+                                         const std::string& member_pquot) const {
+  write_indent(out, l, d);
+  out << typestrg(d) << pquot << open;
+  if (d == 0) out << std::endl;
+  for (const auto& m : _sce) {
+    m->output(out, l + 1, d, member_pquot);
+    out << ',';
+  }
+  write_indent(out, l, d);
+  out << pquot << close;
+  if (d == 0) out << " complete=" << (_complete ? 1 : 0) << std::endl;
+  return out;
+}
+
+std::ostream& unordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_brackets(out, l, d, pquot, "{", "}", pquot);
+}
+
+void unordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
+  rrrmt_list members;
+  members.reserve(_sce.size());
+  while (!_sce.empty()) members.push_back(std::move(_sce.extract(_sce.begin()).value()));
+  for (auto& m : members) {
+    m->rename(mapping, nmap, mx);
+    insert(std::move(m));
+  }
+}
+
+rrrmt_ptr unordered::simplify() const {
+  rrrmt_ptr res = create();
+  auto* ures = static_cast<unordered*>(res.get());
+  for (const auto& m : _sce) {
+    rrrmt_ptr s = m->simplify();
+    unordered* us = s->type() == res->type() ? dynamic_cast<unordered*>(s.get()) : nullptr;
+    if (us != nullptr) {
+      while (!us->_sce.empty()) ures->insert(std::move(us->_sce.extract(us->_sce.begin()).value()));
+    } else {
+      ures->insert(std::move(s));
+    }
+  }
+  if (ures->_sce.empty()) return std::make_unique<emptyscen>();
+  if (ures->_sce.size() == 1) return std::move(ures->_sce.extract(ures->_sce.begin()).value());
+  return res;
+}
+
+std::string unordered::typestrg(unsigned d) const { return d == 0 ? "unordered" : ""; }
+
+// ---------------------------------------------------------------- alternative
+
+alternative::alternative(const alternative& o) : unordered(o) {}
+
+namespace {
+
+[[noreturn]] void zero_size_alternative() {
+  std::cerr << "error: apply called for zero size alternative" << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+void alternative::apply(genom& g) const {
+  if (_sce.empty()) zero_size_alternative();
+  const unsigned shortest = length(1);
+  for (const auto& m : _sce) {
+    if (m->length(1) == shortest) {
+      m->apply(g);
+      return;
+    }
+  }
+}
+
+rrrmt_ptr alternative::clone() const { return std::make_unique<alternative>(*this); }
+
+rrrmt_ptr alternative::create() const { return std::make_unique<alternative>(); }
+
+void alternative::deapply(genom& g) const {
+  if (_sce.empty()) zero_size_alternative();
+  const unsigned shortest = length(1);
+  for (const auto& m : _sce) {
+    if (m->iscomplete() && m->length(1) == shortest) {
+      m->deapply(g);
+      return;
+    }
+  }
+}
+
+namespace {
+
+// The operations of the shortest (mode 1), longest (mode 2) or every (mode 3) member.
+void collect_alternative(const rrrmt_set& members, rrrmt_set& tmp, int mode) {
+  if (mode == 1) {
+    int bound = 2147483647;
+    for (const auto& m : members) {
+      const int len = static_cast<int>(m->length(1));
+      if (len < bound) {
+        bound = len;
+        tmp.clear();
+        m->getrrrmt(tmp, 1);
+      }
+    }
+  } else if (mode == 2) {
+    int bound = -1;
+    for (const auto& m : members) {
+      const int len = static_cast<int>(m->length(2));
+      if (len > bound) {
+        bound = len;
+        tmp.clear();
+        m->getrrrmt(tmp, 2);
+      }
+    }
+  } else {
+    for (const auto& m : members) m->getrrrmt(tmp, 3);
+  }
+}
+
+}  // namespace
+
+void alternative::getrrrmt(rrrmt_set& rset, int mode) const {
+  if (mode < 1 || mode > 3) invalid_mode(mode, "getrrrmt");
+  rrrmt_set tmp;
+  collect_alternative(_sce, tmp, mode);
+  move_all(tmp, rset);
+}
+
+void alternative::getrrrmt(rrrmt_list& out, int mode) const {
+  if (mode < 1 || mode > 3) invalid_mode(mode, "getrrrmt");
+  if (mode == 3) {
+    for (const auto& m : _sce) m->getrrrmt(out, 3);
+    return;
+  }
+  rrrmt_set tmp;
+  collect_alternative(_sce, tmp, mode);
+  while (!tmp.empty()) out.push_back(std::move(tmp.extract(tmp.begin()).value()));
+}
+
+void alternative::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
+  const rrrmt* best = nullptr;
+  float c = 999999.9f;
+  for (const auto& m : _sce) {
+    const float mc = m->getmincost(cst);
+    if (mc < c) {
+      c = mc;
+      best = m.get();
+    }
+  }
+  // no member cheaper than the start value: nothing is chosen
+  if (best != nullptr) collect_min(*best, scen, cst);
+}
+
+bool alternative::iscomplete() const {
+  if (!_complete) return false;
+  for (const auto& m : _sce) {
+    if (m->iscomplete()) return true;
+  }
+  return false;
+}
+
+bool alternative::isempty() const {
+  for (const auto& m : _sce) {
+    if (!m->isempty()) return false;
+  }
+  return true;
+}
+
+unsigned alternative::length(int mode) const {
+  if (mode == 1) {
+    unsigned len = 4294967295u;
+    for (const auto& m : _sce) {
+      const unsigned ml = m->length(1);
+      if (ml < len) len = ml;
+    }
+    return len;
+  }
+  if (mode == 2) {
+    unsigned len = 0;
+    for (const auto& m : _sce) {
+      const unsigned ml = m->length(2);
+      if (ml > len) len = ml;
+    }
+    return len;
+  }
+  invalid_mode(mode, "length");
+}
+
+unsigned alternative::nralt() const {
+  unsigned n = 0;
+  for (const auto& m : _sce) n += m->nralt();
+  return n;
+}
+
+float alternative::getmincost(const costfoo* cst) const {
+  float c = 999999.9f;
+  for (const auto& m : _sce) {
+    const float mc = m->getmincost(cst);
+    if (mc < c) c = mc;
+  }
+  return c;
+}
+
+std::ostream& alternative::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_brackets(out, l, d, pquot, "(", ")", std::string());
+}
+
+std::string alternative::typestrg(unsigned d) const { return d == 0 ? "alternative" : ""; }
+
+rrrmt_set alternative::get_alternatives() const {
+  rrrmt_set res;
+  for (const auto& m : _sce) res.emplace_hint(res.end(), m->clone());
+  return res;
+}
+
+// ---------------------------------------------------------------- ordered
+
+ordered::ordered(const std::vector<const rrrmt*>& c, bool comp) : _complete(comp) {
+  sce.reserve(c.size());
+  for (const rrrmt* r : c) sce.push_back(r->clone());
+}
+
+ordered::ordered(const rrrmt_list& c, bool comp) : _complete(comp) {
+  sce.reserve(c.size());
+  for (const auto& r : c) sce.push_back(r->clone());
+}
+
+ordered::ordered(const ordered& o) : rrrmt(), _complete(o._complete) {
+  sce.reserve(o.sce.size());
+  for (const auto& m : o.sce) sce.push_back(m->clone());
+}
+
+void ordered::push_back(rrrmt_ptr r) { sce.push_back(std::move(r)); }
+
+void ordered::apply(genom& g) const {
+  for (const auto& m : sce) m->apply(g);
+}
+
+rrrmt_ptr ordered::clone() const { return std::make_unique<ordered>(*this); }
+
+rrrmt_ptr ordered::create() const { return std::make_unique<ordered>(); }
+
+void ordered::deapply(genom& g) const {
+  for (auto it = sce.rbegin(); it != sce.rend(); ++it) {
+    if ((*it)->iscomplete()) (*it)->deapply(g);
+  }
+}
+
+void ordered::getrrrmt(rrrmt_set& rset, int mode) const {
+  for (const auto& m : sce) m->getrrrmt(rset, mode);
+}
+
+void ordered::getrrrmt(rrrmt_list& out, int mode) const {
+  for (const auto& m : sce) m->getrrrmt(out, mode);
+}
+
+void ordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
+  for (const auto& m : sce) collect_min(*m, scen, cst);
+}
+
+bool ordered::iscomplete() const {
+  if (!_complete) return false;
+  for (const auto& m : sce) {
+    if (!m->iscomplete()) return false;
+  }
+  return true;
+}
+
+bool ordered::isempty() const { return sce.empty(); }
+
+unsigned ordered::length(int mode) const {
+  unsigned len = 0;
+  for (const auto& m : sce) len += m->length(mode);
+  return len;
+}
+
+rrrmt_ptr ordered::mkealt() {
+  for (auto& m : sce) {
+    if (!m->iscomplete()) continue;
+    rrrmt_ptr a = m->mkealt();
+    if (!a->isempty()) m = std::move(a);
+  }
+  return std::make_unique<emptyscen>();
+}
+
+unsigned ordered::nralt() const {
+  unsigned n = 1;
+  for (const auto& m : sce) n *= m->nralt();
+  return n;
+}
+
+float ordered::getmincost(const costfoo* cst) const {
+  float c = 0.0f;
+  for (const auto& m : sce) c += m->getmincost(cst);
+  return c;
+}
+
+bool ordered::operator<(const rrrmt* other) const {
+  if (type() != other->type()) return type() < other->type();
+  const rrrmt_list& os = static_cast<const ordered*>(other)->sce;
+  const size_t n = std::min(sce.size(), os.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (*sce[i] < os[i].get()) return true;
+    if (*os[i] < sce[i].get()) return false;
+  }
+  return sce.size() < os.size();
+}
+
+std::ostream& ordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  write_indent(out, l, d);
+  out << typestrg(d) << pquot << '[';
+  if (d == 0) out << std::endl;
+  for (size_t i = 0; i < sce.size(); ++i) {
+    if (i > 0) out << ',';
+    sce[i]->output(out, l + 1, d, pquot);
+  }
+  write_indent(out, l, d);
+  out << pquot << ']';
+  if (d == 0) out << " complete=" << (_complete ? 1 : 0) << std::endl;
+  return out;
+}
+
+void ordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
+  for (auto& m : sce) m->rename(mapping, nmap, mx);
+}
+
+rrrmt_ptr ordered::simplify() const {
+  rrrmt_ptr res = create();
+  auto* ores = static_cast<ordered*>(res.get());
+  for (const auto& m : sce) {
+    rrrmt_ptr s = m->simplify();
+    ordered* os = s->type() == res->type() ? dynamic_cast<ordered*>(s.get()) : nullptr;
+    if (os != nullptr) {
+      for (auto& x : os->sce) ores->sce.push_back(std::move(x));
+    } else {
+      ores->sce.push_back(std::move(s));
+    }
+  }
+  if (ores->sce.empty()) return std::make_unique<emptyscen>();
+  if (ores->sce.size() == 1) return std::move(ores->sce.front());
+  return res;
+}
+
+std::string ordered::typestrg(unsigned d) const { return d == 0 ? "ordered" : ""; }

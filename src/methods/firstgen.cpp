@@ -1,12 +1,325 @@
 #include "methods/firstgen.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <list>
+#include <map>
+#include <memory>
 
-// Placeholder until the method is built.
-orvane::orvane(const genom&, const genom&, bool, unsigned, bool) {
-  std::cerr << "internal error: the first-generation method is not available" << std::endl;
+#include "intervals/common.h"
+#include "methods/bpscenario.h"
+#include "operations/basic.h"
+#include "operations/tdrl.h"
+
+namespace {
+
+// True when gene x is not in the gene order whose (signed) inverse is inv.
+bool absent(const std::vector<int>& inv, int x) {
+  const size_t a = static_cast<size_t>(std::abs(x));
+  return a >= inv.size() || inv[a] == INT_MAX;
+}
+
+// Appends the TDRLs of the keep vectors to sc, each built on q and applied to it at once.
+void append_tdrls(ordered& sc, const tdl_scenario& keeps, genom& q) {
+  for (const keep_vector& keep : keeps) {
+    auto t = std::make_unique<tdrl>(keep, q);
+    t->apply(q);
+    sc.push_back(std::move(t));
+  }
+}
+
+// Appends the inversions of the position pairs to sc, each built on q and applied to it at once.
+void append_revs(ordered& sc, const std::vector<std::pair<int, int>>& revs, genom& q) {
+  for (const auto& [a, b] : revs) {
+    auto r = std::make_unique<rev>(a, b, q);
+    r->apply(q);
+    sc.push_back(std::move(r));
+  }
+}
+
+[[noreturn]] void not_reached() {
+  std::cerr << "add_quot_rrrmt(): target quotient permutation not reached" << std::endl;
   std::exit(1);
 }
 
+}  // namespace
+
+void add_quot_rrrmt(const tdl_scenario& ts, genom q, const genom& tgt, alternative& alt) {
+  auto sc = std::make_unique<ordered>();
+  append_tdrls(*sc, ts, q);
+  alt.insert(std::move(sc));
+  if (q != tgt) not_reached();
+}
+
+void add_quot_rrrmt(const std::vector<tdl_scenario>& ts, const std::vector<std::vector<std::pair<int, int>>>& rs,
+                    const genom& q, const genom& tgt, bool revfirst, alternative& alt) {
+  if (ts.size() != rs.size())
+    std::cerr << "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios" << std::endl;
+  static const tdl_scenario no_tdrls;
+  for (size_t i = 0; i < rs.size(); ++i) {
+    auto sc = std::make_unique<ordered>();
+    genom tmpq = q;
+    // a missing TDRL scenario counts as none
+    const tdl_scenario& keeps = i < ts.size() ? ts[i] : no_tdrls;
+    if (revfirst) {
+      append_revs(*sc, rs[i], tmpq);
+      append_tdrls(*sc, keeps, tmpq);
+    } else {
+      append_tdrls(*sc, keeps, tmpq);
+      append_revs(*sc, rs[i], tmpq);
+    }
+    alt.insert(std::move(sc));
+    if (tmpq != tgt) {
+      std::cerr << "add_quot_rrrmt(): target quotient permutation not reached" << std::endl;
+      std::cerr << q << " -> " << tmpq << " != " << tgt << std::endl;
+      std::exit(1);
+    }
+  }
+}
+
+orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt) {
+  if (src.size() < 2 || tgt.size() < 2) {
+    std::cerr << "internal error: orvane received a genome of size < 2" << std::endl;
+    std::cerr << "  src: " << src << std::endl;
+    std::cerr << "  tgt: " << tgt << std::endl;
+    std::exit(1);
+  }
+
+  genom srcp, tgtp;
+  indel_lists indels;
+  rename_map rnm;
+  name_table orgnmap;
+  _orvane_indels(src, tgt, srcp, tgtp, indels, rnm, orgnmap);
+
+  // Without a common gene there is nothing to rearrange: the scenario is the indels alone.
+  std::unique_ptr<itnode> root;
+  if (srcp.size() > 0) {
+    interval_tree(srcp, tgtp, srcp.size(), root);
+    std::list<itnode*> nodes;
+    interval_tree_nodes(root.get(), nodes, true);
+    for (itnode* node : nodes) {
+      if (node->type != 0) {
+        _orvane_tdls(node, srcp, tgtp, bps, maxszen);
+        continue;
+      }
+      if (!_orvane_transpositions(node, srcp) && !_orvane_reversetranspositions(node, srcp)) {
+        for (auto& c : node->children) _orvane_reversals(c.get(), srcp);
+      }
+      if (node->parent == nullptr) _orvane_reversals(node, srcp);
+    }
+  }
+
+  if (mkalt) {
+    rrrmt_ptr e = mkealt();
+    if (!e->isempty()) {
+      std::cerr << "internal error: orvane:orvane: mkealt() did not return empty" << std::endl;
+      std::exit(1);
+    }
+  }
+
+  // back to the input gene numbers
+  int mxel = 0;
+  for (unsigned k = 0; k < src.size(); ++k) mxel = std::max(mxel, std::abs(src[k]));
+  for (unsigned k = 0; k < tgt.size(); ++k) mxel = std::max(mxel, std::abs(tgt[k]));
+  rename(rnm, src.get_nmap(), static_cast<unsigned>(mxel));
+
+  if (!indels.first.empty() || !indels.second.empty()) {
+    auto ord = std::make_unique<ordered>();
+    for (rrrmt_ptr& d : indels.second) ord->push_back(std::move(d));
+    rrrmt_ptr s = simplify();
+    if (!s->isempty()) ord->push_back(std::move(s));
+    for (rrrmt_ptr& i : indels.first) ord->push_back(std::move(i));
+    _sce.clear();
+    insert(ord->simplify());
+  }
+
+  if (name_table* nm = src.get_nmap()) {
+    for (size_t k = 0; k < orgnmap.size(); ++k) (*nm)[k] = orgnmap[k];
+  }
+
+  // self-check: the scenario turns src into tgt and, undone, tgt into src
+  genom t = src;
+  apply(t);
+  const char* failure = nullptr;
+  if (t != tgt) {
+    failure = "orvane: apply failed";
+  } else {
+    t = tgt;
+    deapply(t);
+    if (t != src) failure = "orvane: deapply failed";
+  }
+  if (failure != nullptr) {
+    std::cerr << failure << std::endl;
+    std::cerr << ">tgt" << std::endl << tgt << std::endl;
+    std::cerr << ">src" << std::endl << src << std::endl;
+    std::cerr << ">t" << std::endl << t << std::endl;
+    std::cerr << *this << std::endl;
+    std::exit(1);
+  }
+}
+
 rrrmt_ptr orvane::clone() const { return std::make_unique<orvane>(*this); }
+
+void orvane::_orvane_indels(const genom& src, const genom& tgt, genom& srcp, genom& tgtp, indel_lists& indels,
+                            rename_map& rnm, name_table& orgnmap) {
+  const std::vector<int> srcinv = src.inverse(true);
+  const std::vector<int> tgtinv = tgt.inverse(true);
+
+  srcp = src;
+  for (unsigned k = 0; k < src.size(); ++k) {
+    if (!absent(tgtinv, src[k])) continue;
+    indels.second.push_back(std::make_unique<indel>(src[k], true, srcp));
+    indels.second.back()->apply(srcp);
+  }
+  tgtp = tgt;
+  for (unsigned k = 0; k < tgt.size(); ++k) {
+    if (!absent(srcinv, tgt[k])) continue;
+    indels.first.push_back(std::make_unique<indel>(tgt[k], false, tgtp));
+    indels.first.back()->deapply(tgtp);
+  }
+  std::reverse(indels.first.begin(), indels.first.end());
+
+  if (srcp.size() != tgtp.size()) {
+    std::cerr << "internal error: gene content not equalized" << std::endl;
+    std::cerr << "  src: " << src << std::endl;
+    std::cerr << "  tgt: " << tgt << std::endl;
+    std::cerr << "  src': " << srcp << std::endl;
+    std::cerr << "  tgt': " << tgtp << std::endl;
+    std::exit(1);
+  }
+
+  // Renumber the common genes 1..m in ascending input order. The name table entries 1..m get
+  // the names of the genes now carrying these numbers; orgnmap keeps their former contents.
+  // Entry nn is written only after every entry below nn, and nn <= o, so entry o still holds
+  // the input name of gene o when it is read.
+  const unsigned m = srcp.size();
+  name_table* nm = src.get_nmap();
+  orgnmap.clear();
+  if (nm != nullptr) orgnmap.assign(nm->begin(), nm->begin() + std::min<size_t>(nm->size(), m + 1));
+  rnm.assign(m + 1, {});
+  const size_t N = std::max(srcinv.size(), tgtinv.size());
+  std::vector<int> newnum(N, 0);
+  int nn = 1;
+  for (size_t o = 1; o < N; ++o) {
+    if (absent(srcinv, static_cast<int>(o)) || absent(tgtinv, static_cast<int>(o))) continue;
+    rnm[static_cast<size_t>(nn)].push_back(static_cast<int>(o));
+    if (!orgnmap.empty() && o < nm->size() && static_cast<size_t>(nn) < nm->size())
+      (*nm)[static_cast<size_t>(nn)] = (*nm)[o];
+    newnum[o] = nn++;
+  }
+  for (genom* g : {&srcp, &tgtp}) {
+    for (int& x : g->getChromosom()) x = x < 0 ? -newnum[static_cast<size_t>(-x)] : newnum[static_cast<size_t>(x)];
+    g->set_nmap(nm);
+  }
+}
+
+bool orvane::_orvane_reversals(itnode* node, const genom& g1) {
+  if (node->type == 1 || (node->parent != nullptr && node->parent->type == 1)) return false;
+  const bool needed = node->parent == nullptr ? node->sign == 1 : node->parent->sign != node->sign;
+  if (!needed) return false;
+  insert(std::make_unique<rev>(node->i.first, node->i.second, g1));
+  return true;
+}
+
+bool orvane::_orvane_transpositions(itnode* node, const genom& g1) {
+  if (node->type != 0 || node->children.size() != 2) return false;
+  const itnode* c0 = node->children[0].get();
+  const itnode* c1 = node->children[1].get();
+  // both children must stand against the node's orientation
+  const int want = node->sign == 1 ? 0 : node->sign == 0 ? 1 : -1;
+  if (want < 0 || c0->sign != want || c1->sign != want) return false;
+  insert(std::make_unique<transp>(c0->i.first, c0->i.second + 1, c1->i.second + 1, g1));
+  node->sign = node->sign == 0 ? 1 : 0;
+  return true;
+}
+
+bool orvane::_orvane_reversetranspositions(itnode* node, const genom& g1) {
+  if (node->type == 1) return false;
+  const itnode* p = node->parent;
+  int psign;
+  if (p == nullptr || (p->type == 1 && p->sign == -1)) {
+    psign = 0;
+  } else if (p->type == -1) {
+    return false;
+  } else {
+    psign = p->sign;
+  }
+  if (node->sign == 0 || node->sign == psign) return false;
+
+  // exactly one child must stand against the node's orientation
+  const auto& ch = node->children;
+  size_t cnt = 0, last = 0;
+  for (size_t k = 0; k < ch.size(); ++k) {
+    if (ch[k]->type != 1 && ch[k]->sign != node->sign) {
+      ++cnt;
+      last = k;
+    }
+  }
+  if (cnt != 1) return false;
+  const size_t k = ch.size();
+  if (last == 0) {
+    insert(std::make_unique<revtransp>(ch[1]->i.first, ch[k - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1));
+  } else if (last == k - 1) {
+    insert(std::make_unique<revtransp>(ch[0]->i.first, ch[k - 2]->i.second, ch[k - 1]->i.first,
+                                       ch[k - 1]->i.second, g1));
+  } else {
+    return false;
+  }
+  node->sign = node->sign == 0 ? 1 : 0;
+  return true;
+}
+
+bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool bps, unsigned maxszen) {
+  if (node->type != 1) return false;
+  const genom g = g2.identify_g(g1);
+  alternative asce;
+
+  // quotient permutation of the children, signed by their orientation
+  const auto& ch = node->children;
+  const size_t k = ch.size();
+  genom quot;
+  for (const auto& c : ch) quot.push_back(g[static_cast<unsigned>(c->i.first)]);
+  quotient_permutation(quot, g1.size());
+  for (size_t j = 0; j < k; ++j)
+    if (ch[j]->sign == 1) quot[static_cast<unsigned>(j)] = -quot[static_cast<unsigned>(j)];
+
+  rename_map quotgmap(k + 1);
+  for (size_t j = 0; j < k; ++j) {
+    auto& genes = quotgmap[static_cast<size_t>(std::abs(quot[static_cast<unsigned>(j)]))];
+    for (int p = ch[j]->i.first; p <= ch[j]->i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
+  }
+
+  const bool decreasing = node->parent != nullptr && node->parent->sign == 1;
+  const genom tgt = decreasing ? genom_nid(static_cast<int>(k)) : genom(static_cast<int>(k), 0, false);
+  const int psign = decreasing ? 1 : 0;
+
+  if (bps) {
+    const bpscenario bp(quot, tgt, maxszen, true);
+    if (!bp.isempty())
+      for (const rrrmt_ptr& s : bp.members()) asce.insert(s->clone());
+  }
+
+  std::vector<std::pair<int, int>> blocks;
+  get_blocks(quot, tgt, blocks);
+  if (blocks.empty()) {
+    tdl_scenario tdls;
+    tdl_sort(quot, tgt, tdls);
+    add_quot_rrrmt(tdls, quot, tgt, asce);
+  } else {
+    std::vector<tdl_scenario> tdlscen;
+    std::vector<std::vector<std::pair<int, int>>> revscen;
+    std::map<genom, bool> used;
+    std::vector<std::pair<int, int>> currz;
+    int bestd = INT_MAX;
+    reverse_blocks(quot, tgt, blocks, tdlscen, revscen, used, maxszen, currz, bestd);
+    add_quot_rrrmt(tdlscen, revscen, quot, tgt, true, asce);
+  }
+
+  asce.rename(quotgmap, g1.get_nmap(), g1.size());
+  insert(asce.simplify());
+  node->type = 0;
+  node->sign = psign;
+  return true;
+}

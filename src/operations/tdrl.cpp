@@ -1,0 +1,189 @@
+#include "operations/tdrl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "operations/basic.h"
+#include "tdrl/tdl.h"
+
+namespace {
+
+// Block number of a gene, 0 for genes the table does not know.
+int block_of(const std::vector<int>& orgord, int gene) {
+  const size_t a = static_cast<size_t>(std::abs(gene));
+  return a < orgord.size() ? orgord[a] : 0;
+}
+
+}  // namespace
+
+tdrl::tdrl(const std::vector<bool>& keep, const genom& g) { _init(keep, g); }
+
+void tdrl::_init(const std::vector<bool>& keep, const genom& g) {
+  _t.assign(2, std::set<int>());
+  _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
+
+  int s = 0, e = 0;
+  tdl_normalform(keep, s, e);
+  realtdl = is_tdl(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  // only positions of g can belong to the range
+  e = std::min(e, static_cast<int>(g.size()));
+
+  int blockidx = 0;
+  for (int i = s; i < e; ++i) {
+    const int gene = std::abs(g[static_cast<unsigned>(i)]);
+    _t[keep[static_cast<size_t>(i)] ? 0 : 1].insert(gene);
+    if (i == s || keep[static_cast<size_t>(i)] != keep[static_cast<size_t>(i) - 1]) ++blockidx;
+    if (static_cast<size_t>(gene) >= _orgord.size()) _orgord.resize(static_cast<size_t>(gene) + 1, 0);
+    _orgord[static_cast<size_t>(gene)] = blockidx;
+  }
+  _nmap = g.get_nmap();
+}
+
+void tdrl::apply(genom& g) const {
+  const size_t members = _t[0].size() + _t[1].size();
+  if (members == 0) return;
+
+  auto member = [this](int gene) {
+    const int a = std::abs(gene);
+    return _t[0].count(a) != 0 || _t[1].count(a) != 0;
+  };
+
+  // the genes of the operation must be present and form one contiguous stretch
+  const unsigned n = g.size();
+  unsigned first = n, last = 0;
+  size_t present = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    if (!member(g[i])) continue;
+    if (present == 0) first = i;
+    last = i;
+    ++present;
+  }
+  if (present != members || last - first + 1 != present) {
+    std::set<int> all(_t[0]);
+    all.insert(_t[1].begin(), _t[1].end());
+    throw NoIntervalException(g, all);
+  }
+
+  // a stretch that starts with block 1 is in the order the operation was built on;
+  // otherwise the groups change their roles
+  const bool built_order = block_of(_orgord, g[first]) == 1;
+  const std::set<int>& front = built_order ? _t[0] : _t[1];
+
+  const std::vector<int>& c = g.getChromosom();
+  std::vector<int> res;
+  res.reserve(n);
+  res.insert(res.end(), c.begin(), c.begin() + first);
+  for (unsigned i = first; i <= last; ++i)
+    if (front.count(std::abs(c[i])) != 0) res.push_back(c[i]);
+  for (unsigned i = first; i <= last; ++i)
+    if (front.count(std::abs(c[i])) == 0) res.push_back(c[i]);
+  res.insert(res.end(), c.begin() + last + 1, c.end());
+  g.getChromosom().swap(res);
+}
+
+rrrmt_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
+
+void tdrl::deapply(genom& g) const {
+  int maxidx = 0;
+  for (int b : _orgord) maxidx = std::max(maxidx, b);
+  std::vector<std::vector<int>> ord(static_cast<size_t>(maxidx)), invord(static_cast<size_t>(maxidx));
+
+  genom oldg, oldginv;
+  oldg.set_nmap(g.get_nmap());
+  oldginv.set_nmap(g.get_nmap());
+
+  const unsigned n = g.size();
+  unsigned i = 0;
+  for (; i < n && block_of(_orgord, g[i]) == 0; ++i) {
+    oldg.push_back(g[i]);
+    oldginv.push_back(g[i]);
+  }
+  for (; i < n; ++i) {
+    const int b = block_of(_orgord, g[i]);
+    if (b == 0) break;
+    ord[static_cast<size_t>(b - 1)].push_back(g[i]);
+    invord[static_cast<size_t>(maxidx - b)].push_back(g[i]);
+  }
+  for (const auto& o : ord)
+    for (int x : o) oldg.push_back(x);
+  for (const auto& o : invord)
+    for (int x : o) oldginv.push_back(x);
+  for (; i < n; ++i) {
+    const int b = block_of(_orgord, g[i]);
+    if (b != 0) {
+      std::cerr << "internal error: tdrl::deapply " << b << " != 0 " << std::endl;
+      std::cerr << g << std::endl;
+      std::cerr << "tdrl::deapply " << *this;
+      std::cerr << "tdrl::deapply orgord ";
+      for (int x : _orgord) std::cout << x << " ";
+      std::cout << std::endl;
+      std::exit(1);
+    }
+    oldg.push_back(g[i]);
+    oldginv.push_back(g[i]);
+  }
+
+  // the candidate one TDRL away from g is the gene order before the operation; for a
+  // two-block operation the other candidate is g itself (distance 0) and does not count
+  const unsigned d = tdrl_distance(oldg, g);
+  const unsigned invd = tdrl_distance(oldginv, g);
+  if (d != 1 && invd != 1) {
+    std::cout << "internal error: tdrl::deapply: could not reconstruct tdrl with distance 1" << std::endl;
+    std::cout << *this;
+    std::exit(1);
+  }
+  if (d == 1 && invd == 1) {
+    std::cerr << "internal error: tdrl::deapply equal distance" << std::endl;
+    std::exit(1);
+  }
+  g.getChromosom().swap(d == 1 ? oldg.getChromosom() : oldginv.getChromosom());
+}
+
+void tdrl::getrrrmt(rrrmt_set& rset, int) const { rset.insert(clone()); }
+
+void tdrl::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+
+bool tdrl::operator<(const rrrmt* other) const {
+  if (type() != other->type()) return type() < other->type();
+  return _t < static_cast<const tdrl*>(other)->_t;
+}
+
+std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  if (d == 0) out << std::string(l, '\t');
+  out << typestrg(d);
+  if (d <= 1) {
+    out << pquot << "(";
+    for (const auto& s : _t) {
+      output_gene_set(out, s, _nmap);
+      out << ",";
+    }
+    out << pquot << ")";
+    if (d == 0) out << std::endl;
+  }
+  return out;
+}
+
+void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
+  for (auto& s : _t) s = rename_set(s, mapping);
+
+  std::vector<int> orgord(static_cast<size_t>(mx) + 1, 0);
+  for (size_t x = 0; x < _orgord.size() && x < mapping.size(); ++x) {
+    if (_orgord[x] == 0) continue;
+    for (int gene : mapping[x]) {
+      const size_t a = static_cast<size_t>(std::abs(gene));
+      if (a >= orgord.size()) orgord.resize(a + 1, 0);
+      orgord[a] = _orgord[x];
+    }
+  }
+  _orgord.swap(orgord);
+  _nmap = nmap;
+}
+
+rrrmt_ptr tdrl::simplify() const {
+  if (_t[0].empty() && _t[1].empty()) return std::make_unique<emptyscen>();
+  if (!realtdl) return std::make_unique<transp>(_t, _nmap);
+  return clone();
+}
+
+std::string tdrl::typestrg(unsigned) const { return "tdrl"; }

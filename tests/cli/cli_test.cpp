@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_binary.h"
+
+namespace {
+
+const std::string usage_text =
+    "Orvane2 is an algorithm that aims to compute a weight-minimum sequence of rearrangements for arbitrary "
+    "mitochondrial gene orders and the following types of weighted rearrangement operations: inversions, "
+    "transpositions, inverse transpositions, and tandem duplication random loss. Orvane2 considers only "
+    "rearrangement operations that preserve common intervals, i.e., groups of genes that form an interval in both "
+    "given gene orders. If the common intervals of a problem instance are organized in a linear structure, then "
+    "Orvane2 has a linear runtime. Otherwise, there are two modes for Orvane2. The first mode, called Orvane2-ILP, "
+    "computes an exact weight-minimum rearrangement scenario within an exponential runtime (in worst case). The "
+    "second mode, called Orvane2-APP, computes approximated solutions efficiently.\n"
+    "\n"
+    "Caution: This implementation does not contain the first mode of Orvane2! Therefore, only approximated "
+    "solutions can be computed by either Orvane or Orvane2-APP.\n"
+    "\n"
+    "###### Orvane2 usage ######\n"
+    "call:\n"
+    "./orvane2 -f [gene_order_file] [OPTIONS]\n"
+    "\n"
+    "general options:\n"
+    "--orvane1:\t-c: compute with Orvane1 (default Orvane2)\n"
+    "--distance\t-d: calculate genomic distances/weights only \n"
+    "--file  -f: specify a filename (mandatory)\n"
+    "--linear \t-l: handle genomes as linear (default: circular)\n"
+    "\n"
+    "Orvane2 options:\n"
+    "--wI \t\t-I: weight of an inversion\n"
+    "--wT \t\t-T: weight of a transposition\n"
+    "--wiT \t\t-N: weight of an inverse transposition\n"
+    "--wTDRL\t\t-D: weight of a TDRL\n"
+    "\n"
+    "Orvane1 options:\n"
+    "--bp:\t\t-b: compute with breakpoint scenario [ZhaoBourque07]\n"
+    "--noalt:\t-a: don't compute alternatives for T+iT\n"
+    "\n";
+
+const std::string no_file = "Orvane2 needs a gene order file!\n\n";
+const std::string conflict = "the options --orvane1 and --bp must not be set simultaneously\n";
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string out;
+  for (const auto& a : args) out += "[" + a + "]";
+  return out;
+}
+
+struct expectation {
+  std::vector<std::string> args;
+  std::string out, err;
+  int status;
+};
+
+void check(const expectation& e) {
+  const RunResult r = run_orvane2(e.args);
+  EXPECT_EQ(r.out, e.out) << joined(e.args);
+  EXPECT_EQ(r.err, e.err) << joined(e.args);
+  EXPECT_EQ(r.status, e.status) << joined(e.args);
+}
+
+TEST(CommandLine, UsageAndFileNameFailures) {
+  const expectation cases[] = {
+      {{}, no_file + usage_text, "", 1},
+      {{"-f", ""}, no_file + usage_text, "", 1},
+      {{"--file="}, no_file + usage_text, "", 1},
+      {{"-l", "-d", "words"}, no_file + usage_text, "", 1},
+      {{"-h"}, usage_text, "", 1},
+      {{"--help"}, usage_text, "", 1},
+      {{"--he"}, usage_text, "", 1},
+      {{"-f", "/nonexistent/in.txt", "-h"}, usage_text, "", 1},  // help comes before the file is read
+      {{"-h", "-c", "-b"}, usage_text, "", 1},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST(CommandLine, ConflictIsReportedBeforeTheFileNameCheck) {
+  const expectation cases[] = {
+      {{"-c", "-b"}, "", conflict, 1},
+      {{"-b", "-c"}, "", conflict, 1},
+      {{"--orvane1", "--bp"}, "", conflict, 1},
+      {{"-c", "-b", "-f", "/nonexistent/in.txt"}, "", conflict, 1},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST(CommandLine, ParserErrorsWriteOnlyTheirDiagnostic) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"-x"}, {"--foo"}, {"-m"}, {"-f"}, {"--file"}, {"--w", "1"}, {"--w=1"}, {"-c", "-b", "-x"},
+      {"-x", "-f", "/nonexistent/in.txt"},
+  };
+  for (const auto& args : bad) {
+    const RunResult r = run_orvane2(args);
+    EXPECT_EQ(r.out, "") << joined(args);
+    EXPECT_NE(r.err, "") << joined(args);
+    EXPECT_EQ(r.err.find("must not be set"), std::string::npos) << joined(args);
+    EXPECT_EQ(r.status, 1) << joined(args);
+  }
+}
+
+TEST(CommandLine, AcceptedOptionForms) {
+  TempFile one(">x\na b c\n");
+  const std::vector<std::vector<std::string>> ok = {
+      {"-f", one.path},
+      {"--file=" + one.path},
+      {"--dist", "-f", one.path},
+      {"--primxalt=5", "-f", one.path},
+      {"-m", "5", "-f", one.path},
+      {"-b", "-f", one.path},
+      {"-a", "-o", "-l", "-I", "abc", "-T", "-1", "-N", "0", "-D", "2.5", "-f", one.path},
+      {"-f", one.path, "extra", "words"},
+      {"extra", "-f", one.path},
+  };
+  for (const auto& args : ok) check({args, "", "", 0});
+  check({{"-f", "/nonexistent/in.txt", one.path}, "", "read_genomes: could not read: /nonexistent/in.txt\n", 1});
+}
+
+}  // namespace

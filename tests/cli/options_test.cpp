@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+struct settings {
+  std::string fname;
+  int circular = 1;
+  bool mkalt = false;
+  bool bps = false;
+  bool orvaneone = false;
+  bool orvanebps = true;
+  unsigned maxalt = 2;
+  float wI = 1.0f;
+  float wT = 1.0f;
+  float wiT = 1.0f;
+  float wTDRL = 1.0f;
+  bool distance = false;
+  bool operator==(const settings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const settings& s) {
+  return os << "fname=" << s.fname << " circular=" << s.circular << " mkalt=" << s.mkalt << " bps=" << s.bps
+            << " orvaneone=" << s.orvaneone << " orvanebps=" << s.orvanebps << " maxalt=" << s.maxalt
+            << " w=" << s.wI << "," << s.wT << "," << s.wiT << "," << s.wTDRL << " distance=" << s.distance;
+}
+
+// Parses `args` (without the program name) starting from `s`.
+settings parse(const std::vector<std::string>& args, settings s = {}) {
+  std::vector<std::string> words{"orvane2"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  getoptions(static_cast<int>(words.size()), argv.data(), s.fname, s.circular, s.mkalt, s.bps, s.orvaneone,
+             s.orvanebps, s.maxalt, s.wI, s.wT, s.wiT, s.wTDRL, s.distance);
+  return s;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string out;
+  for (const auto& a : args) out += "[" + a + "]";
+  return out;
+}
+
+TEST(GetOptions, EffectOfEachOption) {
+  const struct {
+    std::vector<std::string> args;
+    void (*change)(settings&);  // from the defaults to the expected settings
+  } cases[] = {
+      {{}, [](settings&) {}},
+      {{"-b"}, [](settings& s) { s.bps = true; }},
+      {{"--bp"}, [](settings& s) { s.bps = true; }},
+      {{"-c"}, [](settings& s) { s.orvaneone = true; }},
+      {{"--orvane1"}, [](settings& s) { s.orvaneone = true; }},
+      {{"-d"}, [](settings& s) { s.distance = true; }},
+      {{"--distance"}, [](settings& s) { s.distance = true; }},
+      {{"--dist"}, [](settings& s) { s.distance = true; }},
+      {{"-f", "in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
+      {{"-fin.txt"}, [](settings& s) { s.fname = "in.txt"; }},
+      {{"--file", "in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
+      {{"--file=in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
+      {{"--fi=in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
+      {{"-f", "a", "-f", "b"}, [](settings& s) { s.fname = "b"; }},
+      {{"-l"}, [](settings& s) { s.circular = 0; }},
+      {{"--lin"}, [](settings& s) { s.circular = 0; }},
+      {{"-m", "5"}, [](settings& s) { s.maxalt = 5; }},
+      {{"-m5"}, [](settings& s) { s.maxalt = 5; }},
+      {{"--primxalt=5"}, [](settings& s) { s.maxalt = 5; }},
+      {{"--primxalt", "5"}, [](settings& s) { s.maxalt = 5; }},
+      {{"-m", "-1"}, [](settings& s) { s.maxalt = 4294967295u; }},
+      {{"-m", "abc"}, [](settings& s) { s.maxalt = 0; }},
+      {{"-m", "7x"}, [](settings& s) { s.maxalt = 7; }},
+      {{"-o"}, [](settings& s) { s.orvanebps = false; }},
+      {{"--prin"}, [](settings& s) { s.orvanebps = false; }},
+      {{"-I", "2.5"}, [](settings& s) { s.wI = 2.5f; }},
+      {{"--wI=0.5"}, [](settings& s) { s.wI = 0.5f; }},
+      {{"-I", "abc"}, [](settings& s) { s.wI = 0.0f; }},
+      {{"-I", "-3"}, [](settings& s) { s.wI = -3.0f; }},
+      {{"-I", "1", "-I", "2"}, [](settings& s) { s.wI = 2.0f; }},
+      {{"-T", "0.1"}, [](settings& s) { s.wT = 0.1f; }},
+      {{"--wT", "3"}, [](settings& s) { s.wT = 3.0f; }},  // exact match, though also a prefix of --wTDRL
+      {{"-N", "4"}, [](settings& s) { s.wiT = 4.0f; }},
+      {{"--wiT=4"}, [](settings& s) { s.wiT = 4.0f; }},
+      {{"-D", "1e-3"}, [](settings& s) { s.wTDRL = 1e-3f; }},
+      {{"--wTD=7"}, [](settings& s) { s.wTDRL = 7.0f; }},
+      {{"-dl", "-fx"}, [](settings& s) {
+         s.fname = "x";
+         s.circular = 0;
+         s.distance = true;
+       }},
+      {{"-f", "x", "extra", "words"}, [](settings& s) { s.fname = "x"; }},
+      {{"extra", "-f", "x", "more"}, [](settings& s) { s.fname = "x"; }},
+      {{"-a", "-b", "-o", "-m", "3", "-l", "-d", "-f", "file", "-I", "2", "-T", "3", "-N", "4", "-D", "5"},
+       [](settings& s) {
+         s.fname = "file";
+         s.circular = 0;
+         s.bps = true;
+         s.orvanebps = false;
+         s.maxalt = 3;
+         s.wI = 2.0f;
+         s.wT = 3.0f;
+         s.wiT = 4.0f;
+         s.wTDRL = 5.0f;
+         s.distance = true;
+       }},
+  };
+  for (const auto& c : cases) {
+    settings expected;
+    c.change(expected);
+    EXPECT_EQ(parse(c.args), expected) << joined(c.args);
+  }
+}
+
+TEST(GetOptions, ChangesOnlyTheSettingsNamed) {
+  settings start;
+  start.fname = "keep";
+  start.circular = 0;
+  start.mkalt = true;
+  start.maxalt = 9;
+  start.wT = 4.0f;
+  EXPECT_EQ(parse({}, start), start);
+  settings expected = start;
+  expected.mkalt = false;
+  EXPECT_EQ(parse({"-a"}, start), expected);
+  EXPECT_EQ(parse({"--noalt"}, start), expected);
+}
+
+TEST(GetOptionsDeathTest, ErrorsEndWithStatusOne) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"-x"}, {"--foo"}, {"-m"}, {"-f"}, {"--file"}, {"--w", "1"}, {"--pri"}, {"--bp=1"}, {"-f", "x", "-I"},
+  };
+  for (const auto& args : bad) EXPECT_EXIT(parse(args), ExitedWithCode(1), "") << joined(args);
+}
+
+TEST(GetOptionsDeathTest, MethodConflict) {
+  const std::vector<std::vector<std::string>> both = {
+      {"-c", "-b"}, {"-b", "-c"}, {"--orvane1", "--bp"}, {"-cb", "-f", "x"}};
+  for (const auto& args : both)
+    EXPECT_EXIT(parse(args), ExitedWithCode(1), "^the options --orvane1 and --bp must not be set simultaneously\n$")
+        << joined(args);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "foursort/sb4type.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+#include "operations/basic.h"
+#include "operations/scenarios.h"
+#include "operations/tdrl.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* msg) {
+  std::cerr << msg << std::endl;
+  std::exit(1);
+}
+
+// Applies a step to temp and records it.
+void take(rrrmt_ptr step, genom& temp, rrrmt_list& rrrmts) {
+  step->apply(temp);
+  rrrmts.push_back(std::move(step));
+}
+
+// Case of an increasing temp: its negative entries form a prefix.
+void sort_negative_prefix(genom& temp, const std::vector<std::set<int>>& decomp, int min_neg_pos,
+                          int max_neg_pos, rrrmt_list& rrrmts) {
+  const int n = static_cast<int>(temp.size());
+  for (int i = 0; i <= max_neg_pos; ++i)
+    if (temp[static_cast<unsigned>(i)] >= 0) fail("ERROR: temp is not of form (---- ++++) ---> exiting!");
+
+  const int a = temp[static_cast<unsigned>(min_neg_pos)];
+  const int b = temp[static_cast<unsigned>(max_neg_pos)];
+  if (decomp.size() >= 2 && std::abs(a) - std::abs(b) == max_neg_pos - min_neg_pos && decomp.size() <= 3 &&
+      max_neg_pos + 1 < n && temp[static_cast<unsigned>(max_neg_pos + 1)] == 1) {
+    // the prefix is exchanged with the block 1 .. |b|-1 that follows it
+    int k = 0;
+    for (int i = max_neg_pos + 1; i < n; ++i)
+      if (temp[static_cast<unsigned>(i)] == std::abs(b) - 1) k = i;
+    if (k == 0) fail("End of second interval not found ---> exiting!");
+    take(std::make_unique<revtransp>(0, max_neg_pos, max_neg_pos + 1, k, temp), temp, rrrmts);
+  } else {
+    take(std::make_unique<rev>(0, max_neg_pos, temp), temp, rrrmts);
+  }
+}
+
+// One inversion or inverse transposition that finishes the sorting; false when none does.
+bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<std::set<int>>& decomp,
+                        int min_neg_pos, int max_neg_pos, rrrmt_list& rrrmts) {
+  const int n = static_cast<int>(temp.size());
+  const size_t d = decomp.size();
+  const int s0 = static_cast<int>(decomp[0].size());
+  const int s1 = d > 1 ? static_cast<int>(decomp[1].size()) : 0;
+  const int s2 = d > 2 ? static_cast<int>(decomp[2].size()) : 0;
+
+  auto reaches_iota = [&](const rrrmt& cand) {
+    genom copy = temp;
+    cand.apply(copy);
+    return copy == iota;
+  };
+  auto accept = [&](rrrmt_ptr cand) {
+    if (!reaches_iota(*cand)) return false;
+    take(std::move(cand), temp, rrrmts);
+    return true;
+  };
+
+  if (d <= 3 && accept(std::make_unique<rev>(min_neg_pos, max_neg_pos, temp))) return true;
+
+  int k = 0, l = 0;
+  if (d == 2) {
+    k = 0;
+    l = s0 - 1;
+  } else if (d == 3 && temp[static_cast<unsigned>(n - 1)] < 0) {
+    k = s0;
+    l = s0 + s1 - 1;
+  } else if (d == 3 && temp[0] > std::abs(temp[static_cast<unsigned>(min_neg_pos)])) {
+    k = 0;
+    l = s0 - 1;
+  } else if (d == 3) {
+    k = s0 + s1;
+    l = n - 1;
+  } else if (d == 4 && temp[static_cast<unsigned>(s0)] > 0) {
+    k = s0;
+    l = min_neg_pos - 1;
+  } else if (d == 4) {
+    k = max_neg_pos + 1;
+    l = max_neg_pos + s2;
+  } else {
+    return false;
+  }
+  return accept(std::make_unique<revtransp>(min_neg_pos, max_neg_pos, k, l, temp));
+}
+
+// Merges the first half of the increasing runs with the second half; the recorded TDRL
+// turns the merged order back into the previous one.
+void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
+  std::vector<std::set<int>> runs;
+  temp.decomposition(runs);
+  const unsigned r = mis;
+  const unsigned h = (r + 1) / 2, f = r / 2;
+
+  std::vector<int> new_chromo;
+  new_chromo.reserve(temp.size());
+  for (unsigned i = 0; i < f; ++i) {
+    std::set<int> u(runs[i]);
+    u.insert(runs[h + i].begin(), runs[h + i].end());
+    new_chromo.insert(new_chromo.end(), u.begin(), u.end());
+  }
+  if (r % 2 == 1) new_chromo.insert(new_chromo.end(), runs[h - 1].begin(), runs[h - 1].end());
+  temp.setChromosom(new_chromo);
+
+  std::set<int> first;
+  for (unsigned i = 0; i < h; ++i) first.insert(runs[i].begin(), runs[i].end());
+  std::vector<bool> sf(temp.size());
+  for (unsigned i = 0; i < temp.size(); ++i) sf[i] = first.count(temp[i]) != 0;
+
+  rrrmts.push_back(tdrl(sf, temp).simplify());
+}
+
+}  // namespace
+
+genom multiply(genom pi, genom sigma) {
+  if (pi.size() != sigma.size()) fail("ERROR: pi and sigma do not have the same size! ---> exiting!");
+  genom res = sigma;
+  for (unsigned x = 0; x < sigma.size(); ++x) {
+    const int e = pi[static_cast<unsigned>(std::abs(sigma[x]) - 1)];
+    res[x] = sigma[x] < 0 ? -e : e;
+  }
+  return res;
+}
+
+void sort_by_4type(genom g, rrrmt_list& rrrmts) {
+  const unsigned n = g.size();
+  const genom iota(static_cast<int>(n), 0, false);
+  if (g == iota) return;
+
+  genom temp = g;
+  std::vector<std::set<int>> decomp;
+  while (temp != iota) {
+    const unsigned mis = temp.max_inc_substrings();
+    decomp.clear();
+    temp.decomposition_strict(decomp);
+
+    int max_neg_pos = -1, min_neg_pos = -1;
+    for (unsigned i = 0; i < n; ++i) {
+      if (temp[i] >= 0) continue;
+      if (min_neg_pos < 0) min_neg_pos = static_cast<int>(i);
+      max_neg_pos = static_cast<int>(i);
+    }
+    const bool has_neg = max_neg_pos >= 0;
+    if (!has_neg) {
+      max_neg_pos = 0;
+      min_neg_pos = static_cast<int>(n) - 1;
+    }
+
+    if (mis == 1) {
+      sort_negative_prefix(temp, decomp, min_neg_pos, max_neg_pos, rrrmts);
+      continue;
+    }
+
+    const bool cond1 = mis == 2;
+    const bool cond2 = temp[0] > 0;
+    const bool cond3 = decomp.size() <= 4;
+    bool cond4 = true;
+    for (int i = min_neg_pos; i <= max_neg_pos; ++i)
+      if (temp[static_cast<unsigned>(i)] > 0) cond4 = false;
+    // Upsilon: absolute values of the negative entries
+    std::set<int> upsilon;
+    for (unsigned i = 0; i < n; ++i)
+      if (temp[i] < 0) upsilon.insert(-temp[i]);
+    const bool cond5 = upsilon.empty() || *upsilon.rbegin() - *upsilon.begin() + 1 == static_cast<int>(upsilon.size());
+    const bool cond6 = !upsilon.empty();
+
+    if (cond1 && cond2 && cond3 && cond4 && cond5 && cond6 &&
+        finish_in_one_step(temp, iota, decomp, min_neg_pos, max_neg_pos, rrrmts))
+      continue;
+
+    tdrl_step(temp, mis, rrrmts);
+  }
+}
+
+void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
+  if (pi.size() != sigma.size()) {
+    std::cerr << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!"
+              << std::endl;
+    std::exit(1);
+  }
+  if (pi == sigma) return;
+
+  const unsigned n = pi.size();
+  std::vector<int> cr_ipi(n, INT_MAX);
+  for (unsigned i = 0; i < n; ++i) {
+    const int p = static_cast<int>(i) + 1;
+    cr_ipi[static_cast<unsigned>(std::abs(pi[i]) - 1)] = pi[i] < 0 ? -p : p;
+  }
+  genom pii;
+  pii.setChromosom(cr_ipi);
+  pii.set_nmap(pi.get_nmap());
+
+  const genom temp = multiply(pii, sigma);
+  rrrmt_list rhos;
+  sort_by_4type(temp, rhos);
+
+  rename_map temp_to_pi_map(static_cast<size_t>(n) + 1);
+  for (unsigned i = 0; i < n; ++i) {
+    const int x = std::abs(temp[i]);
+    temp_to_pi_map[static_cast<size_t>(x)].push_back(std::abs(pi[static_cast<unsigned>(x - 1)]));
+  }
+
+  // the steps lead from the identity to temp when taken last found first; carried over to
+  // genes they lead from pi to sigma
+  auto res = std::make_unique<ordered>(rrrmt_list{}, false);
+  for (size_t k = rhos.size(); k > 0; --k) {
+    rhos[k - 1]->rename(temp_to_pi_map, pi.get_nmap(), n);
+    res->push_back(std::move(rhos[k - 1]));
+  }
+  scenario = std::move(res);
+}

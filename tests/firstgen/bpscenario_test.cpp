@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "fg_util.h"
+#include "methods/bpscenario.h"
+
+namespace {
+
+struct BpCase {
+  std::vector<int> src, tgt;
+  std::string text;
+};
+
+// Cases with exactly one greedy scenario.
+TEST(BpScenario, SingleScenario) {
+  const std::vector<BpCase> cases = {
+      // the inversion of position 1 joins 1 with 2 and 2 with 3
+      {{1, -2, 3}, {1, 2, 3}, "alternative(\n\tordered[\n\t\tinversion(2 )\n\t] complete=1\n,) complete=1\n"},
+      // framed 0 3 1 2 4: the chain 0 -> 1, 2 -> 3, 3 -> 4 closes at i = 0
+      {{3, 1, 2}, {1, 2, 3}, "alternative(\n\tordered[\n\t\ttransposition(1 2 ,3 ,)\n\t] complete=1\n,) complete=1\n"},
+      {{2, 1}, {1, 2}, "alternative(\n\tordered[\n\t\ttransposition(1 ,2 ,)\n\t] complete=1\n,) complete=1\n"},
+      // coordinates of the target: 4 2 3 1 against 1 2 3 4 is 3 1 2 as seen from the target
+      {{4, 2, 3, 1}, {4, 1, 2, 3}, "alternative(\n\tordered[\n\t\ttransposition(1 ,2 3 ,)\n\t] complete=1\n,) complete=1\n"},
+  };
+  for (const auto& c : cases) {
+    const bpscenario b(G(c.src), G(c.tgt), 0, true);
+    EXPECT_EQ(full_text(b), c.text) << G(c.src);
+    genom g = G(c.src);
+    b.apply(g);
+    EXPECT_EQ(g, G(c.tgt));
+  }
+}
+
+TEST(BpScenario, NothingToRecord) {
+  // equal orders have no breakpoint; -1 -2 has only an unhandled (negative, positive) pair
+  for (const auto& [s, t] : std::vector<std::pair<std::vector<int>, std::vector<int>>>{
+           {{1, 2, 3}, {1, 2, 3}}, {{-1, -2}, {1, 2}}}) {
+    for (bool complete : {true, false}) {
+      const bpscenario b(G(s), G(t), 0, complete);
+      EXPECT_TRUE(b.isempty());
+      EXPECT_TRUE(b.members().empty());
+    }
+  }
+}
+
+TEST(BpScenario, PathsWithTheSameOperationsAreRecordedOnce) {
+  // the two inversions can come in either order; both paths give the same operation set
+  const bpscenario b(G({1, -2, 3, -4, 5}), G({1, 2, 3, 4, 5}), 0, true);
+  ASSERT_EQ(b.members().size(), 1u);
+  EXPECT_EQ(full_text(b),
+            "alternative(\n\tordered[\n\t\tinversion(2 )\n,\t\tinversion(4 )\n\t] complete=1\n,) complete=1\n");
+}
+
+TEST(BpScenario, BoundOnTheNumberOfScenarios) {
+  const genom s = G({3, 8, 4, 6, 1, 5, 2, 7}), t = G({1, 2, 3, 4, 5, 6, 7, 8});
+  const bpscenario all(s, t, 0, true);
+  ASSERT_GE(all.members().size(), 3u);
+  const bpscenario two(s, t, 2, true);
+  EXPECT_EQ(two.members().size(), 2u);
+  for (const auto& m : two.members()) {
+    EXPECT_EQ(all.members().count(m), 1u);
+    genom g = s;
+    m->apply(g);
+    EXPECT_EQ(g, t);
+  }
+}
+
+TEST(BpScenario, IncompleteScenariosOnlyWhenAsked) {
+  // every greedy path from here ends before the identity
+  const genom s = G({-1, -2, 3, -4}), t = G({1, 2, 3, 4});
+  const bpscenario complete(s, t, 0, true);
+  EXPECT_TRUE(complete.isempty());
+  const bpscenario partial(s, t, 0, false);
+  ASSERT_EQ(partial.members().size(), 1u);
+  EXPECT_FALSE((*partial.members().begin())->iscomplete());
+  EXPECT_FALSE(partial.iscomplete());
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Shared helpers of the operation tests: gene orders, gene sets and text forms.
+#pragma once
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "operations/rearrangements.h"
+
+// Linear gene order without name table, or with `nm`.
+inline genom G(const std::vector<int>& genes, name_table* nm = nullptr) { return genom(genes, 0, nm, 0); }
+
+inline std::set<int> S(std::initializer_list<int> x) { return std::set<int>(x); }
+
+// Text form at detail level d.
+inline std::string text(const rrrmt& r, unsigned d = 0, unsigned l = 0, const std::string& pquot = "") {
+  std::ostringstream os;
+  r.output(os, l, d, pquot);
+  return os.str();
+}
+
+inline std::string full_text(const rrrmt& r) {
+  std::ostringstream os;
+  os << r;
+  return os.str();
+}
+
+// A regex matching exactly `msg` and its line end on the stream.
+inline std::string exact_line(const std::string& msg) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return "^" + std::regex_replace(msg, special, R"(\$&)") + "\n$";
+}
+
+inline rrrmt_ptr inv(std::initializer_list<int> genes) { return std::make_unique<rev>(S(genes), nullptr); }
+
+inline rrrmt_ptr tra(std::initializer_list<int> a, std::initializer_list<int> b) {
+  return std::make_unique<transp>(std::vector<std::set<int>>{S(a), S(b)}, nullptr);
+}
+
+inline rrrmt_ptr itra(std::initializer_list<int> a, std::initializer_list<int> b) {
+  return std::make_unique<revtransp>(S(a), S(b), nullptr);
+}
+
+// A composite filled with the given members, in argument order.
+template <typename C, typename... M>
+std::unique_ptr<C> make_set(M... members) {
+  auto c = std::make_unique<C>();
+  (c->insert(std::move(members)), ...);
+  return c;
+}
+
+// A sequence of the given members with completeness flag `comp`.
+template <typename... M>
+std::unique_ptr<ordered> make_seq(bool comp, M... members) {
+  rrrmt_list l;
+  (l.push_back(std::move(members)), ...);
+  return std::make_unique<ordered>(l, comp);
+}

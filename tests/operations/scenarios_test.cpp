@@ -1,0 +1,578 @@
+// The composite scenarios: unordered sets, alternatives and ordered sequences.
+#include <gtest/gtest.h>
+
+#include "costs/costfoo.h"
+#include "ops_fixture.h"
+
+namespace {
+
+name_table names{"INVALID_GENE_0", "a", "b", "c", "d", "e"};
+
+// ---------------------------------------------------------------- text forms
+
+TEST(ScenarioText, AlternativeOfOrdered) {
+  auto seq = std::make_unique<ordered>();
+  seq->push_back(std::make_unique<rev>(S({2, 3}), &names));
+  seq->push_back(std::make_unique<transp>(std::vector<std::set<int>>{S({1}), S({4, 5})}, &names));
+  alternative alt;
+  alt.insert(std::move(seq));
+  EXPECT_EQ(full_text(alt),
+            "alternative(\n"
+            "\tordered[\n"
+            "\t\tinversion(b c )\n"
+            ",\t\ttransposition(a ,d e ,)\n"
+            "\t] complete=1\n"
+            ",) complete=1\n");
+}
+
+TEST(ScenarioText, UnorderedListsTranspositionFirst) {
+  auto u = make_set<unordered>(inv({5}), tra({1}, {2, 3}));
+  EXPECT_EQ(full_text(*u),
+            "unordered{\n"
+            "\ttransposition(1 ,2 3 ,)\n"
+            ",\tinversion(5 )\n"
+            ",} complete=1\n");
+}
+
+TEST(ScenarioText, OrderedHasCommasBetweenMembersOnly) {
+  auto o = make_seq(false, inv({2, 3}), inv({3}));
+  EXPECT_EQ(text(*o, 0, 1),
+            "\tordered[\n"
+            "\t\tinversion(2 3 )\n"
+            ",\t\tinversion(3 )\n"
+            "\t] complete=0\n");
+  EXPECT_EQ(text(*o, 1), "[I(2 3 ),I(3 )]");
+  EXPECT_EQ(text(*o, 2), "[I,I]");
+}
+
+TEST(ScenarioText, CompleteFlagIsTheOwnFlag) {
+  // an incomplete member does not change the container's written flag
+  auto u = make_set<unordered>(make_seq(false, inv({1})));
+  EXPECT_FALSE(u->iscomplete());
+  EXPECT_EQ(full_text(*u), "unordered{\n\tordered[\n\t\tinversion(1 )\n\t] complete=0\n,} complete=1\n");
+}
+
+TEST(ScenarioText, PquotReachesSetMembersButNotAlternativeMembers) {
+  auto u = make_set<unordered>(inv({5}), make_set<alternative>(inv({3}), inv({1})));
+  EXPECT_EQ(text(*u, 1, 0, "q"), "q{q(I(1 ),I(3 ),q),Iq(5 q),q}");
+  EXPECT_EQ(text(*u, 2), "{(I,I,),I,}");
+  auto o = make_seq(true, inv({1}), make_set<unordered>(inv({2})));
+  EXPECT_EQ(text(*o, 1, 0, "'"), "'[I'(1 '),'{I'(2 '),'}']");
+  EXPECT_EQ(text(*o, 0, 0, "'"), "ordered'[\n\tinversion'(1 ')\n,\tunordered'{\n\t\tinversion'(2 ')\n,\t'} complete=1\n'] complete=1\n");
+}
+
+TEST(ScenarioText, EmptyMemberOfSequence) {
+  auto o = make_seq(true, inv({1}), std::make_unique<emptyscen>());
+  EXPECT_EQ(full_text(*o), "ordered[\n\tinversion(1 )\n,Empty\n] complete=1\n");
+  EXPECT_EQ(o->length(1), 1u);
+  EXPECT_FALSE(o->isempty());
+}
+
+// ---------------------------------------------------------------- insertion and construction
+
+TEST(Insert, DropsEmptyAndEquivalentOperations) {
+  unordered u;
+  EXPECT_FALSE(u.insert(std::make_unique<emptyscen>()));
+  EXPECT_FALSE(u.insert(std::make_unique<unordered>()));
+  EXPECT_FALSE(u.insert(std::make_unique<alternative>()));
+  EXPECT_TRUE(u.members().empty());
+  EXPECT_TRUE(u.insert(inv({1, 2})));
+  EXPECT_FALSE(u.insert(inv({1, 2})));
+  EXPECT_TRUE(u.insert(inv({2})));
+  EXPECT_EQ(u.members().size(), 2u);
+  // a composite whose members are all empty scenarios is empty as a whole
+  alternative a;
+  EXPECT_FALSE(a.insert(make_seq(true)));
+}
+
+TEST(Insert, ConstructionFromVectorsClones) {
+  rrrmt_list ops;
+  ops.push_back(inv({2}));
+  ops.push_back(inv({1}));
+  ops.push_back(inv({2}));
+  ops.push_back(std::make_unique<emptyscen>());
+  unordered u(ops);
+  EXPECT_EQ(text(u, 1), "{I(1 ),I(2 ),}");
+  ordered o(ops, false);
+  EXPECT_EQ(text(o, 1), "[I(2 ),I(1 ),I(2 ),Empty]");
+  EXPECT_FALSE(o.iscomplete());
+  std::vector<const rrrmt*> raw{ops[1].get(), ops[0].get()};
+  EXPECT_EQ(text(ordered(raw, true), 1), "[I(1 ),I(2 )]");
+  EXPECT_EQ(text(unordered(raw), 1), "{I(1 ),I(2 ),}");
+  EXPECT_EQ(ops.size(), 4u);  // the caller keeps its elements
+}
+
+TEST(Clone, DeepCopiesKeepClassAndFlag) {
+  auto u = make_set<unordered>(inv({1}), tra({2}, {3}));
+  u->set_complete(false);
+  rrrmt_ptr c = u->clone();
+  EXPECT_EQ(c->type(), UNORDERED);
+  EXPECT_FALSE(c->iscomplete());
+  EXPECT_EQ(full_text(*c), full_text(*u));
+  EXPECT_NE(static_cast<unordered&>(*c).members().begin()->get(), u->members().begin()->get());
+
+  auto a = make_set<alternative>(inv({1}), inv({2}));
+  EXPECT_EQ(a->clone()->type(), ALTERNATIVE);
+  EXPECT_EQ(a->create()->type(), ALTERNATIVE);
+  EXPECT_TRUE(a->create()->isempty());
+  rrrmt_set alts = a->get_alternatives();
+  ASSERT_EQ(alts.size(), 2u);
+  EXPECT_NE(alts.begin()->get(), a->members().begin()->get());
+
+  auto o = make_seq(false, inv({1}), inv({1}));
+  rrrmt_ptr oc = o->clone();
+  EXPECT_EQ(text(*oc, 1), "[I(1 ),I(1 )]");
+  EXPECT_FALSE(oc->iscomplete());
+  EXPECT_TRUE(o->create()->iscomplete());
+}
+
+// ---------------------------------------------------------------- sizes, counts and flags
+
+TEST(Counts, EmptyComposites) {
+  costfoo_by_type cst;
+  unordered u;
+  EXPECT_EQ(u.length(1), 0u);
+  EXPECT_EQ(u.length(2), 0u);
+  EXPECT_EQ(u.nralt(), 1u);
+  EXPECT_EQ(u.getmincost(&cst), 0.0f);
+  EXPECT_TRUE(u.isempty());
+  EXPECT_TRUE(u.iscomplete());
+  u.set_complete(false);
+  EXPECT_FALSE(u.iscomplete());
+  EXPECT_EQ(u.simplify()->type(), EMPTY);
+
+  alternative a;
+  EXPECT_EQ(a.length(1), 4294967295u);
+  EXPECT_EQ(a.length(2), 0u);
+  EXPECT_EQ(a.nralt(), 0u);
+  EXPECT_EQ(a.getmincost(&cst), 999999.875f);
+  EXPECT_FALSE(a.iscomplete());
+  EXPECT_TRUE(a.isempty());
+
+  ordered o;
+  EXPECT_EQ(o.length(1), 0u);
+  EXPECT_EQ(o.nralt(), 1u);
+  EXPECT_TRUE(o.isempty());
+  EXPECT_TRUE(o.iscomplete());
+  EXPECT_EQ(o.getmincost(&cst), 0.0f);
+}
+
+TEST(Counts, LengthsAndResolutions) {
+  auto a = make_set<alternative>(inv({1}), make_set<unordered>(inv({2}), inv({3})));
+  EXPECT_EQ(a->length(1), 1u);
+  EXPECT_EQ(a->length(2), 2u);
+  EXPECT_EQ(a->nralt(), 2u);
+
+  // an unordered multiplies, an alternative adds, a sequence multiplies
+  auto u = make_set<unordered>(tra({1}, {2})->mkealt(), itra({5}, {6})->mkealt(), inv({9}));
+  EXPECT_EQ(u->nralt(), 12u);
+  EXPECT_EQ(u->length(1), 3u);
+  EXPECT_EQ(u->length(2), 6u);
+  auto o = make_seq(true, tra({1}, {2})->mkealt(), a->clone());
+  EXPECT_EQ(o->nralt(), 8u);
+  EXPECT_EQ(o->length(2), 5u);
+
+  // only basic members: length(3) counts them
+  EXPECT_EQ(make_set<unordered>(inv({1}), inv({2}), tra({3}, {4}))->length(3), 3u);
+}
+
+TEST(Counts, CompletenessOfAlternatives) {
+  auto a = make_set<alternative>(make_seq(false, inv({1})), inv({2}));
+  EXPECT_TRUE(a->iscomplete());
+  auto b = make_set<alternative>(make_seq(false, inv({1})));
+  EXPECT_FALSE(b->iscomplete());
+  a->set_complete(false);
+  EXPECT_FALSE(a->iscomplete());
+  EXPECT_FALSE(make_seq(true, inv({1}), make_seq(false, inv({2})))->iscomplete());
+}
+
+// ---------------------------------------------------------------- application
+
+TEST(Apply, AlternativeAppliesFirstShortestMember) {
+  // the unordered comes first in the set, but the single inversion is shorter
+  auto a = make_set<alternative>(inv({1}), make_set<unordered>(inv({2}), inv({3})));
+  genom g = G({1, 2, 3});
+  a->apply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, 2, 3}));
+  // of two equally short members the first in set order
+  auto b = make_set<alternative>(inv({3}), make_seq(true, inv({2})));
+  genom h = G({1, 2, 3});
+  b->apply(h);
+  EXPECT_EQ(h.getChromosom(), (std::vector<int>{1, -2, 3}));
+}
+
+TEST(Apply, DeapplySkipsIncompleteMembers) {
+  const genom start = G({1, 2, 3});
+  auto a = make_set<alternative>(make_seq(false, inv({1})), inv({2}));
+  genom g = start;
+  a->apply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, 2, 3}));
+  g = start;
+  a->deapply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, -2, 3}));
+
+  // no complete member of minimal length: nothing happens
+  auto b = make_set<alternative>(make_seq(false, inv({1})), make_set<unordered>(inv({2}), inv({3})));
+  g = start;
+  b->deapply(g);
+  EXPECT_EQ(g, start);
+
+  auto u = make_set<unordered>(make_seq(false, inv({1})), inv({2}));
+  g = start;
+  u->deapply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, -2, 3}));
+
+  auto o = make_seq(true, make_seq(false, inv({1})), inv({3}));
+  g = start;
+  o->deapply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, -3}));
+
+  // an incomplete sequence still undoes its own members
+  auto inc = make_seq(false, inv({1}), inv({2}));
+  g = start;
+  inc->deapply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, -2, 3}));
+}
+
+TEST(Apply, OrderedUndoesLastMemberFirst) {
+  // undone first to last, the first exchange would meet non-adjacent blocks
+  auto o = make_seq(true, tra({1}, {2}), tra({1}, {3}));
+  genom g = G({1, 2, 3});
+  o->apply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{2, 3, 1}));
+  o->deapply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, 3}));
+}
+
+struct RoundTrip {
+  const char* label;
+  rrrmt_ptr (*build)();
+  std::vector<int> before;
+  std::vector<int> after;
+};
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.label; }
+
+class CompositeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(CompositeRoundTrip, ApplyThenDeapplyRestores) {
+  const RoundTrip& c = GetParam();
+  rrrmt_ptr s = c.build();
+  genom g = G(c.before);
+  s->apply(g);
+  EXPECT_EQ(g.getChromosom(), c.after);
+  s->deapply(g);
+  EXPECT_EQ(g.getChromosom(), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, CompositeRoundTrip,
+    ::testing::Values(
+        RoundTrip{"unordered_disjoint", []() -> rrrmt_ptr { return make_set<unordered>(tra({1}, {2, 3}), inv({5})); },
+                  {1, 2, 3, 4, 5}, {2, 3, 1, 4, -5}},
+        RoundTrip{"ordered_transp_then_rev", []() -> rrrmt_ptr { return make_seq(true, tra({1, 2}, {3}), inv({1, 2})); },
+                  {1, 2, 3, 4}, {3, -2, -1, 4}},
+        RoundTrip{"alternative_of_readings", []() -> rrrmt_ptr { return tra({1}, {2, 3})->mkealt(); }, {1, 2, 3, 4},
+                  {2, 3, 1, 4}},
+        RoundTrip{"nested", []() -> rrrmt_ptr {
+                    return make_seq(true, make_set<unordered>(inv({1}), itra({4}, {5})),
+                                    make_set<alternative>(inv({1, 2, 3}), make_seq(true, inv({1}), inv({2}))));
+                  },
+                  {1, 2, 3, 4, 5}, {-3, -2, 1, 5, -4}},
+        RoundTrip{"sequence_with_empty", []() -> rrrmt_ptr {
+                    return make_seq(true, std::make_unique<emptyscen>(), inv({2}), std::make_unique<emptyscen>());
+                  },
+                  {1, 2}, {1, -2}}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------------- collecting operations
+
+// An alternative whose members have lengths 2, 1, 1 in set order.
+std::unique_ptr<alternative> lengths_2_1_1() {
+  return make_set<alternative>(make_set<unordered>(inv({1}), inv({2})), make_seq(true, inv({3})), inv({4}));
+}
+
+std::string set_text(const rrrmt_set& s) {
+  std::string t;
+  for (const auto& x : s) t += text(*x, 1);
+  return t;
+}
+
+std::string list_text(const rrrmt_list& l) {
+  std::string t;
+  for (const auto& x : l) t += text(*x, 1);
+  return t;
+}
+
+TEST(Collect, AlternativeSelectsByMode) {
+  auto a = lengths_2_1_1();
+  struct Case {
+    int mode;
+    const char* expected;
+  };
+  for (const Case& c : {Case{1, "I(3 )"}, Case{2, "I(1 )I(2 )"}, Case{3, "I(1 )I(2 )I(3 )I(4 )"}}) {
+    rrrmt_set s;
+    a->getrrrmt(s, c.mode);
+    EXPECT_EQ(set_text(s), c.expected) << c.mode;
+    rrrmt_list l;
+    a->getrrrmt(l, c.mode);
+    EXPECT_EQ(list_text(l), c.expected) << c.mode;
+  }
+}
+
+TEST(Collect, AlternativeAddsToWhatIsThere) {
+  auto a = make_set<alternative>(make_set<unordered>(inv({2}), inv({1})), inv({7}));
+  rrrmt_set s;
+  s.insert(inv({1}));
+  s.insert(tra({8}, {9}));
+  a->getrrrmt(s, 2);
+  EXPECT_EQ(set_text(s), "T(8 ,9 ,)I(1 )I(2 )");
+  // list, modes 1/2: the chosen member's operations in set order, appended
+  rrrmt_list l;
+  l.push_back(inv({5}));
+  make_set<alternative>(make_seq(true, inv({2}), inv({1})))->getrrrmt(l, 1);
+  EXPECT_EQ(list_text(l), "I(5 )I(1 )I(2 )");
+  // list, mode 3: each member in its own order, duplicates kept
+  rrrmt_list all;
+  make_set<alternative>(make_seq(true, inv({2}), inv({1})), inv({2}))->getrrrmt(all, 3);
+  EXPECT_EQ(list_text(all), "I(2 )I(1 )I(2 )");
+}
+
+TEST(Collect, SetsAndSequencesCollectEveryMember) {
+  auto o = make_seq(true, inv({2}), tra({1}, {3}), inv({2}), lengths_2_1_1());
+  rrrmt_list l;
+  o->getrrrmt(l, 1);
+  EXPECT_EQ(list_text(l), "I(2 )T(1 ,3 ,)I(2 )I(3 )");
+  rrrmt_set s;
+  o->getrrrmt(s, 3);
+  EXPECT_EQ(set_text(s), "T(1 ,3 ,)I(1 )I(2 )I(3 )I(4 )");
+  rrrmt_list ul;
+  make_set<unordered>(inv({2}), tra({1}, {3}))->getrrrmt(ul, 2);
+  EXPECT_EQ(list_text(ul), "T(1 ,3 ,)I(2 )");
+}
+
+// ---------------------------------------------------------------- costs
+
+TEST(Costs, CheapestResolution) {
+  costfoo_by_type cst;
+  cst.set("I", 1.0f);
+  cst.set("T", 2.0f);
+  cst.set("iT", 1.5f);
+  rrrmt_ptr alt = tra({1}, {2, 3})->mkealt();
+  EXPECT_EQ(alt->getmincost(&cst), 2.0f);
+  rrrmt_list l;
+  alt->getminrrrmt(l, &cst);
+  EXPECT_EQ(list_text(l), "T(1 ,2 3 ,)");
+
+  // two readings cost 2.5; the first in set order wins
+  cst.set("T", 3.0f);
+  EXPECT_EQ(alt->getmincost(&cst), 2.5f);
+  l.clear();
+  alt->getminrrrmt(l, &cst);
+  EXPECT_EQ(list_text(l), "I(1 )iT(1 ,2 3 ,)");
+
+  // sums over sets and sequences; basic members appended, composites resolved
+  auto o = make_seq(true, inv({7}), alt->clone(), make_set<unordered>(itra({8}, {9}), inv({8})));
+  EXPECT_EQ(o->getmincost(&cst), 1.0f + 2.5f + 2.5f);
+  l.clear();
+  o->getminrrrmt(l, &cst);
+  EXPECT_EQ(list_text(l), "I(7 )I(1 )iT(1 ,2 3 ,)I(8 )iT(8 ,9 ,)");
+}
+
+TEST(Costs, NothingCheaperThanStartValue) {
+  costfoo_by_type cst;
+  cst.set("I", 1e7f);
+  auto a = make_set<alternative>(inv({1}));
+  EXPECT_EQ(a->getmincost(&cst), 999999.875f);
+  rrrmt_list l;
+  a->getminrrrmt(l, &cst);
+  EXPECT_TRUE(l.empty());
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST(ScenarioFailure, AlternativeModes) {
+  auto a = lengths_2_1_1();
+  EXPECT_EXIT(a->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
+  EXPECT_EXIT(a->length(0), ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::length()"));
+  EXPECT_EXIT(
+      {
+        rrrmt_set s;
+        a->getrrrmt(s, 0);
+      },
+      ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::getrrrmt()"));
+  EXPECT_EXIT(
+      {
+        rrrmt_list l;
+        a->getrrrmt(l, 4);
+      },
+      ::testing::ExitedWithCode(1), exact_line("invalid mode 4 given to alternative::getrrrmt()"));
+  // the mode is passed on unchecked by sets and sequences
+  auto u = make_set<unordered>(inv({9}), lengths_2_1_1());
+  EXPECT_EXIT(u->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
+  auto o = make_seq(true, lengths_2_1_1());
+  EXPECT_EXIT(o->length(-1), ::testing::ExitedWithCode(1),
+              exact_line("invalid mode -1 given to alternative::length()"));
+}
+
+TEST(ScenarioFailure, ZeroSizeAlternative) {
+  alternative a;
+  genom g = G({1, 2});
+  EXPECT_EXIT(a.apply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
+  EXPECT_EXIT(a.deapply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
+}
+
+// ---------------------------------------------------------------- alternative representations in place
+
+TEST(MakeAlternatives, UnorderedReplacesMembersInPlace) {
+  auto u = make_set<unordered>(tra({1}, {2, 3}), inv({5}), make_seq(false, tra({6}, {7})));
+  rrrmt_ptr res = u->mkealt();
+  EXPECT_TRUE(res->isempty());
+  EXPECT_EQ(res->type(), EMPTY);
+  // the transposition became its alternative; the incomplete sequence keeps its form
+  EXPECT_EQ(text(*u, 1),
+            "{[T(6 ,7 ,)],"
+            "(T(1 ,2 3 ,),{I(1 ),I(1 2 3 ),I(2 3 ),},{I(1 ),iT(1 ,2 3 ,),},{I(2 3 ),iT(2 3 ,1 ,),},),"
+            "I(5 ),}");
+  EXPECT_EQ(u->nralt(), 4u);
+  EXPECT_EQ(u->length(1), 3u);
+  EXPECT_EQ(u->length(2), 5u);
+}
+
+TEST(MakeAlternatives, CompositeMembersChangeThemselves) {
+  auto o = make_seq(true, inv({9}), make_set<unordered>(itra({1}, {2})), tra({3}, {4}));
+  EXPECT_TRUE(o->mkealt()->isempty());
+  EXPECT_EQ(text(*o, 1),
+            "[I(9 ),{({T(1 ,2 ,),I(1 ),},{I(1 2 ),I(2 ),},iT(1 ,2 ,),),},"
+            "(T(3 ,4 ,),{I(3 ),I(3 4 ),I(4 ),},{I(3 ),iT(3 ,4 ,),},{I(4 ),iT(4 ,3 ,),},)]");
+  EXPECT_EQ(o->nralt(), 12u);
+  // an alternative flattens nothing: its transposition member becomes a nested alternative
+  auto a = make_set<alternative>(tra({1}, {2}), inv({1, 2}));
+  a->mkealt();
+  EXPECT_EQ(a->nralt(), 5u);
+  EXPECT_EQ(a->members().size(), 2u);
+}
+
+// ---------------------------------------------------------------- simplification
+
+struct SimplifyCase {
+  const char* label;
+  rrrmt_ptr (*build)();
+  const char* expected;  // one-line text of the result
+};
+void PrintTo(const SimplifyCase& c, std::ostream* os) { *os << c.label; }
+
+class Simplify : public ::testing::TestWithParam<SimplifyCase> {};
+
+TEST_P(Simplify, Flattens) {
+  rrrmt_ptr s = GetParam().build();
+  const std::string before = full_text(*s);
+  rrrmt_ptr r = s->simplify();
+  EXPECT_EQ(text(*r, 1), GetParam().expected);
+  EXPECT_EQ(full_text(*s), before);  // the receiver is unchanged
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, Simplify,
+    ::testing::Values(
+        SimplifyCase{"single_member", []() -> rrrmt_ptr { return make_set<unordered>(inv({1})); }, "I(1 )"},
+        SimplifyCase{"unordered_in_unordered",
+                     []() -> rrrmt_ptr {
+                       return make_set<unordered>(make_set<unordered>(inv({1}), inv({2})), inv({3}));
+                     },
+                     "{I(1 ),I(2 ),I(3 ),}"},
+        SimplifyCase{"unordered_in_alternative",
+                     []() -> rrrmt_ptr {
+                       return make_set<alternative>(make_set<unordered>(inv({1}), inv({2})), inv({3}));
+                     },
+                     "({I(1 ),I(2 ),},I(3 ),)"},
+        SimplifyCase{"alternative_in_alternative",
+                     []() -> rrrmt_ptr {
+                       return make_set<alternative>(make_set<alternative>(inv({1}), inv({2})), inv({3}));
+                     },
+                     "(I(1 ),I(2 ),I(3 ),)"},
+        SimplifyCase{"alternative_in_unordered",
+                     []() -> rrrmt_ptr {
+                       return make_set<unordered>(make_set<alternative>(inv({1}), inv({2})), inv({3}));
+                     },
+                     "{(I(1 ),I(2 ),),I(3 ),}"},
+        SimplifyCase{"flattening_merges_equivalents",
+                     []() -> rrrmt_ptr {
+                       return make_set<unordered>(make_set<unordered>(inv({1}), inv({2})),
+                                                  make_seq(true, make_set<unordered>(inv({1}))));
+                     },
+                     "{I(1 ),I(2 ),}"},
+        SimplifyCase{"empty_unordered", []() -> rrrmt_ptr { return std::make_unique<unordered>(); }, "Empty"},
+        SimplifyCase{"nested_sequences",
+                     []() -> rrrmt_ptr {
+                       return make_seq(true, make_seq(true, inv({1}), inv({2})), tra({3}, {4}));
+                     },
+                     "[I(1 ),I(2 ),T(3 ,4 ,)]"},
+        SimplifyCase{"sequence_of_one_set", []() -> rrrmt_ptr { return make_seq(true, make_set<unordered>(inv({1}))); },
+                     "I(1 )"},
+        SimplifyCase{"sequence_keeps_repeats_and_sets",
+                     []() -> rrrmt_ptr {
+                       return make_seq(true, inv({1}), make_set<unordered>(inv({2}), inv({3})), inv({1}));
+                     },
+                     "[I(1 ),{I(2 ),I(3 ),},I(1 )]"},
+        SimplifyCase{"empty_sequence", []() -> rrrmt_ptr { return std::make_unique<ordered>(); }, "Empty"},
+        SimplifyCase{"sequence_of_empties",
+                     []() -> rrrmt_ptr {
+                       return make_seq(true, std::make_unique<emptyscen>(), std::make_unique<emptyscen>());
+                     },
+                     "[Empty,Empty]"}),
+    [](const ::testing::TestParamInfo<SimplifyCase>& info) { return std::string(info.param.label); });
+
+TEST(SimplifyFlags, ResultIsComplete) {
+  auto u = make_set<unordered>(inv({1}), inv({2}));
+  u->set_complete(false);
+  rrrmt_ptr r = u->simplify();
+  EXPECT_TRUE(r->iscomplete());
+  EXPECT_EQ(full_text(*r), "unordered{\n\tinversion(1 )\n,\tinversion(2 )\n,} complete=1\n");
+  auto o = make_seq(false, inv({1}), inv({2}));
+  EXPECT_TRUE(o->simplify()->iscomplete());
+}
+
+// ---------------------------------------------------------------- order of composites
+
+TEST(CompositeOrder, MemberwiseThenSize) {
+  struct Case {
+    const char* label;
+    rrrmt_ptr less, greater;
+  };
+  Case cases[] = {
+      {"seq_prefix", make_seq(true, inv({1})), make_seq(true, inv({1}), inv({2}))},
+      {"seq_transp_first", make_seq(true, tra({5}, {6}), inv({9})), make_seq(true, inv({1}))},
+      {"set_prefix", make_set<unordered>(inv({1})), make_set<unordered>(inv({1}), inv({2}))},
+      {"set_member", make_set<unordered>(inv({1}), inv({3})), make_set<unordered>(inv({2}))},
+      {"alt_member", make_set<alternative>(tra({1}, {2})), make_set<alternative>(inv({1}))},
+      {"kinds", make_set<unordered>(inv({2})), make_seq(true, inv({1}))},
+      {"kinds_alt", make_seq(true, inv({2})), make_set<alternative>(inv({1}))},
+      {"alt_before_rev", make_set<alternative>(inv({9})), inv({1})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(*c.less < c.greater.get()) << c.label;
+    EXPECT_FALSE(*c.greater < c.less.get()) << c.label;
+  }
+  // equal contents are equivalent whatever the flag
+  auto a = make_seq(true, inv({1}));
+  auto b = make_seq(false, inv({1}));
+  EXPECT_FALSE(*a < b.get());
+  EXPECT_FALSE(*b < a.get());
+}
+
+// ---------------------------------------------------------------- renaming
+
+TEST(RenameComposites, SetsReinsertSequencesKeepOrder) {
+  const rename_map mapping{{}, {4}, {4}, {1, 2}};
+  auto u = make_set<unordered>(inv({1}), inv({2}), inv({3}));
+  u->rename(mapping, &names, 4);
+  EXPECT_EQ(text(*u, 1), "{I(a b ),I(d ),}");
+  auto o = make_seq(true, inv({1}), inv({2}), inv({3}));
+  o->rename(mapping, nullptr, 4);
+  EXPECT_EQ(text(*o, 1), "[I(4 ),I(4 ),I(1 2 )]");
+  auto a = make_set<alternative>(tra({1}, {3}), inv({3}));
+  a->rename(mapping, nullptr, 4);
+  EXPECT_EQ(text(*a, 1), "(T(1 2 ,4 ,),I(1 2 ),)");
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -32,6 +33,19 @@ TEST(ReaderFailures, RepeatedGenesOfEveryGeneOrderAreReportedBeforeExiting) {
             "4u: 2 gene \xc3\xa9\n");
   EXPECT_EQ(r.out, "errors occured while reading " + f.path + " -> exiting\n");
   EXPECT_EQ(r.status, 1);
+}
+
+TEST(ReaderFailuresDeathTest, EveryRepeatedGeneIsReportedBeforeTheClosingLine) {
+  TempFile f(">x\na a\n>y\nb c b\n>z\nc\n");
+  std::vector<genom> genomes;
+  std::vector<std::string> names, nmap;
+  // standard output goes to standard error here, so the order of all lines can be matched
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        read_genomes(f.path, genomes, names, 1, nmap, true, false, 1);
+      },
+      ExitedWithCode(1), "^0x: 2 gene a\n1y: 2 gene b\nerrors occured while reading " + f.path + " -> exiting\n$");
 }
 
 TEST(ReaderFailures, GeneLineBeforeAnyNameLine) {

@@ -263,9 +263,12 @@ bool cmp_interval_first(const interval_t& a, const interval_t& b) { return a.fir
 bool cmp_interval_second(const interval_t& a, const interval_t& b) { return a.second < b.second; }
 
 void sort_intervals(std::vector<interval_t>& intervals) {
-  std::stable_sort(intervals.begin(), intervals.end(), cmp_interval_second);
+  // Lambdas let the comparisons inline; the order is that of the two named comparators.
+  std::stable_sort(intervals.begin(), intervals.end(),
+                   [](const interval_t& a, const interval_t& b) { return cmp_interval_second(a, b); });
   std::reverse(intervals.begin(), intervals.end());
-  std::stable_sort(intervals.begin(), intervals.end(), cmp_interval_first);
+  std::stable_sort(intervals.begin(), intervals.end(),
+                   [](const interval_t& a, const interval_t& b) { return cmp_interval_first(a, b); });
 }
 
 void init_itnode(const interval_t& i, itnode* parent, std::unique_ptr<itnode>& n) {

@@ -71,36 +71,30 @@ std::string random_set(unsigned seed, int n, int count) {
   return file.str();
 }
 
-// Every pair of every data set passes the method's own check, in both output modes and with
-// every bound on the alternatives at prime nodes.
+// Every pair passes the method's own check, in both output modes and with every bound on the
+// alternatives at prime nodes. The gene orders share only part of their genes.
 TEST(FirstGenRun, EveryPairPassesTheSelfCheck) {
-  struct DataSet {
-    std::string content;
-    size_t count;
-  };
-  const std::vector<DataSet> sets = {
-      {evolved_set(1, 12, 5), 5}, {evolved_set(7, 9, 5), 5}, {random_set(3, 6, 4), 4}, {random_set(11, 8, 3), 3}};
+  const TempFile file(evolved_set(1, 12, 4) + evolved_set(7, 9, 2) + random_set(3, 7, 3));
+  const size_t pairs = 9 * 8;
   const std::vector<std::vector<std::string>> options = {
-      {}, {"-o"}, {"-m", "0"}, {"-m", "1"}, {"-m", "5"}, {"-o", "-m", "0"}, {"-l"}};
-  for (const auto& set : sets) {
-    const TempFile file(set.content);
-    const size_t pairs = set.count * (set.count - 1);
-    for (const auto& opt : options) {
-      for (bool dist : {false, true}) {
-        std::vector<std::string> args = {"-c", "-f", file.path};
-        args.insert(args.end(), opt.begin(), opt.end());
-        if (dist) args.push_back("-d");
-        const RunResult r = run_orvane2(args);
-        const std::string what = set.content + " with " + (opt.empty() ? "" : opt[0]) + (dist ? " -d" : "");
-        ASSERT_EQ(r.status, 0) << what << r.err;
-        EXPECT_EQ(r.err, "") << what;
-        if (dist) {
-          EXPECT_EQ(count_lines_with(r.out, "\t"), pairs) << what;
-        } else {
-          EXPECT_EQ(count_lines_with(r.out, " -> "), pairs) << what;
-          EXPECT_EQ(count_lines_with(r.out, "scenario: "), pairs) << what;
-        }
-      }
+      {}, {"-d"}, {"-o", "-l"}, {"-m", "0", "-d"}, {"-m", "1"}, {"-m", "5", "-o", "-d"}};
+  for (const auto& opt : options) {
+    std::vector<std::string> args = {"-c", "-f", file.path};
+    args.insert(args.end(), opt.begin(), opt.end());
+    const bool dist = std::find(opt.begin(), opt.end(), "-d") != opt.end();
+    const RunResult r = run_orvane2(args);
+    std::string what;
+    for (const auto& o : opt) what += o + " ";
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    EXPECT_EQ(r.err, "") << what;
+    if (dist) {
+      EXPECT_EQ(count_lines_with(r.out, "\t"), pairs) << what;
+    } else {
+      EXPECT_EQ(count_lines_with(r.out, " -> "), pairs) << what;
+      EXPECT_EQ(count_lines_with(r.out, "scenario: "), pairs) << what;
+      // the data exercise deletions, insertions and prime nodes
+      for (const char* kind : {"inDel(", "Indel(", "tdrl(", "alternative("})
+        EXPECT_GT(count_lines_with(r.out, kind), 0u) << what << kind;
     }
   }
 }

@@ -24,7 +24,7 @@ void take(rrrmt_ptr step, genom& temp, rrrmt_list& rrrmts) {
 }
 
 // Case of an increasing temp: its negative entries form a prefix.
-void sort_negative_prefix(genom& temp, const std::vector<std::set<int>>& decomp, int min_neg_pos,
+void sort_negative_prefix(genom& temp, const std::vector<int>& strips, int min_neg_pos,
                           int max_neg_pos, rrrmt_list& rrrmts) {
   const int n = static_cast<int>(temp.size());
   for (int i = 0; i <= max_neg_pos; ++i)
@@ -32,7 +32,7 @@ void sort_negative_prefix(genom& temp, const std::vector<std::set<int>>& decomp,
 
   const int a = temp[static_cast<unsigned>(min_neg_pos)];
   const int b = temp[static_cast<unsigned>(max_neg_pos)];
-  if (decomp.size() >= 2 && std::abs(a) - std::abs(b) == max_neg_pos - min_neg_pos && decomp.size() <= 3 &&
+  if (strips.size() >= 2 && std::abs(a) - std::abs(b) == max_neg_pos - min_neg_pos && strips.size() <= 3 &&
       max_neg_pos + 1 < n && temp[static_cast<unsigned>(max_neg_pos + 1)] == 1) {
     // the prefix is exchanged with the block 1 .. |b|-1 that follows it
     int k = 0;
@@ -46,13 +46,13 @@ void sort_negative_prefix(genom& temp, const std::vector<std::set<int>>& decomp,
 }
 
 // One inversion or inverse transposition that finishes the sorting; false when none does.
-bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<std::set<int>>& decomp,
+bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<int>& strips,
                         int min_neg_pos, int max_neg_pos, rrrmt_list& rrrmts) {
   const int n = static_cast<int>(temp.size());
-  const size_t d = decomp.size();
-  const int s0 = static_cast<int>(decomp[0].size());
-  const int s1 = d > 1 ? static_cast<int>(decomp[1].size()) : 0;
-  const int s2 = d > 2 ? static_cast<int>(decomp[2].size()) : 0;
+  const size_t d = strips.size();
+  const int s0 = strips[0];
+  const int s1 = d > 1 ? strips[1] : 0;
+  const int s2 = d > 2 ? strips[2] : 0;
 
   auto reaches_iota = [&](const rrrmt& cand) {
     genom copy = temp;
@@ -95,25 +95,35 @@ bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<std::s
 // Merges the first half of the increasing runs with the second half; the recorded TDRL
 // turns the merged order back into the previous one.
 void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
-  std::vector<std::set<int>> runs;
-  temp.decomposition(runs);
+  const std::vector<int>& c = temp.getChromosom();
+  // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
+  std::vector<unsigned> start;
+  start.reserve(mis + 1);
+  start.push_back(0);
+  for (unsigned i = 1; i < c.size(); ++i)
+    if (c[i - 1] > c[i]) start.push_back(i);
+  start.push_back(static_cast<unsigned>(c.size()));
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
+  // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
   std::vector<int> new_chromo;
-  new_chromo.reserve(temp.size());
+  new_chromo.reserve(c.size());
+  std::vector<bool> sf;
+  sf.reserve(c.size());
   for (unsigned i = 0; i < f; ++i) {
-    std::set<int> u(runs[i]);
-    u.insert(runs[h + i].begin(), runs[h + i].end());
-    new_chromo.insert(new_chromo.end(), u.begin(), u.end());
+    unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
+    while (a < ae || b < be) {
+      const bool from_front = b == be || (a < ae && c[a] < c[b]);
+      new_chromo.push_back(from_front ? c[a++] : c[b++]);
+      sf.push_back(from_front);
+    }
   }
-  if (r % 2 == 1) new_chromo.insert(new_chromo.end(), runs[h - 1].begin(), runs[h - 1].end());
+  if (r % 2 == 1) {
+    new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
+    sf.insert(sf.end(), start[h] - start[h - 1], true);
+  }
   temp.setChromosom(new_chromo);
-
-  std::set<int> first;
-  for (unsigned i = 0; i < h; ++i) first.insert(runs[i].begin(), runs[i].end());
-  std::vector<bool> sf(temp.size());
-  for (unsigned i = 0; i < temp.size(); ++i) sf[i] = first.count(temp[i]) != 0;
 
   rrrmts.push_back(tdrl(sf, temp).simplify());
 }
@@ -136,11 +146,16 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
   if (g == iota) return;
 
   genom temp = g;
-  std::vector<std::set<int>> decomp;
+  std::vector<int> strips;  // sizes of the maximal runs of consecutive increasing values
   while (temp != iota) {
     const unsigned mis = temp.max_inc_substrings();
-    decomp.clear();
-    temp.decomposition_strict(decomp);
+    strips.assign(1, 1);
+    for (unsigned i = 1; i < n; ++i) {
+      if (temp[i] == temp[i - 1] + 1)
+        ++strips.back();
+      else
+        strips.push_back(1);
+    }
 
     int max_neg_pos = -1, min_neg_pos = -1;
     for (unsigned i = 0; i < n; ++i) {
@@ -155,26 +170,28 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
     }
 
     if (mis == 1) {
-      sort_negative_prefix(temp, decomp, min_neg_pos, max_neg_pos, rrrmts);
+      sort_negative_prefix(temp, strips, min_neg_pos, max_neg_pos, rrrmts);
       continue;
     }
 
     const bool cond1 = mis == 2;
     const bool cond2 = temp[0] > 0;
-    const bool cond3 = decomp.size() <= 4;
+    const bool cond3 = strips.size() <= 4;
     bool cond4 = true;
     for (int i = min_neg_pos; i <= max_neg_pos; ++i)
       if (temp[static_cast<unsigned>(i)] > 0) cond4 = false;
-    // Upsilon: absolute values of the negative entries
-    std::set<int> upsilon;
-    for (unsigned i = 0; i < n; ++i)
-      if (temp[i] < 0) upsilon.insert(-temp[i]);
-    const bool cond5 = upsilon.empty() || *upsilon.rbegin() - *upsilon.begin() + 1 == static_cast<int>(upsilon.size());
-    const bool cond6 = !upsilon.empty();
-
-    if (cond1 && cond2 && cond3 && cond4 && cond5 && cond6 &&
-        finish_in_one_step(temp, iota, decomp, min_neg_pos, max_neg_pos, rrrmts))
-      continue;
+    bool one_step = cond1 && cond2 && cond3 && cond4;
+    if (one_step) {
+      // Upsilon, the absolute values of the negative entries, must be consecutive and not empty
+      std::set<int> upsilon;
+      for (unsigned i = 0; i < n; ++i)
+        if (temp[i] < 0) upsilon.insert(-temp[i]);
+      const bool cond5 =
+          upsilon.empty() || *upsilon.rbegin() - *upsilon.begin() + 1 == static_cast<int>(upsilon.size());
+      const bool cond6 = !upsilon.empty();
+      one_step = cond5 && cond6;
+    }
+    if (one_step && finish_in_one_step(temp, iota, strips, min_neg_pos, max_neg_pos, rrrmts)) continue;
 
     tdrl_step(temp, mis, rrrmts);
   }

@@ -44,40 +44,37 @@ void tdrl::apply(genom& g) const {
   const size_t members = _t[0].size() + _t[1].size();
   if (members == 0) return;
 
-  auto member = [this](int gene) {
-    const int a = std::abs(gene);
-    return _t[0].count(a) != 0 || _t[1].count(a) != 0;
-  };
-
-  // the genes of the operation must be present and form one contiguous stretch
+  // the genes of the operation are exactly those with a block number; blocks alternate
+  // between the back group (odd, block 1 starts the range) and the front group (even)
   const unsigned n = g.size();
   unsigned first = n, last = 0;
   size_t present = 0;
   for (unsigned i = 0; i < n; ++i) {
-    if (!member(g[i])) continue;
+    if (block_of(_orgord, g[i]) == 0) continue;
     if (present == 0) first = i;
     last = i;
     ++present;
   }
+  // they must all be present and form one contiguous stretch
   if (present != members || last - first + 1 != present) {
     std::set<int> all(_t[0]);
     all.insert(_t[1].begin(), _t[1].end());
     throw NoIntervalException(g, all);
   }
 
-  // a stretch that starts with block 1 is in the order the operation was built on;
-  // otherwise the groups change their roles
-  const bool built_order = block_of(_orgord, g[first]) == 1;
-  const std::set<int>& front = built_order ? _t[0] : _t[1];
+  // a stretch that starts with block 1 is in the order the operation was built on and the
+  // front group goes first; otherwise the groups change their roles
+  const int front_parity = block_of(_orgord, g[first]) == 1 ? 0 : 1;
+  auto in_front = [&](int gene) { return block_of(_orgord, gene) % 2 == front_parity; };
 
   const std::vector<int>& c = g.getChromosom();
   std::vector<int> res;
   res.reserve(n);
   res.insert(res.end(), c.begin(), c.begin() + first);
   for (unsigned i = first; i <= last; ++i)
-    if (front.count(std::abs(c[i])) != 0) res.push_back(c[i]);
+    if (in_front(c[i])) res.push_back(c[i]);
   for (unsigned i = first; i <= last; ++i)
-    if (front.count(std::abs(c[i])) == 0) res.push_back(c[i]);
+    if (!in_front(c[i])) res.push_back(c[i]);
   res.insert(res.end(), c.begin() + last + 1, c.end());
   g.getChromosom().swap(res);
 }

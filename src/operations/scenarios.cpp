@@ -27,6 +27,47 @@ void collect_min(const rrrmt& m, rrrmt_list& scen, const costfoo* cst) {
   }
 }
 
+// Members of a set or a sequence that all take place: shared counts and collections.
+template <typename Members>
+bool all_complete(bool flag, const Members& members) {
+  if (!flag) return false;
+  for (const auto& m : members) {
+    if (!m->iscomplete()) return false;
+  }
+  return true;
+}
+
+template <typename Members>
+unsigned sum_length(const Members& members, int mode) {
+  unsigned len = 0;
+  for (const auto& m : members) len += m->length(mode);
+  return len;
+}
+
+template <typename Members>
+unsigned product_nralt(const Members& members) {
+  unsigned n = 1;
+  for (const auto& m : members) n *= m->nralt();
+  return n;
+}
+
+template <typename Members>
+float sum_cost(const Members& members, const costfoo* cst) {
+  float c = 0.0f;
+  for (const auto& m : members) c += m->getmincost(cst);
+  return c;
+}
+
+template <typename Members, typename Out>
+void collect_each(const Members& members, Out& out, int mode) {
+  for (const auto& m : members) m->getrrrmt(out, mode);
+}
+
+template <typename Members>
+void collect_min_each(const Members& members, rrrmt_list& scen, const costfoo* cst) {
+  for (const auto& m : members) collect_min(*m, scen, cst);
+}
+
 // Moves every operation of `from` into `to`; ones equivalent to an element of `to` are destroyed.
 void move_all(rrrmt_set& from, rrrmt_set& to) {
   while (!from.empty()) to.insert(from.extract(from.begin()));
@@ -72,33 +113,17 @@ void unordered::deapply(genom& g) const {
   }
 }
 
-void unordered::getrrrmt(rrrmt_set& rset, int mode) const {
-  for (const auto& m : _sce) m->getrrrmt(rset, mode);
-}
+void unordered::getrrrmt(rrrmt_set& rset, int mode) const { collect_each(_sce, rset, mode); }
 
-void unordered::getrrrmt(rrrmt_list& out, int mode) const {
-  for (const auto& m : _sce) m->getrrrmt(out, mode);
-}
+void unordered::getrrrmt(rrrmt_list& out, int mode) const { collect_each(_sce, out, mode); }
 
-void unordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
-  for (const auto& m : _sce) collect_min(*m, scen, cst);
-}
+void unordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const { collect_min_each(_sce, scen, cst); }
 
-bool unordered::iscomplete() const {
-  if (!_complete) return false;
-  for (const auto& m : _sce) {
-    if (!m->iscomplete()) return false;
-  }
-  return true;
-}
+bool unordered::iscomplete() const { return all_complete(_complete, _sce); }
 
 bool unordered::isempty() const { return _sce.empty(); }
 
-unsigned unordered::length(int mode) const {
-  unsigned len = 0;
-  for (const auto& m : _sce) len += m->length(mode);
-  return len;
-}
+unsigned unordered::length(int mode) const { return sum_length(_sce, mode); }
 
 rrrmt_ptr unordered::mkealt() {
   // Members are taken out while they change (a composite member rewrites itself), and put
@@ -121,17 +146,9 @@ rrrmt_ptr unordered::mkealt() {
   return std::make_unique<emptyscen>();
 }
 
-unsigned unordered::nralt() const {
-  unsigned n = 1;
-  for (const auto& m : _sce) n *= m->nralt();
-  return n;
-}
+unsigned unordered::nralt() const { return product_nralt(_sce); }
 
-float unordered::getmincost(const costfoo* cst) const {
-  float c = 0.0f;
-  for (const auto& m : _sce) c += m->getmincost(cst);
-  return c;
-}
+float unordered::getmincost(const costfoo* cst) const { return sum_cost(_sce, cst); }
 
 bool unordered::operator<(const rrrmt* other) const {
   if (type() != other->type()) return type() < other->type();
@@ -391,33 +408,17 @@ void ordered::deapply(genom& g) const {
   }
 }
 
-void ordered::getrrrmt(rrrmt_set& rset, int mode) const {
-  for (const auto& m : sce) m->getrrrmt(rset, mode);
-}
+void ordered::getrrrmt(rrrmt_set& rset, int mode) const { collect_each(sce, rset, mode); }
 
-void ordered::getrrrmt(rrrmt_list& out, int mode) const {
-  for (const auto& m : sce) m->getrrrmt(out, mode);
-}
+void ordered::getrrrmt(rrrmt_list& out, int mode) const { collect_each(sce, out, mode); }
 
-void ordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
-  for (const auto& m : sce) collect_min(*m, scen, cst);
-}
+void ordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const { collect_min_each(sce, scen, cst); }
 
-bool ordered::iscomplete() const {
-  if (!_complete) return false;
-  for (const auto& m : sce) {
-    if (!m->iscomplete()) return false;
-  }
-  return true;
-}
+bool ordered::iscomplete() const { return all_complete(_complete, sce); }
 
 bool ordered::isempty() const { return sce.empty(); }
 
-unsigned ordered::length(int mode) const {
-  unsigned len = 0;
-  for (const auto& m : sce) len += m->length(mode);
-  return len;
-}
+unsigned ordered::length(int mode) const { return sum_length(sce, mode); }
 
 rrrmt_ptr ordered::mkealt() {
   for (auto& m : sce) {
@@ -428,17 +429,9 @@ rrrmt_ptr ordered::mkealt() {
   return std::make_unique<emptyscen>();
 }
 
-unsigned ordered::nralt() const {
-  unsigned n = 1;
-  for (const auto& m : sce) n *= m->nralt();
-  return n;
-}
+unsigned ordered::nralt() const { return product_nralt(sce); }
 
-float ordered::getmincost(const costfoo* cst) const {
-  float c = 0.0f;
-  for (const auto& m : sce) c += m->getmincost(cst);
-  return c;
-}
+float ordered::getmincost(const costfoo* cst) const { return sum_cost(sce, cst); }
 
 bool ordered::operator<(const rrrmt* other) const {
   if (type() != other->type()) return type() < other->type();

@@ -86,11 +86,7 @@ unordered::unordered(const rrrmt_list& c) {
 }
 
 unordered::unordered(const unordered& o) : rrrmt(), _complete(o._complete) {
-  // the clones keep the members' order, so each one goes to the end of the set
-  for (const auto& m : o._sce) {
-    rrrmt_ptr c = m->clone();
-    if (!c->isempty()) _sce.emplace_hint(_sce.end(), std::move(c));
-  }
+  for (const auto& m : o._sce) insert(m->clone());
 }
 
 bool unordered::insert(rrrmt_ptr r) {
@@ -126,21 +122,19 @@ bool unordered::isempty() const { return _sce.empty(); }
 unsigned unordered::length(int mode) const { return sum_length(_sce, mode); }
 
 rrrmt_ptr unordered::mkealt() {
-  // Members are taken out while they change (a composite member rewrites itself), and put
-  // back afterwards, so that the set order stays consistent.
-  rrrmt_set old;
-  old.swap(_sce);
+  // A composite member rewrites itself and keeps the place it had in the set; replaced
+  // members leave the set and their replacements are inserted after the pass.
   rrrmt_list replacements;
-  while (!old.empty()) {
-    auto node = old.extract(old.begin());
-    if (node.value()->iscomplete()) {
-      rrrmt_ptr a = node.value()->mkealt();
+  for (auto it = _sce.begin(); it != _sce.end();) {
+    if ((*it)->iscomplete()) {
+      rrrmt_ptr a = (*it)->mkealt();
       if (!a->isempty()) {
         replacements.push_back(std::move(a));
-        continue;  // the replaced member is destroyed with its node
+        it = _sce.erase(it);
+        continue;
       }
     }
-    _sce.insert(std::move(node));
+    ++it;
   }
   for (auto& a : replacements) insert(std::move(a));
   return std::make_unique<emptyscen>();
@@ -371,7 +365,7 @@ std::string alternative::typestrg(unsigned d) const { return d == 0 ? "alternati
 
 rrrmt_set alternative::get_alternatives() const {
   rrrmt_set res;
-  for (const auto& m : _sce) res.emplace_hint(res.end(), m->clone());
+  for (const auto& m : _sce) res.insert(m->clone());
   return res;
 }
 

@@ -452,6 +452,16 @@ TEST(MakeAlternatives, CompositeMembersChangeThemselves) {
   EXPECT_EQ(a->members().size(), 2u);
 }
 
+TEST(MakeAlternatives, ChangedMemberKeepsItsPlace) {
+  // before: [T] < [{I,I}] (type 2 before 4); after, the first holds an alternative (type 6)
+  auto a = make_set<alternative>(make_seq(true, tra({1}, {2})), make_seq(true, make_set<unordered>(inv({5}), inv({6}))));
+  a->mkealt();
+  const std::string reading = "[(T(1 ,2 ,),{I(1 ),I(1 2 ),I(2 ),},{I(1 ),iT(1 ,2 ,),},{I(2 ),iT(2 ,1 ,),},)]";
+  EXPECT_EQ(text(*a, 1), "(" + reading + ",[{I(5 ),I(6 ),}],)");
+  // a copy inserts the members anew, by their present order
+  EXPECT_EQ(text(*a->clone(), 1), "([{I(5 ),I(6 ),}]," + reading + ",)");
+}
+
 // ---------------------------------------------------------------- simplification
 
 struct SimplifyCase {

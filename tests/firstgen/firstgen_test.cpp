@@ -122,7 +122,9 @@ TEST_F(FirstGenNames, DifferingGeneContent) {
     for (bool reverse : {false, true}) {
       const genom s = N(reverse ? c.tgt : c.src), t = N(reverse ? c.src : c.tgt);
       const orvane o(s, t, c.bps, 2, false);
-      if (!reverse) EXPECT_EQ(full_text(o), c.text) << c.what;
+      if (!reverse) {
+        EXPECT_EQ(full_text(o), c.text) << c.what;
+      }
       EXPECT_EQ(names, before) << c.what;
       genom g = s;
       o.apply(g);

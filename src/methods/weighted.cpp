@@ -12,22 +12,18 @@ namespace {
 // Weight of a candidate that does not apply; its scenario is empty.
 constexpr float NA = FLT_MAX;
 
-using weights = orvane2::weights;
-using scenarios = orvane2::scenarios;
+using node_result = orvane2::node_result;
 
-// A candidate way to arrange the children of a linear node: node-level operations plus
-// one child scenario per child in the orientation `orient[j]`.
-struct lin_candidate {
-  float weight = NA;
-  std::vector<rrrmt_ptr> ops;
-};
+int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
 
-// Builds the unordered scenario of a candidate from its operations and the child copies.
-rrrmt_ptr assemble(std::vector<rrrmt_ptr> ops, const std::vector<scenarios>& cdpr, const std::vector<int>& orient) {
-  auto u = std::make_unique<unordered>();
-  for (auto& op : ops) u->insert(std::move(op));
-  for (size_t j = 0; j < cdpr.size(); ++j) u->insert(cdpr[j][orient[j]]->clone());
-  return u;
+// Index of the first candidate of least weight.
+int first_minimum(const std::array<float, 4>& w) {
+  float m = w[0];
+  for (float x : w)
+    if (x < m) m = x;
+  for (int i = 0; i < 4; ++i)
+    if (w[i] == m) return i;
+  return 0;
 }
 
 // The chosen candidate wrapped in an alternative and simplified.
@@ -35,16 +31,6 @@ rrrmt_ptr wrap_simplified(rrrmt_ptr cand) {
   alternative wrap;
   if (cand) wrap.insert(std::move(cand));
   return wrap.simplify();
-}
-
-// Index of the first candidate of least weight.
-size_t first_minimum(const std::vector<float>& w) {
-  float m = w[0];
-  for (float x : w)
-    if (x < m) m = x;
-  for (size_t i = 0; i < w.size(); ++i)
-    if (w[i] == m) return i;
-  return 0;
 }
 
 }  // namespace
@@ -61,44 +47,39 @@ orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
   std::unique_ptr<itnode> root;
   interval_tree(g1, g2, n, root);
 
-  weights dps{0, 0};
-  scenarios dpr;
+  node_result res;
   context ctx{cst, {}, false};
-  _orvane2_main(root.get(), g1, g, dps, dpr, ctx);
+  _orvane2_main(root.get(), g1, g, res, ctx);
+  const rrrmt_ptr target = _orvane2_build(root.get(), g1, res, 0);
 
   // a plain insertion: an empty scenario becomes the member too
-  _sce.insert(dpr[0]->simplify());
+  _sce.insert(target->simplify());
   interval_tree_free(root);
 }
 
-void orvane2::_orvane2_main(const itnode* n, const genom& g1, const genom& g, weights& dps, scenarios& dpr,
-                            context& ctx) {
+void orvane2::_orvane2_main(const itnode* n, const genom& g1, const genom& g, node_result& res, context& ctx) {
   if (n->children.empty()) {
-    _orvane2_leaf(n, g1, dps, dpr, ctx.cst);
+    _orvane2_leaf(n, g1, res, ctx.cst);
     return;
   }
   const size_t c = n->children.size();
-  std::vector<weights> cdps(c, weights{0, 0});
-  std::vector<scenarios> cdpr(c);
-  for (size_t i = 0; i < c; ++i) _orvane2_main(n->children[i].get(), g1, g, cdps[i], cdpr[i], ctx);
+  res.children.resize(c);
+  for (size_t i = 0; i < c; ++i) _orvane2_main(n->children[i].get(), g1, g, res.children[i], ctx);
   if (n->type == 0) {
-    _orvane2_lin(n, g1, dps, dpr, cdps, cdpr, ctx);
+    _orvane2_lin(n, g1, res, ctx);
   } else {
-    _orvane2_pri_approx(n, g1, g, dps, dpr, cdps, cdpr, ctx.cst);
+    _orvane2_pri_approx(n, g1, g, res, ctx.cst);
   }
 }
 
-void orvane2::_orvane2_leaf(const itnode* n, const genom& g1, weights& dps, scenarios& dpr, const costfoo* cst) {
-  dps = {0, 0};
-  const int s = n->sign == 1 ? 1 : 0;
-  dpr[s] = std::make_unique<emptyscen>();
-  dps[s] = 0;
-  dpr[1 - s] = std::make_unique<rev>(n->i.first, n->i.second, g1);
-  dps[1 - s] = (*cst)[dpr[1 - s].get()];
+void orvane2::_orvane2_leaf(const itnode* n, const genom& g1, node_result& res, const costfoo* cst) {
+  const int s = natural(n);
+  res.dps[s] = 0;
+  const rev inversion(n->i.first, n->i.second, g1);
+  res.dps[1 - s] = (*cst)[&inversion];
 }
 
-void orvane2::_orvane2_lin(const itnode* n, const genom& g1, weights& dps, scenarios& dpr,
-                           const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr, context& ctx) {
+void orvane2::_orvane2_lin(const itnode* n, const genom& g1, node_result& res, context& ctx) {
   if (!ctx.priced) {
     // the cost functions price by operation type: sample operations on the first positions
     const rev sample_rev(0, 1, g1);
@@ -109,42 +90,41 @@ void orvane2::_orvane2_lin(const itnode* n, const genom& g1, weights& dps, scena
     ctx.w.wiT = (*ctx.cst)[&sample_revtransp];
     ctx.priced = true;
   }
-  const int sigma = n->sign == 1 ? 1 : 0;
+  const int sigma = natural(n);
   const int nu = 1 - sigma;
   weights sk01{0, 0}, sk23{0, 0};
-  scenarios rk01, rk23;
-  _orvane2_lin_k0(n, sk01[sigma], rk01[sigma], cdps, cdpr);
-  _orvane2_lin_k1(n, g1, sk01[nu], rk01[nu], cdps, cdpr, ctx.w);
-  _orvane2_lin_k2(n, g1, sk23[sigma], rk23[sigma], cdps, cdpr, ctx.w);
-  _orvane2_lin_k3(n, g1, sk23[nu], rk23[nu], cdps, cdpr, ctx.w);
+  std::array<choice, 2> c01{choice{0, 0}, choice{1, 0}};
+  std::array<choice, 2> c23{choice{2, 0}, choice{3, 0}};
+  sk01[sigma] = _orvane2_lin_k0(n, res);
+  c01[sigma] = {0, 0};
+  sk01[nu] = _orvane2_lin_k1(n, res, ctx.w, c01[nu].candidate);
+  c01[nu].step = 1;
+  sk23[sigma] = _orvane2_lin_k2(n, res, ctx.w, c23[sigma].candidate);
+  c23[sigma].step = 2;
+  sk23[nu] = _orvane2_lin_k3(n, res, ctx.w);
+  c23[nu] = {3, 0};
+  // on equal weights the way with fewer node-level operations wins
   for (int o = 0; o < 2; ++o) {
-    dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
-    auto alt = std::make_unique<alternative>();
-    alt->insert(dps[o] == sk01[o] ? std::move(rk01[o]) : std::move(rk23[o]));
-    dpr[o] = std::move(alt);
+    res.dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
+    res.how[o] = res.dps[o] == sk01[o] ? c01[o] : c23[o];
   }
 }
 
-void orvane2::_orvane2_lin_k0(const itnode* n, float& ms, rrrmt_ptr& mr, const std::vector<weights>& cdps,
-                              const std::vector<scenarios>& cdpr) {
-  const int sigma = n->sign == 1 ? 1 : 0;
+float orvane2::_orvane2_lin_k0(const itnode* n, const node_result& res) {
+  const int sigma = natural(n);
   float w = 0;
-  for (const auto& cw : cdps) w = w + cw[sigma];
-  ms = w;
-  mr = assemble({}, cdpr, std::vector<int>(cdpr.size(), sigma));
+  for (const auto& child : res.children) w = w + child.dps[sigma];
+  return w;
 }
 
-void orvane2::_orvane2_lin_k1(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w) {
-  const auto& ch = n->children;
-  const size_t c = ch.size();
-  const int sigma = n->sign == 1 ? 1 : 0;
+float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
+  const size_t c = res.children.size();
+  const int sigma = natural(n);
   const int nu = 1 - sigma;
-  auto a = [&](size_t j) { return cdps[j][sigma]; };
-  auto b = [&](size_t j) { return cdps[j][nu]; };
+  auto a = [&](size_t j) { return res.children[j].dps[sigma]; };
+  auto b = [&](size_t j) { return res.children[j].dps[nu]; };
 
-  std::vector<float> cw(4, NA);
+  std::array<float, 4> cw{NA, NA, NA, NA};
   float x = w.wI;
   for (size_t j = 0; j < c; ++j) x = x + a(j);
   cw[0] = x;
@@ -155,44 +135,18 @@ void orvane2::_orvane2_lin_k1(const itnode* n, const genom& g1, float& ms, rrrmt
   x = w.wiT + b(c - 1);
   for (size_t j = 0; j + 1 < c; ++j) x = x + a(j);
   cw[3] = x;
-
-  const size_t best = first_minimum(cw);
-  ms = cw[best];
-  std::vector<int> orient(c, sigma);
-  std::vector<rrrmt_ptr> ops;
-  switch (best) {
-    case 0:
-      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
-      break;
-    case 1:
-      ops.push_back(std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1));
-      orient = {nu, nu};
-      break;
-    case 2:
-      ops.push_back(std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                ch[0]->i.second, g1));
-      orient[0] = nu;
-      break;
-    default:
-      ops.push_back(std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                ch[c - 1]->i.second, g1));
-      orient[c - 1] = nu;
-      break;
-  }
-  mr = wrap_simplified(assemble(std::move(ops), cdpr, orient));
+  candidate = first_minimum(cw);
+  return cw[candidate];
 }
 
-void orvane2::_orvane2_lin_k2(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w) {
-  const auto& ch = n->children;
-  const size_t c = ch.size();
-  const int sigma = n->sign == 1 ? 1 : 0;
+float orvane2::_orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
+  const size_t c = res.children.size();
+  const int sigma = natural(n);
   const int nu = 1 - sigma;
-  auto a = [&](size_t j) { return cdps[j][sigma]; };
-  auto b = [&](size_t j) { return cdps[j][nu]; };
+  auto a = [&](size_t j) { return res.children[j].dps[sigma]; };
+  auto b = [&](size_t j) { return res.children[j].dps[nu]; };
 
-  std::vector<float> cw(4, NA);
+  std::array<float, 4> cw{NA, NA, NA, NA};
   if (c == 2 && w.wT <= w.wI) cw[0] = (b(0) + b(1)) + (w.wT + w.wI);
   if (c == 2 && w.wiT + w.wT <= w.wI) {
     cw[1] = (a(0) + b(1)) + (w.wiT + w.wT);
@@ -203,77 +157,17 @@ void orvane2::_orvane2_lin_k2(const itnode* n, const genom& g1, float& ms, rrrmt
     for (size_t j = 1; j + 1 < c; ++j) x = x + a(j);
     cw[3] = x;
   }
-
-  const size_t best = first_minimum(cw);
-  ms = cw[best];
-  if (cw[best] == NA) {
-    // no candidate applies: every candidate scenario is empty
-    mr = wrap_simplified(nullptr);
-    return;
-  }
-  std::vector<int> orient(c, sigma);
-  std::vector<rrrmt_ptr> ops;
-  auto TR = [&] { return std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1); };
-  auto RT0 = [&] {
-    return std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1);
-  };
-  auto RT1 = [&] {
-    return std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1);
-  };
-  switch (best) {
-    case 0:
-      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
-      ops.push_back(TR());
-      orient = {nu, nu};
-      break;
-    case 1:
-      ops.push_back(TR());
-      ops.push_back(RT1());
-      orient = {sigma, nu};
-      break;
-    case 2:
-      ops.push_back(TR());
-      ops.push_back(RT0());
-      orient = {nu, sigma};
-      break;
-    default:
-      ops.push_back(std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                ch[c - 1]->i.second, g1));
-      ops.push_back(std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                ch[0]->i.second, g1));
-      orient[0] = nu;
-      orient[c - 1] = nu;
-      break;
-  }
-  mr = wrap_simplified(assemble(std::move(ops), cdpr, orient));
+  candidate = first_minimum(cw);
+  return cw[candidate];
 }
 
-void orvane2::_orvane2_lin_k3(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w) {
-  const auto& ch = n->children;
-  const int sigma = n->sign == 1 ? 1 : 0;
-  if (ch.size() != 2 || !((w.wiT + w.wiT) + w.wT <= w.wI)) {
-    ms = NA;
-    mr = wrap_simplified(nullptr);
-    return;
-  }
-  ms = (cdps[0][sigma] + cdps[1][sigma]) + ((w.wT + w.wiT) + w.wiT);
-  if (ms == NA) {
-    mr = wrap_simplified(nullptr);
-    return;
-  }
-  std::vector<rrrmt_ptr> ops;
-  ops.push_back(std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1));
-  ops.push_back(
-      std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1));
-  ops.push_back(
-      std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1));
-  mr = wrap_simplified(assemble(std::move(ops), cdpr, {sigma, sigma}));
+float orvane2::_orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w) {
+  const int sigma = natural(n);
+  if (res.children.size() != 2 || !((w.wiT + w.wiT) + w.wT <= w.wI)) return NA;
+  return (res.children[0].dps[sigma] + res.children[1].dps[sigma]) + ((w.wT + w.wiT) + w.wiT);
 }
 
-void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, weights& dps, scenarios& dpr,
-                                  const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
+void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
                                   const costfoo* cst) {
   const auto& ch = n->children;
   const size_t c = ch.size();
@@ -284,11 +178,12 @@ void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom&
   quotient_permutation(qperm, g.size());
 
   // every child takes its cheaper orientation; ties go by the child's own sign
-  std::vector<int> o(c, 0);
+  res.orient.assign(c, 0);
   for (size_t k = 0; k < c; ++k) {
-    if (cdps[k][1] < cdps[k][0] || (cdps[k][1] == cdps[k][0] && ch[k]->sign == 1)) {
+    const weights& cw = res.children[k].dps;
+    if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
       qperm[k] = -qperm[k];
-      o[k] = 1;
+      res.orient[k] = 1;
     }
   }
   const genom id(static_cast<int>(c), 0, false);
@@ -300,17 +195,18 @@ void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom&
     for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1[p]));
   }
 
-  std::array<rrrmt_ptr, 2> sorted;
-  sort_by_4type(qperm, id, sorted[0]);
-  sort_by_4type(qperm, inv_id, sorted[1]);
+  sort_by_4type(qperm, id, res.quotient_scenario[0]);
+  sort_by_4type(qperm, inv_id, res.quotient_scenario[1]);
 
+  rrrmt_list ops;
   for (int idx = 0; idx < 2; ++idx) {
-    if (!sorted[idx]) sorted[idx] = std::make_unique<ordered>();
-    sorted[idx]->rename(quotgmap, g1.get_nmap(), g1.size());
+    rrrmt_ptr& sorted = res.quotient_scenario[idx];
+    if (!sorted) sorted = std::make_unique<ordered>();
+    sorted->rename(quotgmap, g1.get_nmap(), g1.size());
 
-    rrrmt_list ops;
-    sorted[idx]->getrrrmt(ops, 1);
-    float w = dps[idx];
+    ops.clear();
+    sorted->getrrrmt(ops, 1);
+    float w = res.dps[idx];
     for (const auto& op : ops) {
       const int t = op->type();
       if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
@@ -319,12 +215,105 @@ void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom&
       }
       w = w + (*cst)[op.get()];
     }
-    for (size_t k = 0; k < c; ++k) w = w + cdps[k][o[k]];
-    dps[idx] = w;
-
-    auto set = std::make_unique<unordered>();
-    for (size_t k = 0; k < c; ++k) set->insert(cdpr[k][o[k]]->clone());
-    set->insert(std::move(sorted[idx]));
-    dpr[idx] = std::move(set);
+    for (size_t k = 0; k < c; ++k) w = w + res.children[k].dps[res.orient[k]];
+    res.dps[idx] = w;
   }
+}
+
+rrrmt_ptr orvane2::_orvane2_build(const itnode* n, const genom& g1, node_result& res, int o) {
+  const auto& ch = n->children;
+  const size_t c = ch.size();
+  if (c == 0) {
+    if (o == natural(n)) return std::make_unique<emptyscen>();
+    return std::make_unique<rev>(n->i.first, n->i.second, g1);
+  }
+  auto child = [&](size_t j, int x) { return _orvane2_build(ch[j].get(), g1, res.children[j], x); };
+
+  if (n->type != 0) {
+    auto set = std::make_unique<unordered>();
+    for (size_t k = 0; k < c; ++k) set->insert(child(k, res.orient[k]));
+    set->insert(std::move(res.quotient_scenario[o]));
+    return set;
+  }
+
+  const int sigma = natural(n);
+  const int nu = 1 - sigma;
+  const choice how = res.how[o];
+  auto TR = [&] { return std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1); };
+  auto RT0 = [&] {
+    return std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1);
+  };
+  auto RT1 = [&] {
+    return std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1);
+  };
+  auto RTF = [&] {
+    return std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1);
+  };
+  auto RTL = [&] {
+    return std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                       ch[c - 1]->i.second, g1);
+  };
+
+  // node-level operations first, then one child scenario per child
+  std::vector<rrrmt_ptr> ops;
+  std::vector<int> orient(c, sigma);
+  switch (how.step * 4 + how.candidate) {
+    case 0:  // step 0: the children alone
+      break;
+    case 4:
+      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
+      break;
+    case 5:
+      ops.push_back(TR());
+      orient = {nu, nu};
+      break;
+    case 6:
+      ops.push_back(RTF());
+      orient[0] = nu;
+      break;
+    case 7:
+      ops.push_back(RTL());
+      orient[c - 1] = nu;
+      break;
+    case 8:
+      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
+      ops.push_back(TR());
+      orient = {nu, nu};
+      break;
+    case 9:
+      ops.push_back(TR());
+      ops.push_back(RT1());
+      orient = {sigma, nu};
+      break;
+    case 10:
+      ops.push_back(TR());
+      ops.push_back(RT0());
+      orient = {nu, sigma};
+      break;
+    case 11:
+      ops.push_back(RTL());
+      ops.push_back(RTF());
+      orient[0] = nu;
+      orient[c - 1] = nu;
+      break;
+    default:  // step 3
+      ops.push_back(TR());
+      ops.push_back(RT0());
+      ops.push_back(RT1());
+      break;
+  }
+  const bool none_applies = (how.step == 2 || how.step == 3) && res.dps[o] == NA;
+  rrrmt_ptr scen;
+  if (none_applies) {
+    scen = wrap_simplified(nullptr);
+  } else {
+    auto u = std::make_unique<unordered>();
+    for (auto& op : ops) u->insert(std::move(op));
+    for (size_t j = 0; j < c; ++j) u->insert(child(j, orient[j]));
+    // steps 1 to 3 simplify their candidate; step 0 keeps the plain set
+    scen = how.step == 0 ? std::move(u) : wrap_simplified(std::move(u));
+  }
+  auto alt = std::make_unique<alternative>();
+  alt->insert(std::move(scen));
+  return alt;
 }

@@ -13,13 +13,31 @@ class orvane2 : public alternative {
  public:
   orvane2(const genom& g1, const genom& g2, const costfoo* cst);
 
-  // Result of a node for the orientation indices 0 (as in the target) and 1 (mirrored).
+  // Per orientation index: 0 the node's genes end as in the target, 1 as its mirror.
   using weights = std::array<float, 2>;
-  using scenarios = std::array<rrrmt_ptr, 2>;
 
   // Weights of the node-level operation types, priced once per pair.
   struct op_weights {
     float wI = 0, wT = 0, wiT = 0;
+  };
+
+  // The way a node reaches one orientation index: which step (0 to 3) and which of the
+  // step's candidates won.
+  struct choice {
+    int step = 0;
+    int candidate = 0;
+  };
+
+  // Result of one tree node. The walk first computes every node's weights and choices
+  // bottom-up; the scenario is then built top-down for the chosen orientations only, which
+  // yields the same scenario as combining both results at every node without copying
+  // whole subtrees at each level.
+  struct node_result {
+    weights dps{0, 0};
+    std::array<choice, 2> how;
+    std::array<rrrmt_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, renamed
+    std::vector<int> orient;                     // prime nodes: the orientation of each child
+    std::vector<node_result> children;
   };
 
  private:
@@ -29,23 +47,15 @@ class orvane2 : public alternative {
     bool priced = false;
   };
 
-  static void _orvane2_main(const itnode* n, const genom& g1, const genom& g, weights& dps, scenarios& dpr,
-                            context& ctx);
-  static void _orvane2_leaf(const itnode* n, const genom& g1, weights& dps, scenarios& dpr, const costfoo* cst);
-  static void _orvane2_lin(const itnode* n, const genom& g1, weights& dps, scenarios& dpr,
-                           const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr, context& ctx);
-  static void _orvane2_lin_k0(const itnode* n, float& ms, rrrmt_ptr& mr, const std::vector<weights>& cdps,
-                              const std::vector<scenarios>& cdpr);
-  static void _orvane2_lin_k1(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w);
-  static void _orvane2_lin_k2(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w);
-  static void _orvane2_lin_k3(const itnode* n, const genom& g1, float& ms, rrrmt_ptr& mr,
-                              const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
-                              const op_weights& w);
-  static void _orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, weights& dps, scenarios& dpr,
-                                  const std::vector<weights>& cdps, const std::vector<scenarios>& cdpr,
+  static void _orvane2_main(const itnode* n, const genom& g1, const genom& g, node_result& res, context& ctx);
+  static void _orvane2_leaf(const itnode* n, const genom& g1, node_result& res, const costfoo* cst);
+  static void _orvane2_lin(const itnode* n, const genom& g1, node_result& res, context& ctx);
+  static float _orvane2_lin_k0(const itnode* n, const node_result& res);
+  static float _orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
+  static float _orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
+  static float _orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w);
+  static void _orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
                                   const costfoo* cst);
+  // The scenario of node n for orientation index o.
+  static rrrmt_ptr _orvane2_build(const itnode* n, const genom& g1, node_result& res, int o);
 };

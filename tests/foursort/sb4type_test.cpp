@@ -1,0 +1,173 @@
+// Sorting signed permutations by inversions, inverse transpositions, transpositions and TDRLs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "foursort/sb4type.h"
+#include "operations/basic.h"
+#include "operations/scenarios.h"
+
+namespace {
+
+genom G(std::vector<int> v, name_table* nm = nullptr) { return genom(v, 0, nm, 0); }
+
+std::string text(const rrrmt& r, unsigned d = 1) {
+  std::ostringstream os;
+  r.output(os, 0, d, "");
+  return os.str();
+}
+
+// The steps taken last-found-first lead from the identity to g, and each step undoes
+// the change from the order before it to the order after it.
+void expect_valid_steps(const genom& g, const rrrmt_list& steps) {
+  std::vector<genom> states{g};
+  genom cur = g;
+  for (const auto& s : steps) {
+    genom before = cur;
+    genom after = cur;
+    // every step is recorded on the order after it, so a forward simulation has to undo it
+    s->deapply(after);
+    genom back = after;
+    s->apply(back);
+    EXPECT_EQ(back, before) << text(*s);
+    cur = after;
+  }
+  EXPECT_EQ(cur, genom(static_cast<int>(g.size()), 0, false));
+  genom fwd(static_cast<int>(g.size()), 0, false);
+  for (size_t k = steps.size(); k > 0; --k) steps[k - 1]->apply(fwd);
+  EXPECT_EQ(fwd, g);
+}
+
+genom random_signed_permutation(std::mt19937& rng, int n) {
+  std::vector<int> v(n);
+  for (int i = 0; i < n; ++i) v[i] = (rng() % 2 ? -1 : 1) * (i + 1);
+  std::shuffle(v.begin(), v.end(), rng);
+  return G(v);
+}
+
+}  // namespace
+
+TEST(FourTypeSort, Multiply) {
+  name_table names{"INVALID_GENE_0", "a", "b", "c"};
+  const genom m = multiply(G({2, -1, 3}), G({-2, 3, 1}, &names));
+  EXPECT_EQ(m, G({1, 3, 2}));
+  EXPECT_EQ(m.get_nmap(), &names);
+  EXPECT_EXIT(multiply(G({1, 2}), G({1})), ::testing::ExitedWithCode(1),
+              "^ERROR: pi and sigma do not have the same size! ---> exiting!\n$");
+}
+
+TEST(FourTypeSort, StepsToIdentity) {
+  struct Case {
+    std::vector<int> g;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {{}, {}},
+      {{1, 2, 3, 4, 5}, {}},
+      {{-1}, {"I(1 )"}},
+      {{-3, -2, -1}, {"I(1 2 3 )"}},
+      {{-5, -4, -3, 1, 2, 6}, {"iT(3 4 5 ,1 2 ,)"}},
+      // prefix not consecutive: inversion to 2 4 1 3, then one TDRL
+      {{-4, -2, 1, 3}, {"I(2 4 )", "tdrl(2 4 ,1 3 ,)"}},
+      // inversion (1, 1) misses the identity; the inverse transposition (1, 1, 0, 0) reaches it
+      {{2, -1, 3}, {"iT(1 ,2 ,)"}},
+      {{3, 4, 1, 2}, {"T(1 2 ,3 4 ,)"}},
+      {{1, -2, 3}, {"I(2 )"}},
+      // four runs merged into two (2 4 1 3), then into one
+      {{4, 3, 2, 1}, {"tdrl(3 4 ,1 2 ,)", "tdrl(2 4 ,1 3 ,)"}},
+  };
+  for (const auto& c : cases) {
+    rrrmt_list steps;
+    sort_by_4type(G(c.g), steps);
+    std::vector<std::string> got;
+    for (const auto& s : steps) got.push_back(text(*s));
+    EXPECT_EQ(got, c.steps);
+    expect_valid_steps(G(c.g), steps);
+  }
+}
+
+TEST(FourTypeSort, NotAPermutationIsFatal) {
+  rrrmt_list steps;
+  EXPECT_EXIT(sort_by_4type(G({1, 2, 4}), steps), ::testing::ExitedWithCode(1),
+              "^ERROR: temp is not of form \\(---- \\+\\+\\+\\+\\) ---> exiting!\n$");
+}
+
+TEST(FourTypeSort, PairEqualLeavesScenario) {
+  rrrmt_ptr scen = std::make_unique<emptyscen>();
+  const rrrmt* before = scen.get();
+  sort_by_4type(G({2, -1, 3}), G({2, -1, 3}), scen);
+  EXPECT_EQ(scen.get(), before);
+
+  rrrmt_ptr none;
+  sort_by_4type(G({}), G({}), none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(FourTypeSort, PairSizeMismatchIsFatal) {
+  rrrmt_ptr scen;
+  EXPECT_EXIT(sort_by_4type(G({1, 2}), G({1}), scen), ::testing::ExitedWithCode(1),
+              "^ERROR: genomes do not have the same length:   1   2 <->   1! ---> exiting!\n$");
+}
+
+TEST(FourTypeSort, PairScenarioNamesGenesOfPi) {
+  name_table names{"INVALID_GENE_0", "a", "b", "c", "d"};
+  const genom pi = G({2, 4, 1, 3}, &names);
+  const genom sigma = G({1, 3, -4, 2}, &names);
+  rrrmt_ptr scen;
+  sort_by_4type(pi, sigma, scen);
+  ASSERT_NE(scen, nullptr);
+  ASSERT_EQ(scen->type(), ORDERED);
+  EXPECT_FALSE(scen->iscomplete());
+  genom g = pi;
+  scen->apply(g);
+  EXPECT_EQ(g, sigma);
+
+  // pi = 1 2 3, sigma = 3 1 2: one TDRL step, simplified to a transposition
+  const genom p3 = G({1, 2, 3}, &names);
+  sort_by_4type(p3, G({3, 1, 2}, &names), scen);
+  std::ostringstream os;
+  os << *scen;
+  EXPECT_EQ(os.str(), "ordered[\n\ttransposition(a b ,c ,)\n] complete=0\n");
+}
+
+// Random pairs: the scenario applied to pi gives sigma and holds only basic operations.
+TEST(FourTypeSort, RandomPairs) {
+  std::mt19937 rng(9091);
+  for (int it = 0; it < 2000; ++it) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    const genom pi = random_signed_permutation(rng, n);
+    const genom sigma = random_signed_permutation(rng, n);
+    rrrmt_ptr scen = std::make_unique<emptyscen>();
+    sort_by_4type(pi, sigma, scen);
+    genom g = pi;
+    scen->apply(g);
+    ASSERT_EQ(g, sigma) << "pi " << pi << " sigma " << sigma;
+    if (pi == sigma) continue;
+    ASSERT_EQ(scen->type(), ORDERED);
+    for (const auto& m : static_cast<const ordered&>(*scen).members()) {
+      const int t = m->type();
+      EXPECT_TRUE(t == TRANSP || t == TDRL || t == REV || t == REVTRANSP) << t;
+    }
+  }
+}
+
+// Small permutations, some of them with one block of negative entries, exercise the
+// inversion and inverse-transposition shortcuts.
+TEST(FourTypeSort, RandomStepsToIdentity) {
+  std::mt19937 rng(31337);
+  for (int it = 0; it < 3000; ++it) {
+    const int n = 1 + static_cast<int>(rng() % 9);
+    genom g(n, 0, false);
+    const int i = static_cast<int>(rng() % n), j = i + static_cast<int>(rng() % (n - i));
+    reverse(g, i, j);
+    if (rng() % 2) {
+      std::vector<unsigned> t{static_cast<unsigned>(rng() % (n + 1)), static_cast<unsigned>(rng() % (n + 1)),
+                              static_cast<unsigned>(rng() % (n + 1))};
+      transpose(g, t);
+    }
+    rrrmt_list steps;
+    sort_by_4type(g, steps);
+    expect_valid_steps(g, steps);
+  }
+}

@@ -1,7 +1,6 @@
 #include "foursort/sb4type.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <set>

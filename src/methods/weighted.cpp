@@ -33,6 +33,35 @@ rrrmt_ptr wrap_simplified(rrrmt_ptr cand) {
   return wrap.simplify();
 }
 
+// Adds the weights of the basic operations of a scenario in the order `getrrrmt(list, 1)`
+// would list them; an operation of a type the weighted method cannot price is fatal.
+void add_operation(const rrrmt& op, const costfoo* cst, float& w) {
+  const int t = op.type();
+  if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
+    std::cerr << "Internal error: unknown type of rrrmt: " << t << " ---> exiting!" << std::endl;
+    std::exit(1);
+  }
+  w = w + (*cst)[&op];
+}
+
+void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
+  const auto* seq = dynamic_cast<const ordered*>(&scen);
+  if (seq != nullptr) {
+    // a sequence of basic operations is priced without copying them
+    for (const auto& m : seq->members()) {
+      if (is_basic_type(m->type())) {
+        add_operation(*m, cst, w);
+      } else {
+        price_operations(*m, cst, w);
+      }
+    }
+    return;
+  }
+  rrrmt_list ops;
+  scen.getrrrmt(ops, 1);
+  for (const auto& op : ops) add_operation(*op, cst, w);
+}
+
 }  // namespace
 
 orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
@@ -198,23 +227,13 @@ void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom&
   sort_by_4type(qperm, id, res.quotient_scenario[0]);
   sort_by_4type(qperm, inv_id, res.quotient_scenario[1]);
 
-  rrrmt_list ops;
   for (int idx = 0; idx < 2; ++idx) {
     rrrmt_ptr& sorted = res.quotient_scenario[idx];
     if (!sorted) sorted = std::make_unique<ordered>();
     sorted->rename(quotgmap, g1.get_nmap(), g1.size());
 
-    ops.clear();
-    sorted->getrrrmt(ops, 1);
     float w = res.dps[idx];
-    for (const auto& op : ops) {
-      const int t = op->type();
-      if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
-        std::cerr << "Internal error: unknown type of rrrmt: " << t << " ---> exiting!" << std::endl;
-        std::exit(1);
-      }
-      w = w + (*cst)[op.get()];
-    }
+    price_operations(*sorted, cst, w);
     for (size_t k = 0; k < c; ++k) w = w + res.children[k].dps[res.orient[k]];
     res.dps[idx] = w;
   }

@@ -28,7 +28,7 @@ run() {  # label, file, options...
   secs=${stats% *}
   rss=${stats#* }
   awk -v l="$label" -v n="$n" -v p="$pairs" -v s="$secs" -v m="$rss" \
-    'BEGIN { r = (s > 0) ? p / s : 0; printf "%-34s %5d orders %9d pairs %8.2f s %10.0f pairs/s %8d KiB peak\n", l, n, p, s, r, m }'
+    'BEGIN { r = (s > 0) ? p / s : 0; printf "%-36s %5d orders %9d pairs %8.2f s %10.0f pairs/s %8d KiB peak\n", l, n, p, s, r, m }'
 }
 
 for n in "${sizes[@]}"; do

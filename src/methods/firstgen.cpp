@@ -57,7 +57,7 @@ void add_quot_rrrmt(const std::vector<tdl_scenario>& ts, const std::vector<std::
                     const genom& q, const genom& tgt, bool revfirst, alternative& alt) {
   if (ts.size() != rs.size())
     std::cerr << "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios" << std::endl;
-  static const tdl_scenario no_tdrls;
+  const tdl_scenario no_tdrls;
   for (size_t i = 0; i < rs.size(); ++i) {
     auto sc = std::make_unique<ordered>();
     genom tmpq = q;

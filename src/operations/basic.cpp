@@ -24,7 +24,9 @@ std::set<int> abs_genes(const genom& g, int from, int to) {
 
 // Adds a clone of `op` to `rset` unless an equivalent operation is already there.
 void add_clone(const rrrmt& op, rrrmt_set& rset) {
-  if (rset.find(&op) == rset.end()) rset.insert(op.clone());
+  // one search: the first element not less than op is either equivalent or op's successor
+  auto it = rset.lower_bound(&op);
+  if (it == rset.end() || op < it->get()) rset.emplace_hint(it, op.clone());
 }
 
 // The shared text form of the basic operations; `genes` writes the gene sets.

@@ -1,5 +1,6 @@
 #include "operations/rrrmt.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "costs/costfoo.h"
@@ -59,9 +60,13 @@ void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table
 }
 
 std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
-  std::set<int> res;
+  // Gathered and sorted first, so that the set is built from an ascending run in linear time.
+  thread_local std::vector<int> genes;
+  genes.clear();
   for (int x : s) {
-    for (int y : mapping[static_cast<size_t>(x)]) res.insert(std::abs(y));
+    for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
   }
-  return res;
+  std::sort(genes.begin(), genes.end());
+  genes.erase(std::unique(genes.begin(), genes.end()), genes.end());
+  return std::set<int>(genes.begin(), genes.end());
 }

@@ -68,6 +68,12 @@ void collect_min_each(const Members& members, rrrmt_list& scen, const costfoo* c
   for (const auto& m : members) collect_min(*m, scen, cst);
 }
 
+// insert() for a member already held in a node taken out of a set: the node is reused.
+bool insert_node(rrrmt_set& set, rrrmt_set::node_type nh) {
+  if (nh.value()->isempty()) return false;
+  return set.insert(std::move(nh)).inserted;
+}
+
 // Moves every operation of `from` into `to`; ones equivalent to an element of `to` are destroyed.
 void move_all(rrrmt_set& from, rrrmt_set& to) {
   while (!from.empty()) to.insert(from.extract(from.begin()));
@@ -86,7 +92,12 @@ unordered::unordered(const rrrmt_list& c) {
 }
 
 unordered::unordered(const unordered& o) : rrrmt(), _complete(o._complete) {
-  for (const auto& m : o._sce) insert(m->clone());
+  // The clones arrive in ascending order: the end is tried first, which saves the search
+  // from the root; an out-of-order or equivalent clone is still handled as by insert().
+  for (const auto& m : o._sce) {
+    rrrmt_ptr c = m->clone();
+    if (!c->isempty()) _sce.insert(_sce.end(), std::move(c));
+  }
 }
 
 bool unordered::insert(rrrmt_ptr r) {
@@ -177,12 +188,12 @@ std::ostream& unordered::output(std::ostream& out, unsigned l, unsigned d, std::
 }
 
 void unordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
-  rrrmt_list members;
+  std::vector<rrrmt_set::node_type> members;
   members.reserve(_sce.size());
-  while (!_sce.empty()) members.push_back(std::move(_sce.extract(_sce.begin()).value()));
+  while (!_sce.empty()) members.push_back(_sce.extract(_sce.begin()));
   for (auto& m : members) {
-    m->rename(mapping, nmap, mx);
-    insert(std::move(m));
+    m.value()->rename(mapping, nmap, mx);
+    insert_node(_sce, std::move(m));
   }
 }
 
@@ -193,7 +204,7 @@ rrrmt_ptr unordered::simplify() const {
     rrrmt_ptr s = m->simplify();
     unordered* us = s->type() == res->type() ? dynamic_cast<unordered*>(s.get()) : nullptr;
     if (us != nullptr) {
-      while (!us->_sce.empty()) ures->insert(std::move(us->_sce.extract(us->_sce.begin()).value()));
+      while (!us->_sce.empty()) insert_node(ures->_sce, us->_sce.extract(us->_sce.begin()));
     } else {
       ures->insert(std::move(s));
     }

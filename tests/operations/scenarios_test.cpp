@@ -319,6 +319,34 @@ TEST(Collect, AlternativeSelectsByMode) {
   }
 }
 
+TEST(Collect, AlternativeBoundsAreSignedAndFirstWins) {
+  // a sequence holding an alternative without members has length(1) 4294967295, which the
+  // signed bound reads as -1: it is chosen for mode 1, although the inversion is shorter
+  auto seq = std::make_unique<ordered>();
+  seq->push_back(std::make_unique<alternative>());
+  auto a = make_set<alternative>(std::move(seq), inv({4}));
+  EXPECT_EQ(a->length(1), 1u);
+  rrrmt_set s;
+  a->getrrrmt(s, 1);
+  EXPECT_TRUE(s.empty());
+  rrrmt_list l;
+  a->getrrrmt(l, 1);
+  EXPECT_TRUE(l.empty());
+  // the alternative itself applies its shortest member by the unsigned length
+  genom g = G({1, 2, 3, 4});
+  a->apply(g);
+  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, 3, -4}));
+
+  // of two equally long members the first in set order (the unordered, type 4) is taken
+  auto b = make_set<alternative>(make_seq(true, inv({3}), inv({4})), make_set<unordered>(inv({1}), inv({2})));
+  rrrmt_set longest;
+  b->getrrrmt(longest, 2);
+  EXPECT_EQ(set_text(longest), "I(1 )I(2 )");
+  rrrmt_list shortest;
+  b->getrrrmt(shortest, 1);
+  EXPECT_EQ(list_text(shortest), "I(1 )I(2 )");
+}
+
 TEST(Collect, AlternativeAddsToWhatIsThere) {
   auto a = make_set<alternative>(make_set<unordered>(inv({2}), inv({1})), inv({7}));
   rrrmt_set s;

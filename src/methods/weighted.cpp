@@ -16,14 +16,21 @@ using node_result = orvane2::node_result;
 
 int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
 
-// Index of the first candidate of least weight.
-int first_minimum(const std::array<float, 4>& w) {
+// The step's weight is the least candidate weight; its scenario is the first candidate of
+// that weight that applies (one that does not apply is empty and is dropped by `insert`).
+// -1 when no applicable candidate has the least weight.
+float first_minimum(const std::array<float, 4>& w, const std::array<bool, 4>& applies, int& candidate) {
   float m = w[0];
   for (float x : w)
     if (x < m) m = x;
-  for (int i = 0; i < 4; ++i)
-    if (w[i] == m) return i;
-  return 0;
+  candidate = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (applies[i] && w[i] == m) {
+      candidate = i;
+      break;
+    }
+  }
+  return m;
 }
 
 // The chosen candidate wrapped in an alternative and simplified.
@@ -65,10 +72,16 @@ void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
 }  // namespace
 
 orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
+  weights w{0, 0};
+  // a plain insertion: an empty scenario becomes the member too
+  _sce.insert(unsimplified(g1, g2, cst, 0, w)->simplify());
+}
+
+rrrmt_ptr orvane2::unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w) {
   const unsigned n = g1.size();
   if (n == 0) {
-    _sce.insert(std::make_unique<emptyscen>());
-    return;
+    w = {0, 0};
+    return std::make_unique<emptyscen>();
   }
   genom g = g2.identify_g(g1);
   g.set_nmap(g1.get_nmap());
@@ -79,11 +92,10 @@ orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
   node_result res;
   context ctx{cst, {}, false};
   _orvane2_main(root.get(), g1, g, res, ctx);
-  const rrrmt_ptr target = _orvane2_build(root.get(), g1, res, 0);
-
-  // a plain insertion: an empty scenario becomes the member too
-  _sce.insert(target->simplify());
+  w = res.dps;
+  rrrmt_ptr scen = _orvane2_build(root.get(), g1, res, o);
   interval_tree_free(root);
+  return scen;
 }
 
 void orvane2::_orvane2_main(const itnode* n, const genom& g1, const genom& g, node_result& res, context& ctx) {
@@ -130,8 +142,8 @@ void orvane2::_orvane2_lin(const itnode* n, const genom& g1, node_result& res, c
   c01[nu].step = 1;
   sk23[sigma] = _orvane2_lin_k2(n, res, ctx.w, c23[sigma].candidate);
   c23[sigma].step = 2;
-  sk23[nu] = _orvane2_lin_k3(n, res, ctx.w);
-  c23[nu] = {3, 0};
+  sk23[nu] = _orvane2_lin_k3(n, res, ctx.w, c23[nu].candidate);
+  c23[nu].step = 3;
   // on equal weights the way with fewer node-level operations wins
   for (int o = 0; o < 2; ++o) {
     res.dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
@@ -154,6 +166,7 @@ float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op
   auto b = [&](size_t j) { return res.children[j].dps[nu]; };
 
   std::array<float, 4> cw{NA, NA, NA, NA};
+  const std::array<bool, 4> applies{true, c == 2, true, true};
   float x = w.wI;
   for (size_t j = 0; j < c; ++j) x = x + a(j);
   cw[0] = x;
@@ -164,8 +177,7 @@ float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op
   x = w.wiT + b(c - 1);
   for (size_t j = 0; j + 1 < c; ++j) x = x + a(j);
   cw[3] = x;
-  candidate = first_minimum(cw);
-  return cw[candidate];
+  return first_minimum(cw, applies, candidate);
 }
 
 float orvane2::_orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
@@ -176,24 +188,30 @@ float orvane2::_orvane2_lin_k2(const itnode* n, const node_result& res, const op
   auto b = [&](size_t j) { return res.children[j].dps[nu]; };
 
   std::array<float, 4> cw{NA, NA, NA, NA};
-  if (c == 2 && w.wT <= w.wI) cw[0] = (b(0) + b(1)) + (w.wT + w.wI);
-  if (c == 2 && w.wiT + w.wT <= w.wI) {
+  const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,
+                                    c == 2 && w.wiT + w.wT <= w.wI, w.wiT <= w.wI};
+  if (applies[0]) cw[0] = (b(0) + b(1)) + (w.wT + w.wI);
+  if (applies[1]) {
     cw[1] = (a(0) + b(1)) + (w.wiT + w.wT);
     cw[2] = (b(0) + a(1)) + (w.wiT + w.wT);
   }
-  if (w.wiT <= w.wI) {
+  if (applies[3]) {
     float x = (b(0) + b(c - 1)) + (w.wiT + w.wiT);
     for (size_t j = 1; j + 1 < c; ++j) x = x + a(j);
     cw[3] = x;
   }
-  candidate = first_minimum(cw);
-  return cw[candidate];
+  return first_minimum(cw, applies, candidate);
 }
 
-float orvane2::_orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w) {
+float orvane2::_orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
   const int sigma = natural(n);
-  if (res.children.size() != 2 || !((w.wiT + w.wiT) + w.wT <= w.wI)) return NA;
-  return (res.children[0].dps[sigma] + res.children[1].dps[sigma]) + ((w.wT + w.wiT) + w.wiT);
+  float x = NA;
+  if (res.children.size() == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
+    x = (res.children[0].dps[sigma] + res.children[1].dps[sigma]) + ((w.wT + w.wiT) + w.wiT);
+  }
+  // the candidate is kept only when its weight is not NA
+  candidate = x == NA ? -1 : 0;
+  return x;
 }
 
 void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
@@ -276,7 +294,9 @@ rrrmt_ptr orvane2::_orvane2_build(const itnode* n, const genom& g1, node_result&
   // node-level operations first, then one child scenario per child
   std::vector<rrrmt_ptr> ops;
   std::vector<int> orient(c, sigma);
-  switch (how.step * 4 + how.candidate) {
+  switch (how.candidate < 0 ? -1 : how.step * 4 + how.candidate) {
+    case -1:  // no candidate applies: the step's scenario is empty
+      break;
     case 0:  // step 0: the children alone
       break;
     case 4:
@@ -321,9 +341,8 @@ rrrmt_ptr orvane2::_orvane2_build(const itnode* n, const genom& g1, node_result&
       ops.push_back(RT1());
       break;
   }
-  const bool none_applies = (how.step == 2 || how.step == 3) && res.dps[o] == NA;
   rrrmt_ptr scen;
-  if (none_applies) {
+  if (how.candidate < 0) {
     scen = wrap_simplified(nullptr);
   } else {
     auto u = std::make_unique<unordered>();

@@ -22,7 +22,8 @@ class orvane2 : public alternative {
   };
 
   // The way a node reaches one orientation index: which step (0 to 3) and which of the
-  // step's candidates won.
+  // step's candidates won; candidate -1 when no applicable candidate has the step's weight
+  // (the step's scenario is then empty).
   struct choice {
     int step = 0;
     int candidate = 0;
@@ -40,6 +41,10 @@ class orvane2 : public alternative {
     std::vector<node_result> children;
   };
 
+  // The scenario of the whole pair for orientation index o before its final simplification,
+  // and both weights of the root.
+  static rrrmt_ptr unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w);
+
  private:
   struct context {
     const costfoo* cst;
@@ -53,7 +58,7 @@ class orvane2 : public alternative {
   static float _orvane2_lin_k0(const itnode* n, const node_result& res);
   static float _orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
   static float _orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
-  static float _orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w);
+  static float _orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
   static void _orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
                                   const costfoo* cst);
   // The scenario of node n for orientation index o.

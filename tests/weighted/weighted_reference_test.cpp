@@ -1,0 +1,385 @@
+// The weighted method against a plain reference walk: every node builds both orientation
+// results, each candidate holds clones of the child scenarios, and every choice is made
+// with the candidates' scenarios at hand. The fast walk (weights bottom-up, one scenario
+// built top-down) must give the same root weights and the same scenarios, before and after
+// the final simplification.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "costs/costfoo.h"
+#include "foursort/sb4type.h"
+#include "intervals/common.h"
+#include "methods/weighted.h"
+#include "operations/rearrangements.h"
+
+namespace {
+
+constexpr float NA = FLT_MAX;
+
+struct Result {
+  std::array<float, 2> dps{0, 0};
+  std::array<rrrmt_ptr, 2> dpr;
+};
+
+float price(const costfoo* cst, const rrrmt& op) { return (*cst)[&op]; }
+
+class Reference {
+ public:
+  Reference(const genom& g1, const genom& g, const costfoo* cst) : g1_(g1), g_(g), cst_(cst) {}
+
+  void main(const itnode* n, Result& res) {
+    if (n->children.empty()) {
+      leaf(n, res);
+      return;
+    }
+    std::vector<Result> cres(n->children.size());
+    for (size_t i = 0; i < n->children.size(); ++i) main(n->children[i].get(), cres[i]);
+    if (n->type == 0) {
+      lin(n, res, cres);
+    } else {
+      prime(n, res, cres);
+    }
+  }
+
+ private:
+  void leaf(const itnode* n, Result& res) {
+    const int s = n->sign;
+    res.dpr[s] = std::make_unique<emptyscen>();
+    res.dps[s] = 0;
+    auto inv = std::make_unique<rev>(n->i.first, n->i.second, g1_);
+    res.dps[1 - s] = price(cst_, *inv);
+    res.dpr[1 - s] = std::move(inv);
+  }
+
+  // An unordered of the node-level operations and clones of the children in the given
+  // orientations.
+  static rrrmt_ptr candidate(std::vector<rrrmt_ptr> ops, const std::vector<Result>& cres, const std::vector<int>& o) {
+    auto u = std::make_unique<unordered>();
+    for (auto& op : ops) u->insert(std::move(op));
+    for (size_t j = 0; j < cres.size(); ++j) u->insert(cres[j].dpr[o[j]]->clone());
+    return u;
+  }
+
+  // The first candidate of least weight that survives insertion, wrapped and simplified.
+  static float choose(std::array<float, 4>& w, std::array<rrrmt_ptr, 4>& cands, rrrmt_ptr& mr) {
+    float m = w[0];
+    for (float x : w)
+      if (x < m) m = x;
+    alternative wrap;
+    for (int i = 0; i < 4; ++i) {
+      if (w[i] == m && wrap.members().empty()) wrap.insert(std::move(cands[i]));
+    }
+    mr = wrap.simplify();
+    return m;
+  }
+
+  void lin(const itnode* n, Result& res, const std::vector<Result>& cres) {
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    const int s = n->sign, v = 1 - n->sign;
+    auto a = [&](size_t j) { return cres[j].dps[s]; };
+    auto b = [&](size_t j) { return cres[j].dps[v]; };
+    auto INV = [&] { return std::make_unique<rev>(n->i.first, n->i.second, g1_); };
+    auto TR = [&] { return std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_); };
+    auto RTF = [&] {
+      return std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+    };
+    auto RTL = [&] {
+      return std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                         ch[c - 1]->i.second, g1_);
+    };
+    auto RT0 = [&] {
+      return std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1_);
+    };
+    auto RT1 = [&] {
+      return std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+    };
+    auto ops = [](auto... p) {
+      std::vector<rrrmt_ptr> out;
+      (out.push_back(std::move(p)), ...);
+      return out;
+    };
+    auto all = [&](int x) { return std::vector<int>(c, x); };
+
+    // sample prices for the applicability conditions
+    const float wI = price(cst_, rev(0, 1, g1_));
+    const float wT = price(cst_, transp(0, 1, 2, g1_));
+    const float wiT = price(cst_, revtransp(0, 1, 2, g1_));
+
+    std::array<float, 2> sk01{}, sk23{};
+    std::array<rrrmt_ptr, 2> rk01, rk23;
+
+    // step 0
+    {
+      float w = 0;
+      for (size_t j = 0; j < c; ++j) w = w + a(j);
+      sk01[s] = w;
+      rk01[s] = candidate({}, cres, all(s));
+    }
+    // step 1
+    {
+      std::array<float, 4> w{NA, NA, NA, NA};
+      std::array<rrrmt_ptr, 4> cands;
+      auto inv = INV();
+      float x = price(cst_, *inv);
+      for (size_t j = 0; j < c; ++j) x = x + a(j);
+      w[0] = x;
+      cands[0] = candidate(ops(std::move(inv)), cres, all(s));
+      if (c == 2) {
+        auto tr = TR();
+        w[1] = (price(cst_, *tr) + b(0)) + b(1);
+        cands[1] = candidate(ops(std::move(tr)), cres, all(v));
+      } else {
+        cands[1] = std::make_unique<unordered>();
+      }
+      auto rtf = RTF();
+      x = price(cst_, *rtf) + b(0);
+      for (size_t j = 1; j < c; ++j) x = x + a(j);
+      w[2] = x;
+      std::vector<int> o = all(s);
+      o[0] = v;
+      cands[2] = candidate(ops(std::move(rtf)), cres, o);
+      auto rtl = RTL();
+      x = price(cst_, *rtl) + b(c - 1);
+      for (size_t j = 0; j + 1 < c; ++j) x = x + a(j);
+      w[3] = x;
+      o = all(s);
+      o[c - 1] = v;
+      cands[3] = candidate(ops(std::move(rtl)), cres, o);
+      sk01[v] = choose(w, cands, rk01[v]);
+    }
+    // step 2
+    {
+      std::array<float, 4> w{NA, NA, NA, NA};
+      std::array<rrrmt_ptr, 4> cands;
+      for (auto& cd : cands) cd = std::make_unique<unordered>();
+      if (c == 2 && wT <= wI) {
+        auto inv = INV();
+        auto tr = TR();
+        w[0] = (b(0) + b(1)) + (price(cst_, *tr) + price(cst_, *inv));
+        cands[0] = candidate(ops(std::move(inv), std::move(tr)), cres, all(v));
+      }
+      if (c == 2 && wiT + wT <= wI) {
+        auto tr = TR();
+        auto rt1 = RT1();
+        w[1] = (a(0) + b(1)) + (price(cst_, *rt1) + price(cst_, *tr));
+        cands[1] = candidate(ops(std::move(tr), std::move(rt1)), cres, {s, v});
+        tr = TR();
+        auto rt0 = RT0();
+        w[2] = (b(0) + a(1)) + (price(cst_, *rt0) + price(cst_, *tr));
+        cands[2] = candidate(ops(std::move(tr), std::move(rt0)), cres, {v, s});
+      }
+      if (wiT <= wI) {
+        auto rtl = RTL();
+        auto rtf = RTF();
+        float x = (b(0) + b(c - 1)) + (price(cst_, *rtl) + price(cst_, *rtf));
+        for (size_t j = 1; j + 1 < c; ++j) x = x + a(j);
+        w[3] = x;
+        std::vector<int> o = all(s);
+        o[0] = v;
+        o[c - 1] = v;
+        cands[3] = candidate(ops(std::move(rtl), std::move(rtf)), cres, o);
+      }
+      sk23[s] = choose(w, cands, rk23[s]);
+    }
+    // step 3
+    {
+      float w = NA;
+      rrrmt_ptr cand;
+      if (c == 2 && (wiT + wiT) + wT <= wI) {
+        auto tr = TR();
+        auto rt0 = RT0();
+        auto rt1 = RT1();
+        w = (a(0) + a(1)) + ((price(cst_, *tr) + price(cst_, *rt0)) + price(cst_, *rt1));
+        cand = candidate(ops(std::move(tr), std::move(rt0), std::move(rt1)), cres, all(s));
+      }
+      alternative wrap;
+      if (w != NA) wrap.insert(std::move(cand));
+      sk23[v] = w;
+      rk23[v] = wrap.simplify();
+    }
+    for (int o = 0; o < 2; ++o) {
+      res.dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
+      auto alt = std::make_unique<alternative>();
+      alt->insert(res.dps[o] == sk01[o] ? std::move(rk01[o]) : std::move(rk23[o]));
+      res.dpr[o] = std::move(alt);
+    }
+  }
+
+  void prime(const itnode* n, Result& res, const std::vector<Result>& cres) {
+    const auto& ch = n->children;
+    const int c = static_cast<int>(ch.size());
+    genom qperm(c, 0, false);
+    for (int k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
+    quotient_permutation(qperm, g_.size());
+    std::vector<int> o(c, 0);
+    for (int k = 0; k < c; ++k) {
+      if (cres[k].dps[1] < cres[k].dps[0] || (cres[k].dps[1] == cres[k].dps[0] && ch[k]->sign == 1)) {
+        qperm[k] = -qperm[k];
+        o[k] = 1;
+      }
+    }
+    const genom id(c, 0, false);
+    genom inv_id(c, 0, false);
+    for (int k = 0; k < c; ++k) inv_id[k] = -(c - k);
+    rename_map quotgmap(c + 1);
+    for (int k = 0; k < c; ++k) {
+      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) quotgmap[std::abs(qperm[k])].push_back(std::abs(g1_[p]));
+    }
+    std::array<rrrmt_ptr, 2> sorted;
+    sort_by_4type(qperm, id, sorted[0]);
+    sort_by_4type(qperm, inv_id, sorted[1]);
+    for (auto& sc : sorted) {
+      if (!sc) {
+        ADD_FAILURE() << "no quotient scenario";
+        sc = std::make_unique<ordered>();
+      }
+      sc->rename(quotgmap, g1_.get_nmap(), g1_.size());
+    }
+    for (int idx = 0; idx < 2; ++idx) {
+      rrrmt_list list;
+      sorted[idx]->getrrrmt(list, 1);
+      for (const auto& op : list) {
+        const int t = op->type();
+        if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) ADD_FAILURE() << "type " << t;
+        res.dps[idx] = res.dps[idx] + price(cst_, *op);
+      }
+      for (int k = 0; k < c; ++k) res.dps[idx] = res.dps[idx] + cres[k].dps[o[k]];
+    }
+    for (int idx = 0; idx < 2; ++idx) {
+      unordered set;
+      for (int k = 0; k < c; ++k) set.insert(cres[k].dpr[o[k]]->clone());
+      set.insert(std::move(sorted[idx]));
+      res.dpr[idx] = set.clone();
+    }
+  }
+
+  const genom& g1_;
+  const genom& g_;
+  const costfoo* cst_;
+};
+
+std::string text(const rrrmt& r) {
+  std::ostringstream s;
+  s << r;
+  return s.str();
+}
+
+bool same_float(float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); }
+
+// Root weights and scenarios of both orientations, fast walk against the reference.
+void compare(const genom& g1, const genom& g2, const costfoo& cst) {
+  SCOPED_TRACE(::testing::Message() << "source " << g1 << " target " << g2);
+  genom g = g2.identify_g(g1);
+  g.set_nmap(g1.get_nmap());
+  std::unique_ptr<itnode> root;
+  interval_tree(g1, g2, g1.size(), root);
+  Result ref;
+  Reference(g1, g, &cst).main(root.get(), ref);
+  interval_tree_free(root);
+
+  for (int o = 0; o < 2; ++o) {
+    orvane2::weights w{0, 0};
+    const rrrmt_ptr fast = orvane2::unsimplified(g1, g2, &cst, o, w);
+    ASSERT_TRUE(same_float(w[0], ref.dps[0]) && same_float(w[1], ref.dps[1]))
+        << "weights " << w[0] << " " << w[1] << " reference " << ref.dps[0] << " " << ref.dps[1];
+    ASSERT_EQ(text(*fast), text(*ref.dpr[o])) << "orientation " << o;
+  }
+  const orvane2 scen(g1, g2, &cst);
+  ASSERT_EQ(scen.members().size(), 1u);
+  EXPECT_EQ(text(**scen.members().begin()), text(*ref.dpr[0]->simplify()));
+}
+
+genom random_order(int n, std::mt19937& rng) {
+  std::vector<int> p(n);
+  for (int k = 0; k < n; ++k) p[k] = k + 1;
+  std::shuffle(p.begin(), p.end(), rng);
+  for (int& x : p)
+    if (rng() % 2) x = -x;
+  return genom(p, 0, nullptr, 1);
+}
+
+// The genes lo..hi arranged as a random tree of blocks: each level splits its range into
+// blocks, arranges each block, then keeps, reverses or shuffles the blocks and mirrors some.
+std::vector<int> nested(int lo, int hi, std::mt19937& rng) {
+  const int len = hi - lo + 1;
+  if (len == 1) return {rng() % 3 == 0 ? -lo : lo};
+  const int k = 2 + static_cast<int>(rng() % std::min(len - 1, 6));
+  std::vector<int> cuts{lo};
+  while (static_cast<int>(cuts.size()) < k) {
+    const int cut = lo + 1 + static_cast<int>(rng() % (len - 1));
+    if (std::find(cuts.begin(), cuts.end(), cut) == cuts.end()) cuts.push_back(cut);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.push_back(hi + 1);
+  std::vector<std::vector<int>> blocks;
+  for (int b = 0; b < k; ++b) blocks.push_back(nested(cuts[b], cuts[b + 1] - 1, rng));
+  const unsigned how = rng() % 4;
+  if (how == 1) std::reverse(blocks.begin(), blocks.end());
+  if (how == 2) std::shuffle(blocks.begin(), blocks.end(), rng);
+  for (auto& bl : blocks) {
+    if (rng() % 3 == 0) {
+      std::reverse(bl.begin(), bl.end());
+      for (int& x : bl) x = -x;
+    }
+  }
+  std::vector<int> out;
+  for (const auto& bl : blocks) out.insert(out.end(), bl.begin(), bl.end());
+  return out;
+}
+
+// A pair (relabelled identity, relabelled nested arrangement) over genes 1..n.
+std::pair<genom, genom> nested_pair(int n, std::mt19937& rng) {
+  const genom label = random_order(n, rng);
+  std::vector<int> src(n), tgt = nested(1, n, rng);
+  for (int k = 0; k < n; ++k) src[k] = label[k];
+  for (int& x : tgt) x = x < 0 ? -label[-x - 1] : label[x - 1];
+  return {genom(src, 0, nullptr, 1), genom(tgt, 0, nullptr, 1)};
+}
+
+costfoo_by_type weights(float wI, float wT, float wiT, float wTDRL) {
+  costfoo_by_type c;
+  c.set("I", wI);
+  c.set("T", wT);
+  c.set("iT", wiT);
+  c.set("tdrl", wTDRL);
+  return c;
+}
+
+TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const costfoo_by_type variants[] = {
+      weights(1, 1, 1, 1),       weights(1, 3, 3, 1),         weights(10, 1, 1, 1),    weights(2, 1, 1.5f, 0.5f),
+      weights(1, 0, 0, 2),       weights(0, 0, 0, 0),         weights(2, 2, 2, 2),     weights(-1, 1, 1, 1),
+      weights(1, -1, -2, 1),     weights(100, 1, 1, 1),       weights(2, 1, 1, 1),     weights(3, 1, 1, 3),
+      weights(0.1f, 0.2f, 0.3f, 0.7f), weights(1, 0.5f, 0.25f, 1), weights(3e38f, 3e38f, 3e38f, 1),
+      weights(inf, 1, inf, 1),   weights(inf, inf, inf, inf),
+  };
+  std::mt19937 rng(4242);
+  for (const auto& cst : variants) {
+    for (int round = 0; round < 60; ++round) {
+      const int n = 1 + static_cast<int>(rng() % 40);
+      genom a, b;
+      if (round % 3 == 0) {
+        a = random_order(n, rng);
+        b = random_order(n, rng);
+      } else {
+        std::tie(a, b) = nested_pair(n, rng);
+      }
+      compare(a, b, cst);
+      compare(b, a, cst);
+    }
+  }
+}
+
+}  // namespace

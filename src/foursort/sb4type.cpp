@@ -1,9 +1,9 @@
 #include "foursort/sb4type.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <set>
 
 #include "operations/basic.h"
 #include "operations/scenarios.h"
@@ -122,9 +122,9 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
     new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
     sf.insert(sf.end(), start[h] - start[h - 1], true);
   }
-  temp.setChromosom(new_chromo);
+  temp.getChromosom().swap(new_chromo);
 
-  rrrmts.push_back(tdrl(sf, temp).simplify());
+  rrrmts.push_back(tdrl::simplified(std::make_unique<tdrl>(sf, temp)));
 }
 
 }  // namespace
@@ -146,6 +146,7 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
 
   genom temp = g;
   std::vector<int> strips;  // sizes of the maximal runs of consecutive increasing values
+  std::vector<int> upsilon;
   while (temp != iota) {
     const unsigned mis = temp.max_inc_substrings();
     strips.assign(1, 1);
@@ -181,12 +182,16 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
       if (temp[static_cast<unsigned>(i)] > 0) cond4 = false;
     bool one_step = cond1 && cond2 && cond3 && cond4;
     if (one_step) {
-      // Upsilon, the absolute values of the negative entries, must be consecutive and not empty
-      std::set<int> upsilon;
-      for (unsigned i = 0; i < n; ++i)
-        if (temp[i] < 0) upsilon.insert(-temp[i]);
+      // Upsilon, the absolute values of the negative entries, must be consecutive and not empty;
+      // by cond4 they are the entries min_neg_pos .. max_neg_pos
+      upsilon.clear();
+      if (has_neg)
+        for (int i = min_neg_pos; i <= max_neg_pos; ++i)
+          if (temp[static_cast<unsigned>(i)] < 0) upsilon.push_back(-temp[static_cast<unsigned>(i)]);
+      std::sort(upsilon.begin(), upsilon.end());
+      upsilon.erase(std::unique(upsilon.begin(), upsilon.end()), upsilon.end());
       const bool cond5 =
-          upsilon.empty() || *upsilon.rbegin() - *upsilon.begin() + 1 == static_cast<int>(upsilon.size());
+          upsilon.empty() || upsilon.back() - upsilon.front() + 1 == static_cast<int>(upsilon.size());
       const bool cond6 = !upsilon.empty();
       one_step = cond5 && cond6;
     }
@@ -211,7 +216,7 @@ void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
     cr_ipi[static_cast<unsigned>(std::abs(pi[i]) - 1)] = pi[i] < 0 ? -p : p;
   }
   genom pii;
-  pii.setChromosom(cr_ipi);
+  pii.getChromosom().swap(cr_ipi);
   pii.set_nmap(pi.get_nmap());
 
   const genom temp = multiply(pii, sigma);

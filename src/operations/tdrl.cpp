@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include "operations/basic.h"
 #include "tdrl/tdl.h"
 
 namespace {
+
+// Sorts ascending and drops repeats: the gene group as an ordered set.
+void sort_unique(std::vector<int>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
 
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
@@ -20,7 +27,7 @@ int block_of(const std::vector<int>& orgord, int gene) {
 tdrl::tdrl(const std::vector<bool>& keep, const genom& g) { _init(keep, g); }
 
 void tdrl::_init(const std::vector<bool>& keep, const genom& g) {
-  _t.assign(2, std::set<int>());
+  _t.assign(2, std::vector<int>());
   _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
 
   int s = 0, e = 0;
@@ -32,11 +39,12 @@ void tdrl::_init(const std::vector<bool>& keep, const genom& g) {
   int blockidx = 0;
   for (int i = s; i < e; ++i) {
     const int gene = std::abs(g[static_cast<unsigned>(i)]);
-    _t[keep[static_cast<size_t>(i)] ? 0 : 1].insert(gene);
+    _t[keep[static_cast<size_t>(i)] ? 0 : 1].push_back(gene);
     if (i == s || keep[static_cast<size_t>(i)] != keep[static_cast<size_t>(i) - 1]) ++blockidx;
     if (static_cast<size_t>(gene) >= _orgord.size()) _orgord.resize(static_cast<size_t>(gene) + 1, 0);
     _orgord[static_cast<size_t>(gene)] = blockidx;
   }
+  for (auto& v : _t) sort_unique(v);
   _nmap = g.get_nmap();
 }
 
@@ -57,7 +65,7 @@ void tdrl::apply(genom& g) const {
   }
   // they must all be present and form one contiguous stretch
   if (present != members || last - first + 1 != present) {
-    std::set<int> all(_t[0]);
+    std::set<int> all(_t[0].begin(), _t[0].end());
     all.insert(_t[1].begin(), _t[1].end());
     throw NoIntervalException(g, all);
   }
@@ -152,7 +160,14 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
   if (d <= 1) {
     out << pquot << "(";
     for (const auto& s : _t) {
-      output_gene_set(out, s, _nmap);
+      for (int x : s) {
+        if (_nmap == nullptr) {
+          out << x << ' ';
+        } else {
+          if (x < 0) out << '-';
+          out << (*_nmap)[static_cast<size_t>(std::abs(x))] << ' ';
+        }
+      }
       out << ",";
     }
     out << pquot << ")";
@@ -162,7 +177,13 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
 }
 
 void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
-  for (auto& s : _t) s = rename_set(s, mapping);
+  for (auto& s : _t) {
+    std::vector<int> genes;
+    for (int x : s)
+      for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
+    sort_unique(genes);
+    s.swap(genes);
+  }
 
   std::vector<int> orgord(static_cast<size_t>(mx) + 1, 0);
   for (size_t x = 0; x < _orgord.size() && x < mapping.size(); ++x) {
@@ -179,8 +200,17 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
 
 rrrmt_ptr tdrl::simplify() const {
   if (_t[0].empty() && _t[1].empty()) return std::make_unique<emptyscen>();
-  if (!realtdl) return std::make_unique<transp>(_t, _nmap);
+  if (!realtdl) {
+    const std::vector<std::set<int>> blocks{std::set<int>(_t[0].begin(), _t[0].end()),
+                                            std::set<int>(_t[1].begin(), _t[1].end())};
+    return std::make_unique<transp>(blocks, _nmap);
+  }
   return clone();
+}
+
+rrrmt_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
+  if (t->realtdl && !(t->_t[0].empty() && t->_t[1].empty())) return t;
+  return t->simplify();
 }
 
 std::string tdrl::typestrg(unsigned) const { return "tdrl"; }

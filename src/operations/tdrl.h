@@ -1,7 +1,7 @@
 // Tandem duplication random loss: a stretch is duplicated and one copy of each gene lost.
 #pragma once
 
-#include <set>
+#include <memory>
 #include <vector>
 
 #include "operations/rrrmt.h"
@@ -22,12 +22,17 @@ class tdrl : public rrrmt {
   int type() const override { return TDRL; }
   std::string typestrg(unsigned d) const override;
 
+  // simplify() of an operation the caller gives up: the object itself where simplify() would clone it.
+  static rrrmt_ptr simplified(std::unique_ptr<tdrl> t);
+
  private:
   tdrl() = default;
   void _init(const std::vector<bool>& keep, const genom& g);
 
   name_table* _nmap = nullptr;
-  std::vector<std::set<int>> _t;  // [0] front group, [1] back group
-  std::vector<int> _orgord;       // block number of every gene of the range, 0 outside
+  // [0] front group, [1] back group; each ascending without repeats, so that it orders and
+  // prints like a set of gene numbers
+  std::vector<std::vector<int>> _t;
+  std::vector<int> _orgord;  // block number of every gene of the range, 0 outside
   bool realtdl = false;
 };

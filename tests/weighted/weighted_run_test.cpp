@@ -83,4 +83,17 @@ TEST(WeightedRunFailure, EarlierPairsStayWrittenBeforeTheContentError) {
   EXPECT_NE(r.err.find("z lacks b"), std::string::npos);
 }
 
+TEST(WeightedRunFailure, ScenarioThatMissesTheTargetIsReportedOnStandardError) {
+  // Infinite inversion weights leave the node a b c without an applicable mirroring step:
+  // its scenario is empty, and the root settles for inverting d alone, which the
+  // verification rejects after the pair's block is written.
+  TempFile file(">x\na b c d\n>y\n-c -b -a -d\n");
+  const RunResult r = run_orvane2({"-l", "-I", "inf", "-N", "inf", "-f", file.path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "x --> y:\na b c d\nscenario: alternative(\n\tinversion(d )\n,) complete=1\n-c -b -a -d\n");
+  EXPECT_EQ(r.err,
+            "SCENARIO IS NO SORTING SCENARIO ---> exiting!\nsource= a b c d\nreached genome= a b c -d\n"
+            "target= -c -b -a -d\n");
+}
+
 }  // namespace

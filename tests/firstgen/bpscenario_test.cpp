@@ -73,6 +73,13 @@ TEST(BpScenario, IncompleteScenariosOnlyWhenAsked) {
   ASSERT_EQ(partial.members().size(), 1u);
   EXPECT_FALSE((*partial.members().begin())->iscomplete());
   EXPECT_FALSE(partial.iscomplete());
+
+  // framed 0 -2 4 1 -3 5: at the breakpoint (1, -3) the entry -2 stands left of it, so the
+  // inversion takes the positions between them (genes 4 1), giving -2 -1 -4 -3, a dead end
+  const genom l = G({-2, 4, 1, -3});
+  EXPECT_TRUE(bpscenario(l, t, 0, true).isempty());
+  EXPECT_EQ(full_text(bpscenario(l, t, 0, false)),
+            "alternative(\n\tordered[\n\t\tinversion(1 4 )\n\t] complete=0\n,) complete=1\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "fg_util.h"
 #include "methods/firstgen.h"
 
@@ -25,6 +27,18 @@ TEST(FirstGen, LinearAndPrimeNodes) {
       {"exchange inside a linear node", {1, 2, 3}, {1, 3, 2}, true,
        "unordered{\n\ttransposition(2 ,3 ,)\n,} complete=1\n"},
       {"inverted child", {1, 2, 3, 4}, {1, -3, -2, 4}, true, "unordered{\n\tinversion(2 3 )\n,} complete=1\n"},
+      // decreasing root with one child of the other orientation: first, last, middle child
+      {"inverse transposition, first child", {1, 2, 3}, {-3, -2, 1}, true,
+       "unordered{\n\tinverse transposition(2 3 ,1 ,)\n,} complete=1\n"},
+      {"inverse transposition, last child", {1, 2, 3}, {3, -2, -1}, true,
+       "unordered{\n\tinverse transposition(1 2 ,3 ,)\n,} complete=1\n"},
+      {"middle child: child and root inversions", {1, 2, 3}, {-3, 2, -1}, true,
+       "unordered{\n\tinversion(1 2 3 )\n,\tinversion(2 )\n,} complete=1\n"},
+      // the decreasing child of a prime root is no inversion of its own: the quotient -2 4 1 3
+      // gets the inversion of its sign block, then two TDRLs that are transpositions
+      {"decreasing child of a prime node", {1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, -2, -1, 7, 8, 3, 4}, false,
+       "unordered{\n\tordered[\n\t\tinversion(1 2 )\n,\t\ttransposition(1 2 ,3 4 5 6 ,)\n"
+       ",\t\ttransposition(1 2 5 6 7 8 ,3 4 ,)\n\t] complete=1\n,} complete=1\n"},
       // quotient 3 1 4 2: one TDRL, keep vector false true false true
       {"prime node, one TDRL", {3, 1, 4, 2}, {1, 2, 3, 4}, false, "unordered{\n\ttdrl(1 2 ,3 4 ,)\n,} complete=1\n"},
       {"prime node of blocks", {5, 6, 1, 2, 7, 8, 3, 4}, {1, 2, 3, 4, 5, 6, 7, 8}, false,
@@ -131,6 +145,72 @@ TEST_F(FirstGenNames, DifferingGeneContent) {
       EXPECT_EQ(g, t) << c.what;
     }
   }
+}
+
+// Scenarios of inversions and TDRLs on a quotient permutation, each operation built on the
+// permutation reached before it; unequal list lengths only warn.
+TEST(AddQuotRrrmt, InversionsAndTdrlsInBothOrders) {
+  const genom q = G({-3, 1, 2}), tgt = G({1, 2, 3});
+  const std::vector<tdl_scenario> ts = {{{false, true, true}}};
+  // gene 3 stands at position 0 before the TDRL and at position 2 after it
+  const std::vector<std::tuple<bool, int, std::string>> cases = {
+      {true, 0, "alternative(\n\tordered[\n\t\tinversion(3 )\n,\t\ttdrl(1 2 ,3 ,)\n\t] complete=1\n,) complete=1\n"},
+      {false, 2, "alternative(\n\tordered[\n\t\ttdrl(1 2 ,3 ,)\n,\t\tinversion(3 )\n\t] complete=1\n,) complete=1\n"},
+  };
+  for (const auto& [revfirst, pos, text] : cases) {
+    alternative alt;
+    testing::internal::CaptureStderr();
+    add_quot_rrrmt(ts, {{{pos, pos}}}, q, tgt, revfirst, alt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(full_text(alt), text) << revfirst;
+  }
+
+  // a TDRL scenario beyond the inversion lists is ignored; a missing one counts as none
+  const std::string warning = "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios\n";
+  for (const auto& tsx : {std::vector<tdl_scenario>{{}, {{false, true, true}}}, std::vector<tdl_scenario>{}}) {
+    alternative alt;
+    testing::internal::CaptureStderr();
+    add_quot_rrrmt(tsx, {{{0, 2}}}, G({-3, -2, -1}), tgt, true, alt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+    EXPECT_EQ(full_text(alt), "alternative(\n\tordered[\n\t\tinversion(1 2 3 )\n\t] complete=1\n,) complete=1\n");
+  }
+
+  alternative alt;
+  add_quot_rrrmt(tdl_scenario{{false, true, false, true}}, G({3, 1, 4, 2}), G({1, 2, 3, 4}), alt);
+  EXPECT_EQ(full_text(alt), "alternative(\n\tordered[\n\t\ttdrl(1 2 ,3 4 ,)\n\t] complete=1\n,) complete=1\n");
+}
+
+TEST(AddQuotRrrmtDeath, TargetNotReached) {
+  alternative alt;
+  EXPECT_EXIT(add_quot_rrrmt(tdl_scenario{}, G({2, 1}), G({1, 2}), alt), ::testing::ExitedWithCode(1),
+              "^add_quot_rrrmt\\(\\): target quotient permutation not reached\n$");
+  EXPECT_EXIT(add_quot_rrrmt(std::vector<tdl_scenario>{{}}, {{}}, G({2, 1}), G({1, 2}), true, alt),
+              ::testing::ExitedWithCode(1),
+              "^add_quot_rrrmt\\(\\): target quotient permutation not reached\n  2   1 ->   2   1 !=   1   2\n$");
+}
+
+TEST(FirstGenDeath, GeneContentNotEqualized) {
+  // a repeated gene leaves the equalised gene orders of different sizes
+  EXPECT_EXIT(orvane(G({1, 2, 2}), G({1, 2}), true, 2, false), ::testing::ExitedWithCode(1),
+              "^internal error: gene content not equalized\n  src:   1   2   2\n  tgt:   1   2\n"
+              "  src':   1   2   2\n  tgt':   1   2\n$");
+}
+
+// A prime node on renumbered genes: the TDRL found on the quotient 3 1 4 2 of the common genes
+// 2 5 7 9 (renumbered 1..4) is printed with the input genes and their names, and undone by
+// the self-check through its block table over the input gene numbers.
+TEST(FirstGen, PrimeNodeOnRenumberedGenes) {
+  name_table names{"INVALID_GENE_0", "a", "b", "c", "d", "e", "f", "g", "h", "i"};
+  const name_table before = names;
+  const genom s({7, 2, 1, 9, 5}, 0, &names, 0), t({2, 5, 7, 9, 8}, 0, &names, 0);
+  const orvane o(s, t, false, 2, false);
+  EXPECT_EQ(names, before);
+  EXPECT_EQ(full_text(o),
+            "unordered{\n\tordered[\n\t\tinDel(b g ,a ,e i ,)\n,\t\ttdrl(b e ,g i ,)\n,\t\tIndel(b e g i ,h ,,)\n"
+            "\t] complete=1\n,} complete=1\n");
+  genom g = t;
+  o.deapply(g);
+  EXPECT_EQ(g, s);
 }
 
 TEST(FirstGenDeath, GeneOrderOfOneGene) {

@@ -350,4 +350,40 @@ TEST(IntervalTree, ScratchReusedForSameGeneCount) {
   EXPECT_EQ(intervals_scratch_buffers(), before);
 }
 
+// A node of three or more children is typed by its first two children alone, and the
+// direction of a linear node is read from the first genes of those two children.
+TEST(IntervalTree, TypeAndSignReadOnlyTheFirstTwoChildren) {
+  const auto node_with_children = [](const std::vector<interval_t>& kids) {
+    std::unique_ptr<itnode> p;
+    init_itnode(interval_t(kids.front().first, kids.back().second), nullptr, p);
+    for (const auto& k : kids) {
+      std::unique_ptr<itnode> c;
+      init_itnode(k, p.get(), c);
+      p->children.push_back(std::move(c));
+    }
+    return p;
+  };
+  // positions 1..2 (1-based) form a common interval by the generator test, whatever
+  // holds for the later children
+  std::vector<int> r{0, 2, 2, 3, 4}, l{0, 1, 1, 3, 4};
+  const genom g = make({4, 3, -1, 2});
+  std::unique_ptr<itnode> p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
+  interval_tree_type(p.get(), r, l, g);
+  EXPECT_EQ(p->type, 0);
+  EXPECT_EQ(p->sign, 1);  // |g[1]| = 3 <= |g[0]| = 4
+  EXPECT_EQ(p->children[2]->sign, 1);  // leaves: g[2] < 1
+  EXPECT_EQ(p->children[1]->sign, 0);
+  // the same children when positions 1..2 are not common: prime, sign left unset
+  r[1] = 1;
+  p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
+  interval_tree_type(p.get(), r, l, g);
+  EXPECT_EQ(p->type, 1);
+  EXPECT_EQ(p->sign, -1);
+  // two children are always linear; increasing when the second child's first gene lies further right
+  p = node_with_children({{0, 1}, {2, 3}});
+  interval_tree_type(p.get(), r, l, make({1, 4, 2, 3}));
+  EXPECT_EQ(p->type, 0);
+  EXPECT_EQ(p->sign, 0);
+}
+
 }  // namespace

@@ -303,6 +303,19 @@ std::string list_text(const rrrmt_list& l) {
   return t;
 }
 
+// The operations r collects with `mode` into a new set / list, as one-line texts.
+std::string collected_set(const rrrmt& r, int mode) {
+  rrrmt_set s;
+  r.getrrrmt(s, mode);
+  return set_text(s);
+}
+
+std::string collected_list(const rrrmt& r, int mode) {
+  rrrmt_list l;
+  r.getrrrmt(l, mode);
+  return list_text(l);
+}
+
 TEST(Collect, AlternativeSelectsByMode) {
   auto a = lengths_2_1_1();
   struct Case {
@@ -310,12 +323,8 @@ TEST(Collect, AlternativeSelectsByMode) {
     const char* expected;
   };
   for (const Case& c : {Case{1, "I(3 )"}, Case{2, "I(1 )I(2 )"}, Case{3, "I(1 )I(2 )I(3 )I(4 )"}}) {
-    rrrmt_set s;
-    a->getrrrmt(s, c.mode);
-    EXPECT_EQ(set_text(s), c.expected) << c.mode;
-    rrrmt_list l;
-    a->getrrrmt(l, c.mode);
-    EXPECT_EQ(list_text(l), c.expected) << c.mode;
+    EXPECT_EQ(collected_set(*a, c.mode), c.expected) << c.mode;
+    EXPECT_EQ(collected_list(*a, c.mode), c.expected) << c.mode;
   }
 }
 
@@ -326,12 +335,8 @@ TEST(Collect, AlternativeBoundsAreSignedAndFirstWins) {
   seq->push_back(std::make_unique<alternative>());
   auto a = make_set<alternative>(std::move(seq), inv({4}));
   EXPECT_EQ(a->length(1), 1u);
-  rrrmt_set s;
-  a->getrrrmt(s, 1);
-  EXPECT_TRUE(s.empty());
-  rrrmt_list l;
-  a->getrrrmt(l, 1);
-  EXPECT_TRUE(l.empty());
+  EXPECT_EQ(collected_set(*a, 1), "");
+  EXPECT_EQ(collected_list(*a, 1), "");
   // the alternative itself applies its shortest member by the unsigned length
   genom g = G({1, 2, 3, 4});
   a->apply(g);
@@ -339,12 +344,8 @@ TEST(Collect, AlternativeBoundsAreSignedAndFirstWins) {
 
   // of two equally long members the first in set order (the unordered, type 4) is taken
   auto b = make_set<alternative>(make_seq(true, inv({3}), inv({4})), make_set<unordered>(inv({1}), inv({2})));
-  rrrmt_set longest;
-  b->getrrrmt(longest, 2);
-  EXPECT_EQ(set_text(longest), "I(1 )I(2 )");
-  rrrmt_list shortest;
-  b->getrrrmt(shortest, 1);
-  EXPECT_EQ(list_text(shortest), "I(1 )I(2 )");
+  EXPECT_EQ(collected_set(*b, 2), "I(1 )I(2 )");
+  EXPECT_EQ(collected_list(*b, 1), "I(1 )I(2 )");
 }
 
 TEST(Collect, AlternativeAddsToWhatIsThere) {

@@ -10,17 +10,9 @@
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
 #include "run_binary.h"
+#include "weighted_util.h"
 
 namespace {
-
-genom random_order(int n, std::mt19937& rng) {
-  std::vector<int> p(n);
-  for (int k = 0; k < n; ++k) p[k] = k + 1;
-  std::shuffle(p.begin(), p.end(), rng);
-  for (int& x : p)
-    if (rng() % 2) x = -x;
-  return genom(p, 0, nullptr, 1);
-}
 
 // A few random inversions and block exchanges: mostly linear trees.
 genom related_order(const genom& g, int ops, std::mt19937& rng) {
@@ -37,15 +29,6 @@ genom related_order(const genom& g, int ops, std::mt19937& rng) {
     }
   }
   return h;
-}
-
-costfoo_by_type weights(float wI, float wT, float wiT, float wTDRL) {
-  costfoo_by_type c;
-  c.set("I", wI);
-  c.set("T", wT);
-  c.set("iT", wiT);
-  c.set("tdrl", wTDRL);
-  return c;
 }
 
 void check_pair(const genom& a, const genom& b, const costfoo& cst) {

@@ -21,6 +21,7 @@
 #include "intervals/common.h"
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
+#include "weighted_util.h"
 
 namespace {
 
@@ -300,15 +301,6 @@ void compare(const genom& g1, const genom& g2, const costfoo& cst) {
   EXPECT_EQ(text(**scen.members().begin()), text(*ref.dpr[0]->simplify()));
 }
 
-genom random_order(int n, std::mt19937& rng) {
-  std::vector<int> p(n);
-  for (int k = 0; k < n; ++k) p[k] = k + 1;
-  std::shuffle(p.begin(), p.end(), rng);
-  for (int& x : p)
-    if (rng() % 2) x = -x;
-  return genom(p, 0, nullptr, 1);
-}
-
 // The genes lo..hi arranged as a random tree of blocks: each level splits its range into
 // blocks, arranges each block, then keeps, reverses or shuffles the blocks and mirrors some.
 std::vector<int> nested(int lo, int hi, std::mt19937& rng) {
@@ -347,23 +339,15 @@ std::pair<genom, genom> nested_pair(int n, std::mt19937& rng) {
   return {genom(src, 0, nullptr, 1), genom(tgt, 0, nullptr, 1)};
 }
 
-costfoo_by_type weights(float wI, float wT, float wiT, float wTDRL) {
-  costfoo_by_type c;
-  c.set("I", wI);
-  c.set("T", wT);
-  c.set("iT", wiT);
-  c.set("tdrl", wTDRL);
-  return c;
-}
-
 TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
   constexpr float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const costfoo_by_type variants[] = {
       weights(1, 1, 1, 1),       weights(1, 3, 3, 1),         weights(10, 1, 1, 1),    weights(2, 1, 1.5f, 0.5f),
       weights(1, 0, 0, 2),       weights(0, 0, 0, 0),         weights(2, 2, 2, 2),     weights(-1, 1, 1, 1),
       weights(1, -1, -2, 1),     weights(100, 1, 1, 1),       weights(2, 1, 1, 1),     weights(3, 1, 1, 3),
       weights(0.1f, 0.2f, 0.3f, 0.7f), weights(1, 0.5f, 0.25f, 1), weights(3e38f, 3e38f, 3e38f, 1),
-      weights(inf, 1, inf, 1),   weights(inf, inf, inf, inf),
+      weights(inf, 1, inf, 1),   weights(inf, inf, inf, inf), weights(nan, 1, 1, 1),  weights(1, nan, 2, 1),
   };
   std::mt19937 rng(4242);
   for (const auto& cst : variants) {

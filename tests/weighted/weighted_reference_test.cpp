@@ -9,6 +9,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "costs/costfoo.h"
 #include "foursort/sb4type.h"
 #include "intervals/common.h"
+#include "io/io.h"
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
 #include "weighted_util.h"
@@ -362,6 +364,22 @@ TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
       }
       compare(a, b, cst);
       compare(b, a, cst);
+    }
+  }
+}
+
+TEST(WeightedReference, SameScenariosOnTheExampleGeneOrders) {
+  const std::string path = std::string(ORVANE2_TEST_DIR) + "/../../examples/metazoa.txt";
+  if (!std::ifstream(path)) GTEST_SKIP() << "no " << path;
+  std::vector<genom> genomes;
+  std::vector<std::string> names, nmap;
+  read_genomes(path, genomes, names, 1, nmap, true, false, 1);
+  ASSERT_GE(genomes.size(), 2u);
+  const costfoo_by_type variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
+                                      weights(0, 1, -1, 1)};
+  for (const auto& cst : variants) {
+    for (const auto& a : genomes) {
+      for (const auto& b : genomes) compare(a, b, cst);
     }
   }
 }

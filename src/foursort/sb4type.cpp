@@ -91,13 +91,23 @@ bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<int>& 
   return accept(std::make_unique<revtransp>(min_neg_pos, max_neg_pos, k, l, temp));
 }
 
+// Scratch storage of the sorting steps, kept between calls so that the steps of a pair
+// allocate only what they return.
+struct workspace {
+  std::vector<unsigned> start;  // first position of every increasing run, then the size
+  std::vector<int> new_chromo;
+  std::vector<bool> sf;
+  rename_map temp_to_pi_map;
+};
+thread_local workspace ws;
+
 // Merges the first half of the increasing runs with the second half; the recorded TDRL
 // turns the merged order back into the previous one.
 void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   const std::vector<int>& c = temp.getChromosom();
   // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
-  std::vector<unsigned> start;
-  start.reserve(mis + 1);
+  std::vector<unsigned>& start = ws.start;
+  start.clear();
   start.push_back(0);
   for (unsigned i = 1; i < c.size(); ++i)
     if (c[i - 1] > c[i]) start.push_back(i);
@@ -106,10 +116,10 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   const unsigned h = (r + 1) / 2, f = r / 2;
 
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
-  std::vector<int> new_chromo;
-  new_chromo.reserve(c.size());
-  std::vector<bool> sf;
-  sf.reserve(c.size());
+  std::vector<int>& new_chromo = ws.new_chromo;
+  new_chromo.clear();
+  std::vector<bool>& sf = ws.sf;
+  sf.clear();
   for (unsigned i = 0; i < f; ++i) {
     unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
     while (a < ae || b < be) {
@@ -223,7 +233,9 @@ void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
   rrrmt_list rhos;
   sort_by_4type(temp, rhos);
 
-  rename_map temp_to_pi_map(static_cast<size_t>(n) + 1);
+  rename_map& temp_to_pi_map = ws.temp_to_pi_map;
+  temp_to_pi_map.resize(static_cast<size_t>(n) + 1);
+  for (auto& genes : temp_to_pi_map) genes.clear();
   for (unsigned i = 0; i < n; ++i) {
     const int x = std::abs(temp[i]);
     temp_to_pi_map[static_cast<size_t>(x)].push_back(std::abs(pi[static_cast<unsigned>(x - 1)]));

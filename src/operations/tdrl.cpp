@@ -36,6 +36,13 @@ void tdrl::_init(const std::vector<bool>& keep, const genom& g) {
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));
 
+  size_t fronts = 0;
+  for (int i = s; i < e; ++i) fronts += keep[static_cast<size_t>(i)];
+  if (s < e) {
+    _t[0].reserve(fronts);
+    _t[1].reserve(static_cast<size_t>(e - s) - fronts);
+  }
+
   int blockidx = 0;
   for (int i = s; i < e; ++i) {
     const int gene = std::abs(g[static_cast<unsigned>(i)]);
@@ -178,7 +185,10 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
 
 void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
   for (auto& s : _t) {
+    size_t cnt = 0;
+    for (int x : s) cnt += mapping[static_cast<size_t>(x)].size();
     std::vector<int> genes;
+    genes.reserve(cnt);
     for (int x : s)
       for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
     sort_unique(genes);

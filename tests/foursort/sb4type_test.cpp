@@ -72,6 +72,12 @@ TEST(FourTypeSort, StepsToIdentity) {
       {{-4, -2, 1, 3}, {"I(2 4 )", "tdrl(2 4 ,1 3 ,)"}},
       // inversion (1, 1) misses the identity; the inverse transposition (1, 1, 0, 0) reaches it
       {{2, -1, 3}, {"iT(1 ,2 ,)"}},
+      // one inverse transposition for every choice of the block exchanged with the negative block
+      {{2, 3, -1}, {"iT(1 ,2 3 ,)"}},       // two strips
+      {{1, 2, 4, -3}, {"iT(3 ,4 ,)"}},      // three strips, last entry negative
+      {{1, 2, -4, 3}, {"iT(4 ,3 ,)"}},      // three strips, block after the negative one
+      {{1, 3, -2, 4}, {"iT(2 ,3 ,)"}},      // four strips, positive second strip
+      {{1, 2, -4, 3, 5}, {"iT(4 ,3 ,)"}},   // four strips, negative second strip
       {{3, 4, 1, 2}, {"T(1 2 ,3 4 ,)"}},
       {{1, -2, 3}, {"I(2 )"}},
       // four runs merged into two (2 4 1 3), then into one

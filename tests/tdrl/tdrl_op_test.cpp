@@ -88,6 +88,22 @@ TEST(TdrlOperation, ApplyUndoSimplify) {
   EXPECT_TRUE(*two.simplify() < static_cast<const rrrmt*>(&two));
 }
 
+// The group that goes first is chosen by the block of the first gene of the stretch: the
+// front group when it is block 1, else the back group; each group keeps its order in g.
+TEST(TdrlOperation, FirstGroupByBlockOfFirstGene) {
+  tdrl op(K("FTFT"), G({1, 2, 3, 4}));  // blocks 1 2 3 4: back {1, 3}, front {2, 4}
+  struct Case {
+    std::vector<int> g, result;
+  } cases[] = {
+      {{1, 3, 2, 4}, {2, 4, 1, 3}},          // block 1 first
+      {{2, 1, 3, 4}, {1, 3, 2, 4}},          // block 2 first
+      {{3, 1, 2, 4}, {3, 1, 2, 4}},          // block 3 first
+      {{5, 4, 3, 2, 1, 6}, {5, 3, 1, 4, 2, 6}},  // block 4 first, genes outside stay
+      {{5, 1, 4, 3, 2}, {5, 4, 2, 1, 3}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(applied(op, G(c.g)), G(c.result)) << G(c.g);
+}
+
 TEST(TdrlOperation, SignsMoveWithGenes) {
   // genes move with their signs; the sets hold absolute values
   tdrl sg(K("FTFT"), G({-1, 2, -3, 4}));
@@ -177,6 +193,25 @@ TEST(TdrlOperation, DeapplyInternalErrors) {
   EXPECT_EXIT(op.deapply(split), ::testing::ExitedWithCode(1),
               "^internal error: tdrl::deapply 4 != 0 \n  2   5   4   1   3\ntdrl::deapply tdrl\\(2 4 ,1 3 ,\\)\n"
               "tdrl::deapply orgord $");
+
+  // the block table is dumped on standard output, also after renaming (largest gene + 1 entries)
+  EXPECT_EXIT(
+      {
+        std::cout.rdbuf(std::cerr.rdbuf());
+        op.deapply(split);
+      },
+      ::testing::ExitedWithCode(1), "tdrl::deapply orgord 0 1 2 3 4 0 \n$");
+  tdrl renamed(K("FTFT"), G({1, 2, 3, 4}));
+  renamed.rename(rename_map{{}, {2}, {1}, {4}, {3}}, nullptr, 6);
+  genom r = G({1, 5, 3});
+  EXPECT_EXIT(
+      {
+        std::cout.rdbuf(std::cerr.rdbuf());
+        renamed.deapply(r);
+      },
+      ::testing::ExitedWithCode(1),
+      "^internal error: tdrl::deapply 4 != 0 \n  1   5   3\ntdrl::deapply tdrl\\(1 3 ,2 4 ,\\)\n"
+      "tdrl::deapply orgord 0 2 1 4 3 0 0 \n$");
 
   // both candidates, 1 2 3 and 2 3 1, are one TDRL away from 2 1 3
   tdrl two(K("FTT"), G({1, 2, 3}));

@@ -145,11 +145,10 @@ void reverse_blocks(genom g, const genom& tgt, std::vector<std::pair<int, int>> 
     for (size_t j = i; j < blocks.size(); ++j) {
       const std::pair<int, int> inv(blocks[i].first, blocks[j].second);
       reverse(g, inv);
-      if (used.count(g) != 0) {
+      if (!used.try_emplace(g, true).second) {
         reverse(g, inv);
         continue;
       }
-      used[g] = true;
       currz.push_back(inv);
       get_blocks(g, tgt, nblocks);
       if (!nblocks.empty()) {

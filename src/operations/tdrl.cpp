@@ -16,6 +16,9 @@ void sort_unique(std::vector<int>& v) {
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
+// Genes of the group that goes second, while a TDRL is applied.
+thread_local std::vector<int> stretch_scratch;
+
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
   const size_t a = static_cast<size_t>(std::abs(gene));
@@ -82,16 +85,18 @@ void tdrl::apply(genom& g) const {
   const int front_parity = block_of(_orgord, g[first]) == 1 ? 0 : 1;
   auto in_front = [&](int gene) { return block_of(_orgord, gene) % 2 == front_parity; };
 
-  const std::vector<int>& c = g.getChromosom();
-  std::vector<int> res;
-  res.reserve(n);
-  res.insert(res.end(), c.begin(), c.begin() + first);
-  for (unsigned i = first; i <= last; ++i)
-    if (in_front(c[i])) res.push_back(c[i]);
-  for (unsigned i = first; i <= last; ++i)
-    if (!in_front(c[i])) res.push_back(c[i]);
-  res.insert(res.end(), c.begin() + last + 1, c.end());
-  g.getChromosom().swap(res);
+  // only the stretch changes: its second group is parked aside while the first moves up
+  std::vector<int>& c = g.getChromosom();
+  std::vector<int>& second = stretch_scratch;
+  second.clear();
+  unsigned w = first;
+  for (unsigned i = first; i <= last; ++i) {
+    if (in_front(c[i]))
+      c[w++] = c[i];
+    else
+      second.push_back(c[i]);
+  }
+  std::copy(second.begin(), second.end(), c.begin() + w);
 }
 
 rrrmt_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
@@ -152,7 +157,9 @@ void tdrl::deapply(genom& g) const {
   g.getChromosom().swap(d == 1 ? oldg.getChromosom() : oldginv.getChromosom());
 }
 
-void tdrl::getrrrmt(rrrmt_set& rset, int) const { rset.insert(clone()); }
+void tdrl::getrrrmt(rrrmt_set& rset, int) const {
+  if (rset.find(this) == rset.end()) rset.insert(clone());
+}
 
 void tdrl::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
 

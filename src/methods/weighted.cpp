@@ -16,6 +16,15 @@ using node_result = orvane2::node_result;
 
 int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
 
+// Child weights of a linear node: a(j) in the node's natural orientation, b(j) mirrored.
+struct child_weights {
+  child_weights(const itnode* n, const node_result& r) : res(r), sigma(natural(n)) {}
+  float a(size_t j) const { return res.children[j].dps[sigma]; }
+  float b(size_t j) const { return res.children[j].dps[1 - sigma]; }
+  const node_result& res;
+  int sigma;
+};
+
 // The step's weight is the least candidate weight; its scenario is the first candidate of
 // that weight that applies (one that does not apply is empty and is dropped by `insert`).
 // -1 when no applicable candidate has the least weight.
@@ -160,10 +169,9 @@ float orvane2::_orvane2_lin_k0(const itnode* n, const node_result& res) {
 
 float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
   const size_t c = res.children.size();
-  const int sigma = natural(n);
-  const int nu = 1 - sigma;
-  auto a = [&](size_t j) { return res.children[j].dps[sigma]; };
-  auto b = [&](size_t j) { return res.children[j].dps[nu]; };
+  const child_weights cw_of(n, res);
+  auto a = [&](size_t j) { return cw_of.a(j); };
+  auto b = [&](size_t j) { return cw_of.b(j); };
 
   std::array<float, 4> cw{NA, NA, NA, NA};
   const std::array<bool, 4> applies{true, c == 2, true, true};
@@ -182,10 +190,9 @@ float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op
 
 float orvane2::_orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
   const size_t c = res.children.size();
-  const int sigma = natural(n);
-  const int nu = 1 - sigma;
-  auto a = [&](size_t j) { return res.children[j].dps[sigma]; };
-  auto b = [&](size_t j) { return res.children[j].dps[nu]; };
+  const child_weights cw_of(n, res);
+  auto a = [&](size_t j) { return cw_of.a(j); };
+  auto b = [&](size_t j) { return cw_of.b(j); };
 
   std::array<float, 4> cw{NA, NA, NA, NA};
   const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,

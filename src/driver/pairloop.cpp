@@ -20,7 +20,7 @@ namespace {
 std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
 
 // Scenario text kept for reuse between pairs of identical gene orders.
-constexpr std::size_t cache_budget = std::size_t{64} << 20;
+constexpr std::size_t cache_budget = std::size_t{32} << 20;
 
 // The output of a run of consecutive pairs, produced by one worker.
 struct chunk {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <system_error>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -518,4 +520,17 @@ std::string svg_file_name(const std::string& src_short, const std::string& tgt_s
   if (name[keep - 1] == '%') cut = keep - 1;
   else if (name[keep - 2] == '%') cut = keep - 2;
   return name.substr(0, cut) + "~" + digits + ".svg";
+}
+
+std::filesystem::path write_picture_file(const std::filesystem::path& dir, const std::string& src_short,
+                                         const std::string& tgt_short, const std::string& svg) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw std::runtime_error("cannot create directory " + dir.string() + ": " + ec.message());
+  const std::filesystem::path path = dir / svg_file_name(src_short, tgt_short);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  return path;
 }

@@ -1,6 +1,8 @@
 // Scenario pictures: one standalone SVG document per pair of gene orders.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -39,3 +41,12 @@ std::string scenario_svg(const genom& src, const genom& tgt, const rrrmt& scen, 
 // pairs get distinct names. A name longer than 255 bytes (the file system limit) is cut and
 // ends in "~" and a 64-bit hash of the full name instead ("~" occurs nowhere else).
 std::string svg_file_name(const std::string& src_short, const std::string& tgt_short);
+
+// Writes `svg` as the picture of the pair into `dir` (created with its parents if missing)
+// under svg_file_name(src_short, tgt_short) and returns the file's path. Throws
+// std::runtime_error, naming the path, when the directory or the file cannot be written.
+std::filesystem::path write_picture_file(const std::filesystem::path& dir, const std::string& src_short,
+                                         const std::string& tgt_short, const std::string& svg);
+
+// A run writes at most this many pictures unless the pairs are selected.
+inline constexpr std::size_t max_pictures_without_select = 1000;

@@ -1,16 +1,19 @@
 // Scenario pictures: flattening in apply() order, the SVG document of known scenarios, file names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "costs/costfoo.h"
+#include "io/io.h"
 #include "methods/orvane.h"
 #include "operations/rearrangements.h"
 #include "picture/steps.h"
 #include "picture/svg.h"
+#include "run_binary.h"
 #include "xml_check.h"
 
 namespace {
@@ -154,6 +157,8 @@ struct weighted_case {
   const char* total;
 };
 
+void PrintTo(const weighted_case& c, std::ostream* os) { *os << c.what; }
+
 class WeightedPicture : public ::testing::TestWithParam<weighted_case> {};
 
 TEST_P(WeightedPicture, RowsLabelsAndOutlines) {
@@ -223,6 +228,38 @@ TEST(FirstGenerationPicture, DeletionAndInsertionShowTheGenes) {
   ASSERT_EQ(inserted.size(), 1u);
   EXPECT_EQ(deleted[0]->attr("data-gene"), "trnX");
   EXPECT_EQ(inserted[0]->attr("data-gene"), "trnY");
+}
+
+// Every pair of the real-data samples, with both methods where the gene content allows:
+// one row per operation that apply() carries out, ending at the target.
+TEST(RealPairsPicture, OneRowPerAppliedOperation) {
+  const costfoo_by_type cst = weights_of({});
+  for (const char* file : {"metazoa-sample.txt", "mixed-sample.txt"}) {
+    std::vector<genom> genomes;
+    std::vector<std::string> names, nmap;
+    read_genomes(std::string(ORVANE2_TEST_DIR) + "/data/" + file, genomes, names, 1, nmap, true, false, 1);
+    ASSERT_GE(genomes.size(), 3u) << file;
+    const bool same_content = std::string(file) == "metazoa-sample.txt";
+    for (size_t i = 0; i < genomes.size(); ++i) {
+      for (size_t j = 0; j < genomes.size(); ++j) {
+        if (i == j) continue;
+        const genom& src = genomes[i];
+        const genom& tgt = genomes[j];
+        std::vector<rrrmt_ptr> scens;
+        scens.push_back(std::make_unique<orvane>(src, tgt, true, 2, false));
+        if (same_content) scens.push_back(std::make_unique<orvane2>(src, tgt, &cst));
+        for (const auto& scen : scens) {
+          const auto steps = flatten_scenario(*scen, src);
+          EXPECT_EQ(steps.size(), scen->length(1)) << names[i] << " -> " << names[j];
+          const picture_view v = view(scenario_svg(src, tgt, *scen, names[i], names[j], "m", {}, nullptr));
+          ASSERT_EQ(v.rows.size(), steps.size() + 1);
+          std::vector<std::string> expected;
+          for (unsigned k = 0; k < tgt.size(); ++k) expected.push_back((tgt[k] < 0 ? "-" : "") + nmap[std::abs(tgt[k])]);
+          EXPECT_EQ(v.rows.back(), expected);
+        }
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- document details
@@ -348,3 +385,15 @@ TEST(SvgFileName, DistinctPairsGetDistinctNames) {
 }
 
 }  // namespace
+
+TEST(PictureFile, WrittenIntoANewDirectory) {
+  char tmpl[] = "/tmp/orvane2_svg_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path base(tmpl);
+  const std::filesystem::path path = write_picture_file(base / "a" / "b", "x/y", "z", "<svg/>");
+  EXPECT_EQ(path, base / "a" / "b" / "x%2Fy+z.svg");
+  EXPECT_EQ(read_whole_file(path.string()), "<svg/>");
+  // a directory that cannot be made: its parent is a file
+  EXPECT_THROW(write_picture_file(path / "sub", "x", "z", "<svg/>"), std::runtime_error);
+  std::filesystem::remove_all(base);
+}

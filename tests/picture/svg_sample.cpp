@@ -4,7 +4,6 @@
 // default weights 1. Prints the path of every picture written.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@ int main(int argc, char* argv[]) {
   }
   const std::string fname = argv[1];
   const std::filesystem::path outdir = argv[2];
-  std::filesystem::create_directories(outdir);
 
   std::vector<genom> genomes;
   std::vector<std::string> names, nmap;
@@ -59,9 +57,7 @@ int main(int argc, char* argv[]) {
       const orvane2 scen(genomes[i], genomes[j], &cst);
       svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "weighted method", weights, &cst);
     }
-    const std::filesystem::path path = outdir / svg_file_name(a_name, b_name);
-    std::ofstream(path, std::ios::binary) << svg;
-    std::cout << path.string() << std::endl;
+    std::cout << write_picture_file(outdir, a_name, b_name, svg).string() << std::endl;
   }
   return 0;
 }

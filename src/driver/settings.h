@@ -21,6 +21,8 @@ struct run_settings {
   std::uint64_t parts = 1;
   std::string select;       // comma-separated short names; empty: every gene order
   bool select_given = false;
+  std::string svg_dir;      // write a picture of every pair that needs operations here
+  bool svg_given = false;
 };
 
 // Upper bound of --threads.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,6 +56,45 @@ TEST(Select, UnknownNamesAreListed) {
   const RunResult none = run_orvane2({"-f", examples, "--select", ","});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "error: --select names no gene order\n");
+}
+
+// One picture per computed pair that needs operations, named from both names; runs that
+// would write too many pictures are refused unless the gene orders are selected.
+TEST(Pictures, OnePerPairThatNeedsOperations) {
+  char dir_template[] = "/tmp/orvane2_svg_XXXXXX";
+  const std::string dir = std::string(mkdtemp(dir_template)) + "/made/here";
+  const RunResult r = run_orvane2({"-f", examples, "-d", "-t", "2", "--svg", dir, "--select",
+                                   "Drosophila_melanogaster_NC_001709,Daphnia_pulex_NC_000844,Homo_sapiens_J01415"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Drosophila and Daphnia share their gene order: only the four pairs with the human differ
+  for (const char* name : {"Homo_sapiens_J01415+Drosophila_melanogaster_NC_001709.svg",
+                           "Drosophila_melanogaster_NC_001709+Homo_sapiens_J01415.svg",
+                           "Homo_sapiens_J01415+Daphnia_pulex_NC_000844.svg",
+                           "Daphnia_pulex_NC_000844+Homo_sapiens_J01415.svg"}) {
+    const std::string svg = read_whole_file(dir + "/" + name);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << name;
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(read_whole_file(dir + "/Drosophila_melanogaster_NC_001709+Daphnia_pulex_NC_000844.svg").empty());
+  std::system(("rm -rf " + std::string(dir_template)).c_str());
+}
+
+TEST(Pictures, RefusedRuns) {
+  std::string many;  // 40 distinct linear gene orders: 1,560 pairs
+  for (int k = 0; k < 40; ++k) {
+    many += ">o" + std::to_string(k) + "\ng1";
+    for (int g = 2; g <= 7; ++g) many += std::string((k >> (g - 2)) & 1 ? " -g" : " g") + std::to_string(g);
+    many += "\n";
+  }
+  TempFile in(many);
+  const RunResult r = run_orvane2({"-f", in.path, "-l", "-d", "--svg", "/tmp/orvane2_never_made"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("at most 1000"), std::string::npos) << r.err;
+  const RunResult bad = run_orvane2({"-f", examples, "--svg", "/dev/null/pictures"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("cannot make the picture directory /dev/null/pictures"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "driver/output_sink.h"
@@ -254,6 +255,14 @@ bool check_pictures(const pair_context& ctx, const pair_index& index, std::uint6
     if (pictures > max_pictures_without_select) {
       std::cerr << "error: --svg would write " << pictures << " pictures; at most " << max_pictures_without_select
                 << " are written unless --select chooses the gene orders" << std::endl;
+      return false;
+    }
+  }
+  // a picture is named after its pair: two gene orders of one name would share pictures
+  std::set<std::string> seen;
+  for (const std::string& name : *ctx.shortnames) {
+    if (!seen.insert(name).second) {
+      std::cerr << "error: --svg needs distinct gene order names, and " << name << " occurs twice" << std::endl;
       return false;
     }
   }

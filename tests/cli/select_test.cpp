@@ -91,6 +91,10 @@ TEST(Pictures, RefusedRuns) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("at most 1000"), std::string::npos) << r.err;
+  TempFile twice(">a, first\nx y z\n>a, second\ny x z\n");
+  const RunResult same = run_orvane2({"-f", twice.path, "--svg", "/tmp/orvane2_never_made"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err, "error: --svg needs distinct gene order names, and a occurs twice\n");
   const RunResult bad = run_orvane2({"-f", examples, "--svg", "/dev/null/pictures"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");

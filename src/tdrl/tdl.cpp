@@ -141,7 +141,7 @@ void get_blocks(const genom& quot, const genom& tgt, std::vector<std::pair<int, 
 }
 
 sign_block_search::sign_block_search(const genom& g, search_memory* mem)
-    : used(g.size(), max_abs(g), mem), _results(mem) {}
+    : used(g, mem), _results(mem) {}
 
 void sign_block_search::reverse_blocks(const genom& g, const genom& tgt, const inversions& blocks, unsigned maxszen) {
   _g = g;
@@ -183,14 +183,24 @@ void sign_block_search::search(size_t depth) {
     for (size_t j = i; j < nb; ++j) {
       const std::pair<int, int> inv(_levels[depth][i].first, _levels[depth][j].second);
       reverse(_g, inv);
-      if (!used.insert(_g.getChromosom())) {
+      if (!used.push(_g.getChromosom(), inv)) {
         reverse(_g, inv);
         continue;
       }
       _currz.push_back(inv);
-      blocks_at(depth + 1);
-      if (!_levels[depth + 1].empty()) {
-        search(depth + 1);
+      // An inversion from the start of block i to the end of block j flips whether each of its
+      // positions agrees with the target: when the blocks are the maximal ones (all but the
+      // caller's), the signs agree everywhere afterwards exactly when it covers the only
+      // block. With the results full a deeper search returns at once, so there the blocks of
+      // the new order are not needed.
+      const bool full = depth > 0 && _maxszen != 0 && tdlsce.size() >= _maxszen;
+      bool leaf = nb == 1;
+      if (!full) {
+        blocks_at(depth + 1);
+        leaf = _levels[depth + 1].empty();
+      }
+      if (!leaf) {
+        if (!full) search(depth + 1);
       } else {
         // signs agree with the target: the rest is done by TDRLs
         const unsigned du = tdrl_distance(_g, *_tgt);
@@ -206,6 +216,7 @@ void sign_block_search::search(size_t depth) {
       }
       reverse(_g, inv);
       _currz.pop_back();
+      used.pop();
     }
   }
 }

@@ -8,7 +8,7 @@
 
 #include "genome/genom.h"
 #include "methods/search_memory.h"
-#include "tdrl/order_memo.h"
+#include "tdrl/path_memo.h"
 
 using keep_vector = std::vector<bool>;
 using tdl_scenario = std::vector<keep_vector>;
@@ -47,7 +47,7 @@ class sign_block_search {
   std::vector<tdl_scenario> tdlsce;
   std::vector<inversions> revszen;
   // Every order the search has produced; an order met again is not explored again.
-  order_memo used;
+  path_memo used;
   // Smallest TDRL distance found so far.
   int bestd = INT_MAX;
 

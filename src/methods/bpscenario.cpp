@@ -111,11 +111,15 @@ void bpscenario::bpscenario_add(genom g1, const genom& g2, search_state& st) {
     if (!op) continue;
 
     const std::uint32_t id = st.number(*op);
+    // the path's operation and the next step's copy of the gene order and its two tables
+    const size_t step = op_bytes(*op) + 3 * heap_bytes(4 * (g1.size() + 2)) + 64;
+    st.charges.charge(step);
     st.current.push_back(std::move(op));
     st.current_numbers.push_back(id);
     bpscenario_add(g1, g2, st);
     st.current.pop_back();
     st.current_numbers.pop_back();
+    st.charges.release(step);
     success = true;
   }
 

@@ -370,8 +370,8 @@ bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool b
     tdl_sort(quot, tgt, tdls);
     add_quot_rrrmt(tdls, quot, tgt, asce);
   } else {
-    sign_block_search search(quot, &mem);
-    search.reverse_blocks(quot, tgt, blocks, maxszen);
+    sign_block_search search(quot, tgt, &mem);
+    search.reverse_blocks(blocks, maxszen);
     // the scenarios about to be built, with quotient elements for genes
     size_t qbytes = 0;
     for (size_t r = 0; r < search.revszen.size(); ++r) {

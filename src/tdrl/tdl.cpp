@@ -140,16 +140,16 @@ void get_blocks(const genom& quot, const genom& tgt, std::vector<std::pair<int, 
   if (n > 0 && mis[n - 1]) blocks.emplace_back(start, static_cast<int>(n) - 1);
 }
 
-sign_block_search::sign_block_search(const genom& g, search_memory* mem)
-    : used(g, mem), _results(mem) {}
-
-void sign_block_search::reverse_blocks(const genom& g, const genom& tgt, const inversions& blocks, unsigned maxszen) {
-  _g = g;
-  _tgt = &tgt;
-  _maxszen = maxszen;
+sign_block_search::sign_block_search(const genom& g, const genom& tgt, search_memory* mem)
+    : used(g, mem), _start(g), _tgt(tgt), _results(mem), _work(mem) {
   const int maxgene = std::max(max_abs(tgt), max_abs(g));
   _tneg.assign(static_cast<size_t>(maxgene) + 1, false);
   for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0;
+}
+
+void sign_block_search::reverse_blocks(const inversions& blocks, unsigned maxszen) {
+  _g = _start;
+  _maxszen = maxszen;
   if (_levels.empty()) _levels.resize(1);
   _levels[0] = blocks;
   _currz.clear();
@@ -157,9 +157,13 @@ void sign_block_search::reverse_blocks(const genom& g, const genom& tgt, const i
 }
 
 void sign_block_search::blocks_at(size_t depth) {
-  if (_levels.size() <= depth) _levels.resize(depth + 1);
+  if (_levels.size() <= depth) {
+    _work.charge(2 * sizeof(inversions));
+    _levels.resize(depth + 1);
+  }
   inversions& blocks = _levels[depth];
   blocks.clear();
+  const size_t cap = blocks.capacity();
   const std::vector<int>& c = _g.getChromosom();
   const size_t n = c.size();
   auto mis = [&](size_t i) { return (c[i] < 0) != _tneg[static_cast<size_t>(std::abs(c[i]))]; };
@@ -172,6 +176,10 @@ void sign_block_search::blocks_at(size_t depth) {
     prev = cur;
   }
   if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
+  if (blocks.capacity() != cap) {
+    _work.charge(heap_bytes(blocks.capacity() * sizeof(std::pair<int, int>)));
+    _work.release(cap == 0 ? 0 : heap_bytes(cap * sizeof(std::pair<int, int>)));
+  }
 }
 
 void sign_block_search::search(size_t depth) {
@@ -203,7 +211,7 @@ void sign_block_search::search(size_t depth) {
         if (!full) search(depth + 1);
       } else {
         // signs agree with the target: the rest is done by TDRLs
-        const unsigned du = tdrl_distance(_g, *_tgt);
+        const unsigned du = tdrl_distance(_g, _tgt);
         const int d = static_cast<int>(du);
         // unreachable counts as larger than every distance
         if (du != TDRL_UNREACHABLE && d <= bestd) {
@@ -227,7 +235,7 @@ void sign_block_search::store_result(unsigned d) {
   _results.charge(4 * sizeof(std::vector<int>) + heap_bytes(d * sizeof(keep_vector)) +
                   d * heap_bytes((n + 63) / 64 * 8) + heap_bytes(_currz.size() * sizeof(std::pair<int, int>)));
   tdlsce.emplace_back();
-  tdl_sort(_g, *_tgt, tdlsce.back());
+  tdl_sort(_g, _tgt, tdlsce.back());
   revszen.push_back(_currz);
 }
 

@@ -36,12 +36,13 @@ class sign_block_search {
  public:
   using inversions = std::vector<std::pair<int, int>>;
 
-  // A search over orders with the genes of g.
-  explicit sign_block_search(const genom& g, search_memory* mem = nullptr);
+  // A search from g towards the signs of tgt (same genes).
+  sign_block_search(const genom& g, const genom& tgt, search_memory* mem = nullptr);
 
-  // Searches from g, whose sign blocks against tgt are `blocks`; at most maxszen results are
-  // stored (0: no bound), the first found remain. Results of an earlier call are kept.
-  void reverse_blocks(const genom& g, const genom& tgt, const inversions& blocks, unsigned maxszen);
+  // Searches from g with the sign blocks `blocks` (those of get_blocks); at most maxszen
+  // results are stored (0: no bound), the first found remain. A later call keeps the results
+  // and the memo of an earlier one.
+  void reverse_blocks(const inversions& blocks, unsigned maxszen);
 
   // Result k: apply the inversions revszen[k] in order, then the TDRLs tdlsce[k].
   std::vector<tdl_scenario> tdlsce;
@@ -59,10 +60,12 @@ class sign_block_search {
   void clear_results();
 
   genom _g;                     // the working order, changed in place along the path
-  const genom* _tgt = nullptr;
+  const genom _start;
+  const genom _tgt;
   std::vector<bool> _tneg;      // sign of every gene of the target, by absolute value
   std::vector<inversions> _levels;  // sign blocks of the order at every depth of the path
   inversions _currz;            // inversions of the current path
   unsigned _maxszen = 0;
-  search_memory::scope _results;
+  search_memory::scope _results;  // the stored results
+  search_memory::scope _work;     // the block lists of the path
 };

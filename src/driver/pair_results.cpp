@@ -128,7 +128,8 @@ void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   ws.src.set_nmap(&ws.names);
   ws.tgt.set_nmap(&ws.names);
   const run_settings& s = *ctx.settings;
-  const orvane scen(ws.src, ws.tgt, s.orvanebps, s.maxalt, s.mkalt);
+  const orvane scen(ws.src, ws.tgt, s.orvanebps, s.maxalt, s.mkalt,
+                    static_cast<std::size_t>(s.search_memory_mib) << 20);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
   if (!s.distance) {
@@ -167,6 +168,13 @@ pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j,
   } catch (const fatal_failure& f) {
     res.result.reset();
     res.failure = f.text();
+  } catch (const search_memory_exceeded&) {
+    res.result.reset();
+    std::ostringstream m;
+    m << "error: the search of the pair " << (*ctx.shortnames)[i] << " -> " << (*ctx.shortnames)[j]
+      << " would hold more than " << ctx.settings->search_memory_mib
+      << " MiB (--search-memory); use -m 1 or the weighted method\n";
+    res.failure = failure_text{{{false, m.str()}}};
   } catch (const std::bad_alloc&) {
     res.result.reset();
     res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->orvaneone);

@@ -44,7 +44,7 @@ const char* const usage_lines[] = {
     "",
 };
 
-enum long_only : int { opt_threads = 't', opt_part = 1000, opt_select, opt_svg };
+enum long_only : int { opt_threads = 't', opt_part = 1000, opt_select, opt_svg, opt_search_memory };
 
 const option long_options[] = {
     {"noalt", no_argument, nullptr, 'a'},
@@ -64,6 +64,7 @@ const option long_options[] = {
     {"part", required_argument, nullptr, opt_part},
     {"select", required_argument, nullptr, opt_select},
     {"svg", required_argument, nullptr, opt_svg},
+    {"search-memory", required_argument, nullptr, opt_search_memory},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -173,6 +174,16 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.svg_dir = optarg;
         s.svg_given = true;
         break;
+      case opt_search_memory: {
+        std::uint64_t mib = 0;
+        if (!read_count(optarg, max_search_memory_mib, mib) || mib == 0) {
+          err << "error: --search-memory takes a whole number of MiB from 1 to " << max_search_memory_mib << ", not '"
+              << optarg << "'" << std::endl;
+          return 1;
+        }
+        s.search_memory_mib = mib;
+        break;
+      }
       case '?': return 1;  // getopt_long has written its diagnostic
       default: write_usage(out); return 1;
     }

@@ -21,12 +21,14 @@ struct run_settings {
   std::uint64_t parts = 1;
   std::string select;       // comma-separated short names; empty: every gene order
   bool select_given = false;
+  std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search
   std::string svg_dir;      // write a picture of every pair that needs operations here
   bool svg_given = false;
 };
 
-// Upper bound of --threads.
+// Upper bounds of --threads and --search-memory.
 constexpr unsigned max_threads = 1024;
+constexpr std::uint64_t max_search_memory_mib = std::uint64_t{1} << 30;
 
 // Parses argv from the start into `s` (settings not named keep their values). Returns -1 when
 // the run goes on, otherwise the exit status: the usage text (on `out`) and error messages (on

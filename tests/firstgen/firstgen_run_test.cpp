@@ -156,4 +156,20 @@ TEST(FirstGenRun, OutOfMemoryNamesThePair) {
 }
 #endif
 
+// A pair whose search passes its memory bound stops the run with a message naming the pair.
+TEST(FirstGenRun, SearchMemoryBoundNamesThePair) {
+  const std::string file = std::string(ORVANE2_TEST_DIR) + "/large-prime-pair.txt";
+  const RunResult r = run_orvane2({"--orvane1", "-m", "0", "--search-memory", "20", "-f", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "error: the search of the pair Lumbricus_terrestris_NC_001673 -> Phytoseiulus_persimilis_GQ222414 would "
+            "hold more than 20 MiB (--search-memory); use -m 1 or the weighted method\n");
+  for (const char* bad : {"0", "-5", "x", "2000000000"}) {
+    const RunResult b = run_orvane2({"--orvane1", "--search-memory", bad, "-f", file});
+    EXPECT_EQ(b.status, 1) << bad;
+    EXPECT_EQ(b.out, "") << bad;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,10 @@ struct run_settings {
   std::uint64_t parts = 1;
   std::string select;       // comma-separated short names; empty: every gene order
   bool select_given = false;
+
+  std::string matrix;          // --matrix FILE: PHYLIP distance matrix ("-": standard output)
+  std::string table;           // --table FILE: operations by type per pair ("-": standard output)
+  bool phylip_strict = false;  // matrix names in PHYLIP's 10-character field
 };
 
 // Upper bound of --threads.

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, skipping those already present.
+# Installs the Debian packages the build needs, skipping those already present.
+# With the argument `test`, also what the tests need: the tree builder that reads the
+# distance matrix.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = test ]; then
+  packages+=(phylip)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg -s "$p" >/dev/null 2>&1; then missing+=("$p"); fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs orvane2 over benchmark data sets and reports pairs per second and peak memory.
 # usage: bench/run.sh <build-dir> [quick]
+# Further gene-order files for the distance-matrix runs: ORVANE2_BENCH_MATRIX="a.txt b.txt".
 set -euo pipefail
 build=${1:?build directory}
 quick=${2:-}
@@ -48,4 +49,24 @@ for n in "${sizes[@]}"; do
   run "metazoa37 first-generation distance" "$data/metazoa$n.txt" -c -d
   run "loss37 first-generation distance" "$data/loss$n.txt" -c -d
   run "random37 first-generation distance" "$data/random$n.txt" -c -d
+done
+
+# The distance matrix of a whole file on two threads: median wall time of three runs, peak memory.
+run_matrix() {  # label, file
+  local label=$1 file=$2 n stats secs=() rss=0 r
+  n=$(grep -c '^>' "$file")
+  for r in 1 2 3; do
+    stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" --matrix - -t 2 > /dev/null; } 2>&1 | tail -n 1)
+    secs+=("${stats% *}")
+    [ "${stats#* }" -gt "$rss" ] && rss=${stats#* }
+  done
+  local median
+  median=$(printf '%s\n' "${secs[@]}" | sort -n | sed -n 2p)
+  awk -v l="$label" -v n="$n" -v s="$median" -v m="$rss" \
+    'BEGIN { printf "%-36s %5d orders %9d values %8.2f s median of 3 %8d KiB peak\n", l, n, n * n, s, m }'
+}
+
+run_matrix "metazoa400 matrix -t 2" "$here/data/metazoa400.txt"
+for f in ${ORVANE2_BENCH_MATRIX:-}; do
+  run_matrix "$(basename "$f" .txt) matrix -t 2" "$f"
 done

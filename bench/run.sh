@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs orvane2 over benchmark data sets and reports pairs per second and peak memory.
 # usage: bench/run.sh <build-dir> [quick]
-# Further gene-order files for the distance-matrix runs: ORVANE2_BENCH_MATRIX="a.txt b.txt".
 set -euo pipefail
 build=${1:?build directory}
 quick=${2:-}
@@ -56,7 +55,7 @@ run_matrix() {  # label, file
   local label=$1 file=$2 n stats secs=() rss=0 r
   n=$(grep -c '^>' "$file")
   for r in 1 2 3; do
-    stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" --matrix - -t 2 > /dev/null; } 2>&1 | tail -n 1)
+    stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" --matrix - -t 2 > "$data/out.txt"; } 2>&1 | tail -n 1)
     secs+=("${stats% *}")
     [ "${stats#* }" -gt "$rss" ] && rss=${stats#* }
   done
@@ -66,7 +65,10 @@ run_matrix() {  # label, file
     'BEGIN { printf "%-36s %5d orders %9d values %8.2f s median of 3 %8d KiB peak\n", l, n, n * n, s, m }'
 }
 
-run_matrix "metazoa400 matrix -t 2" "$here/data/metazoa400.txt"
-for f in ${ORVANE2_BENCH_MATRIX:-}; do
-  run_matrix "$(basename "$f" .txt) matrix -t 2" "$f"
-done
+if [ -n "$quick" ]; then
+  run_matrix "metazoa400 matrix -t 2" "$here/data/metazoa400.txt"
+else
+  for set in metazoa37 chordata37; do
+    run_matrix "$set whole matrix -t 2" "$here/data/$set.txt"
+  done
+fi

@@ -49,3 +49,26 @@ for n in "${sizes[@]}"; do
   run "loss37 first-generation distance" "$data/loss$n.txt" -c -d
   run "random37 first-generation distance" "$data/random$n.txt" -c -d
 done
+
+# The distance matrix of a whole file on two threads: median wall time of three runs, peak memory.
+run_matrix() {  # label, file
+  local label=$1 file=$2 n stats secs=() rss=0 r
+  n=$(grep -c '^>' "$file")
+  for r in 1 2 3; do
+    stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" --matrix - -t 2 > "$data/out.txt"; } 2>&1 | tail -n 1)
+    secs+=("${stats% *}")
+    [ "${stats#* }" -gt "$rss" ] && rss=${stats#* }
+  done
+  local median
+  median=$(printf '%s\n' "${secs[@]}" | sort -n | sed -n 2p)
+  awk -v l="$label" -v n="$n" -v s="$median" -v m="$rss" \
+    'BEGIN { printf "%-36s %5d orders %9d values %8.2f s median of 3 %8d KiB peak\n", l, n, n * n, s, m }'
+}
+
+if [ -n "$quick" ]; then
+  run_matrix "metazoa400 matrix -t 2" "$here/data/metazoa400.txt"
+else
+  for set in metazoa37 chordata37; do
+    run_matrix "$set whole matrix -t 2" "$here/data/$set.txt"
+  done
+fi

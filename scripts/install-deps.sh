@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping those already present.
 # With the argument `test`, also what the tests need: a headless browser that renders the
-# scenario pictures, an XML checker, a font for the pictures' text and the interpreter of
-# the rendering test.
+# scenario pictures, an XML checker, a font for the pictures' text, the interpreter of the
+# rendering test, and the tree builder that reads the distance matrix.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(chromium libxml2-utils fonts-dejavu-core python3)
+  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip)
 fi
 missing=()
 for p in "${packages[@]}"; do

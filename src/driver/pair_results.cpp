@@ -99,6 +99,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
   const orvane2 scen(src, tgt, ctx.cst);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
+  if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
   genom reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
@@ -132,6 +133,7 @@ void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
                     static_cast<std::size_t>(s.search_memory_mib) << 20);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
+  if (ctx.count_operations) r->counts = count_operations(scen, nullptr);
   if (!s.distance) {
     std::ostringstream os;
     os << "scenario: " << scen << '\n';

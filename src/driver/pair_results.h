@@ -16,11 +16,13 @@
 #include "driver/settings.h"
 #include "genome/genom.h"
 #include "support/failure.h"
+#include "tables/counts.h"
 
 struct pair_result {
   bool same = false;      // weighted method: no operation needed ("==")
   unsigned distance = 0;  // length(1) of the scenario
   std::string body;       // normal mode: every line of the pair's output after its first line
+  operation_counts counts;  // with pair_context::count_operations: the operations by printed type
 };
 
 // What computing a pair gave: a result, or a failure that ends the run.
@@ -45,6 +47,7 @@ struct pair_context {
   const std::vector<std::string>* shortnames = nullptr;
   const costfoo* cst = nullptr;
   const run_settings* settings = nullptr;
+  bool count_operations = false;  // fill pair_result::counts
   order_classes classes;
   // weighted method: gene-content class and sorted absolute genes of every identical-order class
   std::vector<int> content_class;

@@ -1,6 +1,7 @@
 #include "driver/pairloop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "driver/output_sink.h"
 #include "driver/pair_results.h"
 #include "picture/svg.h"
+#include "tables/pair_table.h"
+#include "tables/phylip.h"
+#include "tables/table_file.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ constexpr std::size_t cache_budget = std::size_t{32} << 20;
 // The output of a run of consecutive pairs, produced by one worker.
 struct chunk {
   std::string text;
+  std::string table;        // lines of the per-pair table when it goes to a file
   std::uint64_t pairs = 0;  // pairs whose output is in `text`
   std::optional<failure_text> failure;
   std::exception_ptr abnormal;
@@ -63,13 +68,24 @@ void append_pair(std::string& out, const std::string& a, const std::string& b, c
   }
 }
 
+// What a run writes besides (or instead of) the per-pair output.
+struct run_tables {
+  bool pair_output = true;     // the per-pair lines
+  bool class_pairs = false;    // compute one pair per ordered pair of distinct identical-order classes
+  table_file* table = nullptr;  // per-pair table lines go there, or, with `table_text`, to standard output
+  bool table_text = false;
+  const std::vector<std::string>* table_names = nullptr;
+  class_distances* distances = nullptr;  // filled with the distance of every class pair met
+};
+
 class pair_run {
  public:
   pair_run(const pair_context& ctx, const std::vector<std::string>& nmap, std::uint64_t first, std::uint64_t last,
-           unsigned workers, std::uint64_t chunk_pairs)
+           unsigned workers, std::uint64_t chunk_pairs, const run_tables& tables)
       : _ctx(ctx),
         _nmap(nmap),
-        _index{ctx.genomes->size()},
+        _tables(tables),
+        _index{tables.class_pairs ? ctx.classes.representative.size() : ctx.genomes->size()},
         _first(first),
         _last(last),
         _chunk_pairs(chunk_pairs),
@@ -97,7 +113,7 @@ class pair_run {
         ch = std::make_unique<chunk>();
         fill(c, *ch, ws, state);
       }
-      if (!out.write(ch->text)) {
+      if (!out.write(ch->text) || (_tables.table != nullptr && !_tables.table->write(ch->table))) {
         status = 1;
         break;
       }
@@ -110,6 +126,7 @@ class pair_run {
           if (ch->abnormal) std::rethrow_exception(ch->abnormal);
           ch->failure->write();
           std::fflush(stdout);
+          discard_unfinished_tables();
           std::_Exit(1);
         }
         if (ch->abnormal) std::rethrow_exception(ch->abnormal);
@@ -147,6 +164,10 @@ class pair_run {
     for (std::uint64_t p = begin; p < end; ++p) {
       std::size_t i, j;
       _index.pair(p, i, j);
+      if (_tables.class_pairs) {
+        i = _ctx.classes.representative[i];
+        j = _ctx.classes.representative[j];
+      }
       const std::uint32_t ci = _ctx.classes.of[i], cj = _ctx.classes.of[j];
       if (ci != state.row_class) {
         std::fill(state.row.begin(), state.row.end(), nullptr);
@@ -164,19 +185,30 @@ class pair_run {
           return;
         }
         if (o.failure) {
-          if (o.after_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *o.result, s);
+          if (o.after_output && _tables.pair_output)
+            append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *o.result, s);
           ch.pairs += o.after_output ? 1 : 0;
           ch.failure = std::move(o.failure);
           return;
         }
-        r = reuse ? _cache.keep(ci, cj, o.result) : nullptr;
+        // pictures carry their pair's names, and class pairs come once each: nothing to keep then
+        r = (reuse && !_tables.class_pairs) ? _cache.keep(ci, cj, o.result) : nullptr;
         if (r == nullptr) {
           r = o.result.get();
           state.unkept.push_back(std::move(o.result));
         }
       }
       state.row[cj] = r;
-      append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
+      if (_tables.pair_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
+      if (_tables.table_names != nullptr) {
+        append_pair_table_line(_tables.table_text ? ch.text : ch.table, (*_tables.table_names)[i],
+                               (*_tables.table_names)[j], r->counts, !s.orvaneone);
+      }
+      if (_tables.distances != nullptr) {
+        // workers meeting the same class pair store the same value
+        std::atomic_ref<std::uint32_t>(_tables.distances->of[std::size_t{ci} * _tables.distances->classes + cj])
+            .store(r->distance, std::memory_order_relaxed);
+      }
       ++ch.pairs;
     }
   }
@@ -215,6 +247,7 @@ class pair_run {
 
   const pair_context& _ctx;
   const std::vector<std::string>& _nmap;
+  const run_tables& _tables;
   pair_index _index;
   std::uint64_t _first, _last, _chunk_pairs, _chunks;
   unsigned _workers;
@@ -276,6 +309,22 @@ bool check_pictures(const pair_context& ctx, const pair_index& index, std::uint6
   return true;
 }
 
+// Computes the pairs [first, last) (of gene orders, or of classes with `tables.class_pairs`) on
+// the settings' threads and writes them in order.
+int run_range(const pair_context& ctx, const std::vector<std::string>& nmap, std::uint64_t first,
+              std::uint64_t last, const run_tables& tables) {
+  const run_settings& settings = *ctx.settings;
+  unsigned workers = settings.threads;
+  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+  // a terminal sees every pair as soon as it is done
+  const bool interactive = output_sink().interactive();
+  std::uint64_t chunk_pairs = interactive ? 1 : (settings.distance ? 2048 : 128);
+  if (tables.class_pairs) chunk_pairs = 32;
+  workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, (last - first + chunk_pairs - 1) / chunk_pairs));
+  pair_run run(ctx, nmap, first, last, std::max(1u, workers), chunk_pairs, tables);
+  return run.run();
+}
+
 }  // namespace
 
 void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, std::uint64_t& first,
@@ -291,26 +340,81 @@ int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>&
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
 
+  // A table written to standard output replaces the per-pair output, whose text is then not made.
+  run_tables tables;
+  tables.pair_output = settings.matrix != "-" && settings.table != "-";
+  run_settings compute = settings;
+  if (!tables.pair_output) compute.distance = true;
+  const bool matrix = !settings.matrix.empty(), table = !settings.table.empty();
+  std::vector<std::string> matrix_rows, table_names;
+  std::unique_ptr<table_file> matrix_out, table_out;
+  try {
+    if (matrix) {
+      matrix_rows = matrix_names(shortnames, settings.phylip_strict);
+      if (settings.matrix != "-") matrix_out = std::make_unique<table_file>(settings.matrix, "distance matrix");
+    }
+    if (table) {
+      table_names.reserve(shortnames.size());
+      for (const auto& name : shortnames) table_names.push_back(pair_table_name(name));
+      if (settings.table != "-") table_out = std::make_unique<table_file>(settings.table, "table");
+    }
+  } catch (const table_error& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+
   pair_context ctx;
   ctx.genomes = &genomes;
   ctx.shortnames = &shortnames;
   ctx.cst = cst;
-  ctx.settings = &settings;
+  ctx.settings = &compute;
+  ctx.count_operations = table;
   ctx.classes = identical_order_classes(genomes);
   if (!settings.orvaneone) gene_content_classes(ctx);
 
   const pair_index index{genomes.size()};
   std::uint64_t first = 0, last = 0;
   part_slice(index.count(), settings.part, settings.parts, first, last);
-  if (first == last) return 0;
-  if (settings.svg_given && !check_pictures(ctx, index, first, last)) return 1;
+  if (settings.svg_given && first < last && !check_pictures(ctx, index, first, last)) return 1;
 
-  unsigned workers = settings.threads;
-  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-  // a terminal sees every pair as soon as it is done
-  const bool interactive = output_sink().interactive();
-  const std::uint64_t chunk_pairs = interactive ? 1 : (settings.distance ? 2048 : 128);
-  workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, (last - first + chunk_pairs - 1) / chunk_pairs));
-  pair_run run(ctx, nmap, first, last, std::max(1u, workers), chunk_pairs);
-  return run.run();
+  class_distances distances;
+  if (matrix) {
+    distances.classes = ctx.classes.representative.size();
+    distances.of.assign(distances.classes * distances.classes, 0);
+    tables.distances = &distances;
+  }
+  if (table) {
+    tables.table_names = &table_names;
+    tables.table = table_out.get();
+    tables.table_text = table_out == nullptr;
+    if (settings.part == 1) {
+      // one header for the concatenated parts
+      output_sink out;
+      if (table_out != nullptr ? !table_out->write(pair_table_header()) : !out.write(pair_table_header())) return 1;
+    }
+  }
+
+  int status = 0;
+  if (tables.pair_output || table) {
+    if (first < last) status = run_range(ctx, nmap, first, last, tables);
+  } else {
+    // only the matrix: one pair per ordered pair of distinct gene orders
+    tables.class_pairs = true;
+    const pair_index class_index{ctx.classes.representative.size()};
+    if (class_index.count() > 0) status = run_range(ctx, nmap, 0, class_index.count(), tables);
+  }
+  if (status != 0) return status;
+
+  if (table_out != nullptr && !table_out->commit()) return 1;
+  if (matrix) {
+    if (matrix_out != nullptr) {
+      const auto emit = [&matrix_out](const std::string& text) { return matrix_out->write(text); };
+      if (!write_phylip_matrix(matrix_rows, ctx.classes.of, distances, emit) || !matrix_out->commit()) return 1;
+    } else {
+      output_sink out;
+      const auto emit = [&out](const std::string& text) { return out.write(text); };
+      if (!write_phylip_matrix(matrix_rows, ctx.classes.of, distances, emit) || !out.flush()) return 1;
+    }
+  }
+  return 0;
 }

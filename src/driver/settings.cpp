@@ -1,5 +1,7 @@
 #include "driver/settings.h"
 
+#include "driver/version.h"
+
 #include <getopt.h>
 
 #include <cmath>
@@ -44,7 +46,17 @@ const char* const usage_lines[] = {
     "",
 };
 
-enum long_only : int { opt_threads = 't', opt_part = 1000, opt_select, opt_svg, opt_search_memory };
+enum long_only : int {
+  opt_threads = 't',
+  opt_part = 1000,
+  opt_select,
+  opt_matrix,
+  opt_table,
+  opt_phylip_strict,
+  opt_version,
+  opt_svg,
+  opt_search_memory,
+};
 
 const option long_options[] = {
     {"noalt", no_argument, nullptr, 'a'},
@@ -65,6 +77,10 @@ const option long_options[] = {
     {"select", required_argument, nullptr, opt_select},
     {"svg", required_argument, nullptr, opt_svg},
     {"search-memory", required_argument, nullptr, opt_search_memory},
+    {"matrix", required_argument, nullptr, opt_matrix},
+    {"table", required_argument, nullptr, opt_table},
+    {"phylip-strict", no_argument, nullptr, opt_phylip_strict},
+    {"version", no_argument, nullptr, opt_version},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -184,6 +200,17 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.search_memory_mib = mib;
         break;
       }
+      case opt_matrix:
+      case opt_table:
+        if (*optarg == '\0') {
+          err << "error: " << (c == opt_matrix ? "--matrix" : "--table")
+              << " takes a file name, or - for standard output" << std::endl;
+          return 1;
+        }
+        (c == opt_matrix ? s.matrix : s.table) = optarg;
+        break;
+      case opt_phylip_strict: s.phylip_strict = true; break;
+      case opt_version: out << "orvane2 " << orvane2_version << std::endl; return 0;
       case '?': return 1;  // getopt_long has written its diagnostic
       default: write_usage(out); return 1;
     }
@@ -193,6 +220,20 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
     return 1;
   }
   if (!check_weights(weights, err)) return 1;
+  if (s.matrix == "-" && s.table == "-") {
+    err << "error: --matrix and --table cannot both write to standard output (-); give one of them a file"
+        << std::endl;
+    return 1;
+  }
+  if (!s.matrix.empty() && s.matrix == s.table) {
+    err << "error: --matrix and --table must be written to different files, not both to '" << s.matrix << "'"
+        << std::endl;
+    return 1;
+  }
+  if (!s.matrix.empty() && s.parts > 1) {
+    err << "error: --matrix needs every pair and cannot be combined with --part" << std::endl;
+    return 1;
+  }
   return -1;
 }
 

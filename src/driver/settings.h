@@ -24,6 +24,10 @@ struct run_settings {
   std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search
   std::string svg_dir;      // write a picture of every pair that needs operations here
   bool svg_given = false;
+
+  std::string matrix;          // --matrix FILE: PHYLIP distance matrix ("-": standard output)
+  std::string table;           // --table FILE: operations by type per pair ("-": standard output)
+  bool phylip_strict = false;  // matrix names in PHYLIP's 10-character field
 };
 
 // Upper bounds of --threads and --search-memory.

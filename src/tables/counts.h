@@ -1,0 +1,35 @@
+// The operations of a scenario counted by the type their text prints.
+#pragma once
+
+#include <array>
+
+class costfoo;
+class rrrmt;
+
+// Printed types in the column order of the per-pair table.
+enum printed_type : int {
+  printed_inversion = 0,
+  printed_transposition,
+  printed_inverse_transposition,
+  printed_tdrl,
+  printed_deletion,
+  printed_insertion,
+  printed_types
+};
+
+struct operation_counts {
+  std::array<unsigned, printed_types> of{};  // operations per printed type
+  float weight = 0.0f;                       // their weights, summed in the order they are listed
+
+  unsigned total() const {
+    unsigned n = 0;
+    for (unsigned c : of) n += c;
+    return n;
+  }
+};
+
+// Counts the operations of the resolution whose size `scen.length(1)` is: every member of
+// unordered and ordered scenarios, and of an alternative its first member of least length(1).
+// The counts therefore add up to length(1). With a cost function the weights of the counted
+// operations are summed as well (a cost function cannot price insertions and deletions).
+operation_counts count_operations(const rrrmt& scen, const costfoo* cst);

@@ -1,0 +1,141 @@
+// Counting a scenario's operations by printed type, matrix names and values, table lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../operations/ops_fixture.h"
+#include "costs/costfoo.h"
+#include "tables/counts.h"
+#include "tables/pair_table.h"
+#include "tables/phylip.h"
+
+namespace {
+
+using counts = std::array<unsigned, printed_types>;
+
+rrrmt_ptr real_tdrl() {
+  // 1 2 3 4 5 6 -> 1 3 5 2 4 6: three blocks, more than a transposition
+  return std::make_unique<tdrl>(std::vector<bool>{true, false, true, false, true, false}, G({1, 2, 3, 4, 5, 6}));
+}
+
+costfoo_by_type weights() {
+  costfoo_by_type c;
+  c.set("I", 2.0f);
+  c.set("T", 3.0f);
+  c.set("iT", 5.0f);
+  c.set("tdrl", 0.1f);
+  return c;
+}
+
+TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMember) {
+  ASSERT_EQ(text(*real_tdrl(), 1).rfind("tdrl", 0), 0u);
+  // members of an alternative are ordered by type: the unordered one comes first, the
+  // ordered one has the same length, the inversion+transposition sequence is longer
+  auto alt = make_set<alternative>(make_set<unordered>(inv({2}), real_tdrl()),
+                                   make_seq(true, itra({7}, {8}), tra({9}, {10})),
+                                   make_seq(true, inv({3}), inv({4}), tra({5}, {6})));
+  auto whole = make_set<unordered>(std::move(alt), make_seq(true, inv({11}), itra({12}, {13})));
+  const costfoo_by_type cst = weights();
+  const operation_counts c = count_operations(*whole, &cst);
+  EXPECT_EQ(c.of, (counts{2, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(c.total(), whole->length(1));
+  // summed in listed order: I 2, tdrl 0.1, then I 2, iT 5
+  EXPECT_EQ(c.weight, ((2.0f + 0.1f) + 2.0f) + 5.0f);
+
+  EXPECT_EQ(count_operations(*whole, nullptr).weight, 0.0f);
+}
+
+TEST(OperationCounts, TypeIsThePrintedOne) {
+  // a TDRL that only exchanges two blocks becomes a transposition
+  const tdrl two_blocks(std::vector<bool>{true, false, true, false}, G({1, 2, 3, 4}));
+  const rrrmt_ptr simple = two_blocks.simplify();
+  ASSERT_EQ(text(*simple, 1).rfind("T", 0), 0u);
+  EXPECT_EQ(count_operations(*simple, nullptr).of, (counts{0, 1, 0, 0, 0, 0}));
+
+  const genom g = G({1, 2, 3, 4});
+  auto indels = make_set<unordered>(std::make_unique<indel>(2, true, g), std::make_unique<indel>(3, true, g),
+                                    std::make_unique<indel>(4, false, g));
+  EXPECT_EQ(count_operations(*indels, nullptr).of, (counts{0, 0, 0, 0, 2, 1}));
+  EXPECT_EQ(count_operations(emptyscen(), nullptr).total(), 0u);
+}
+
+TEST(MatrixNames, BlanksBecomeUnderscoresAndStrictNamesFillTenCharacters) {
+  const std::vector<std::string> in = {"Homo sapiens\tJ01415", "Mus", "Gallus_gallus_NC_001323"};
+  EXPECT_EQ(matrix_names(in, false), (std::vector<std::string>{"Homo_sapiens_J01415", "Mus", "Gallus_gallus_NC_001323"}));
+  EXPECT_EQ(matrix_names(in, true), (std::vector<std::string>{"Homo_sapie", "Mus       ", "Gallus_gal"}));
+}
+
+TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
+  struct bad_case {
+    std::vector<std::string> names;
+    bool strict;
+    std::vector<std::string> mentioned;
+  };
+  const std::vector<bad_case> cases = {
+      {{"a b", "x", "a_b"}, false, {"'a_b': 'a b' 'a_b'"}},
+      {{"a\tb", "a b"}, false, {"'a_b': 'a\tb' 'a b'"}},
+      {{"Ornithodoros_moubata", "Ornithodoros_porcinus", "Panonychus_citri", "Mus", "Panonychus_ulmi"},
+       true,
+       {"'Ornithodor': 'Ornithodoros_moubata' 'Ornithodoros_porcinus'\n",
+        "'Panonychus': 'Panonychus_citri' 'Panonychus_ulmi'"}},
+      {{"x", ""}, false, {"gene order 2 of the file has an empty name"}},
+  };
+  for (const auto& c : cases) {
+    try {
+      matrix_names(c.names, c.strict);
+      ADD_FAILURE() << "no error for " << c.names[0];
+    } catch (const table_error& e) {
+      for (const auto& m : c.mentioned) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_NO_THROW(matrix_names({"Ornithodoros_moubata", "Ornithodoros_porcinus"}, false));
+}
+
+TEST(Matrix, MeanOfBothDirectionsWrittenExactly) {
+  std::string s;
+  for (std::uint64_t sum : {0u, 1u, 7u, 8u, 4294967295u}) {
+    append_half(s, sum);
+    s += ' ';
+  }
+  EXPECT_EQ(s, "0 0.5 3.5 4 2147483647.5 ");
+
+  // gene orders a, b, a again, c; class distances: a->b 3, b->a 4, a->c 2, c->a 2, b->c 0, c->b 1
+  class_distances d;
+  d.classes = 3;
+  d.of = {0, 3, 2, 4, 0, 0, 2, 1, 0};
+  std::string out;
+  int pieces = 0;
+  ASSERT_TRUE(write_phylip_matrix({"a", "b", "a2", "c"}, {0, 1, 0, 2}, d, [&](const std::string& t) {
+    out += t;
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(out,
+            "4\n"
+            "a 0 3.5 0 2\n"
+            "b 3.5 0 3.5 0.5\n"
+            "a2 0 3.5 0 2\n"
+            "c 2 0.5 2 0\n");
+  EXPECT_EQ(pieces, 1);
+  EXPECT_FALSE(write_phylip_matrix({"a"}, {0}, d, [](const std::string&) { return false; }));
+}
+
+TEST(PairTable, LinesHoldCountsAndTheShortestExactWeight) {
+  operation_counts c;
+  c.of = {1, 2, 0, 1, 0, 0};
+  c.weight = 0.1f + 0.2f;
+  std::string s;
+  append_pair_table_line(s, "a", pair_table_name("b\tc"), c, true);
+  append_pair_table_line(s, "a", "b", operation_counts{}, false);
+  EXPECT_EQ(s, "a\tb_c\t4\t0.3\t1\t2\t0\t1\t0\t0\na\tb\t0\tNA\t0\t0\t0\t0\t0\t0\n");
+  c.weight = 1.0f / 3.0f;
+  s.clear();
+  append_pair_table_line(s, "a", "b", c, true);
+  EXPECT_NE(s.find("\t0.33333334\t"), std::string::npos) << s;
+  EXPECT_EQ(std::string(pair_table_header()),
+            "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
+            "deletions\tinsertions\n");
+}
+
+}  // namespace

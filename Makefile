@@ -36,6 +36,7 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
+	bash bench/scaling.sh build/bench 120 4096
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

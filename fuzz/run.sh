@@ -3,7 +3,8 @@
 # `parallel` targets at once, and reports executions, coverage and findings per target.
 # usage: fuzz/run.sh <build-dir> <seconds per target> [parallel] [target...]
 # The stored inputs of fuzz/corpus/<t> seed the run; new inputs go to <build-dir>/corpus/<t>,
-# findings (crash-, leak-, timeout-, oom- files) to <build-dir>/findings/<t>/.
+# findings (crash-, leak-, timeout-, oom- files) to <build-dir>/findings/<t>/. A dictionary
+# fuzz/<t>.dict, if present, gives the engine the words the target understands.
 set -euo pipefail
 build=${1:?build directory}
 seconds=${2:?seconds per target}
@@ -18,9 +19,11 @@ fi
 run_one() {
   local t=$1
   mkdir -p "$build/corpus/$t" "$build/findings/$t" "$build/logs"
+  local dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
   # -timeout: one input may take at most 20 s; -rss_limit_mb bounds the memory of one run
   nice "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$t/" -print_final_stats=1 "${dict[@]}" \
     "$build/corpus/$t" "$here/corpus/$t" > "$build/logs/$t.log" 2>&1 || true
 }
 

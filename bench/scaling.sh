@@ -28,18 +28,18 @@ run() {  # label, genes, file, options...
   stats=$( { ( ulimit -v $((limit_mb * 1024)); exec /usr/bin/time -f '%M' timeout "$limit_s" "$bin" -f "$file" -d "$@" > /dev/null ); } 2>&1 ) || status=$?
   end=$(date +%s%N)
   if [ "$status" -eq 124 ]; then
-    printf '%-26s %5d %6d   over %d s\n' "$label" "$genes" "$pairs" "$limit_s"
+    printf '%-32s %5d %6d   over %d s\n' "$label" "$genes" "$pairs" "$limit_s"
     return
   elif [ "$status" -ne 0 ]; then
-    printf '%-26s %5d %6d   failed (status %d; %d MiB address space)\n' "$label" "$genes" "$pairs" "$status" "$limit_mb"
+    printf '%-32s %5d %6d   failed (status %d; %d MiB address space)\n' "$label" "$genes" "$pairs" "$status" "$limit_mb"
     return
   fi
   rss=$(tail -n 1 <<< "$stats")
   awk -v l="$label" -v g="$genes" -v p="$pairs" -v ns="$((end - start))" -v m="$rss" \
-    'BEGIN { printf "%-26s %5d %6d %12.3f %10.1f\n", l, g, p, ns / 1e6 / p, m / 1024 }'
+    'BEGIN { printf "%-32s %5d %6d %12.3f %10.1f\n", l, g, p, ns / 1e6 / p, m / 1024 }'
 }
 
-printf '%-26s %5s %6s %12s %10s\n' "method, pairs" genes pairs "ms per pair" "peak MiB"
+printf '%-32s %5s %6s %12s %10s\n' "method, pairs" genes pairs "ms per pair" "peak MiB"
 for genes in 37 100 300 1000; do
   n=${orders[$genes]}
   "$gen" random "$n" "$genes" 1 > "$data/random$genes.txt"
@@ -53,4 +53,11 @@ for method in weighted first-generation; do
       run "$method, $kind" "$genes" "$data/$kind$genes.txt" "${opts[@]}"
     done
   done
+done
+
+# Without a bound on the alternatives per prime node (-m 0) the first-generation method is
+# exponential on large prime nodes: one random pair each (two ordered pairs), growing sizes.
+for genes in 16 20 24 28; do
+  "$gen" random 2 "$genes" 3 > "$data/unbounded$genes.txt"
+  run "first-generation -m 0, random" "$genes" "$data/unbounded$genes.txt" -c -m 0
 done

@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "operations/rrrmt.h"
+#include "support/failure.h"
 
 float costfoo_by_type::get(const std::string& tpe) const {
   auto it = _cost.find(tpe);
   if (it == _cost.end()) {
-    std::cerr << "error: no cost defined for " << tpe << std::endl;
-    std::exit(1);
+    fatal_line("error: no cost defined for " + tpe);
   }
   return it->second;
 }

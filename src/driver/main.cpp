@@ -1,31 +1,28 @@
-// Entry point: options, cost function, gene-order file, then every ordered pair.
+// Entry point: settings, cost function, gene-order file, then every ordered pair.
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "costs/costfoo.h"
-#include "driver/options.h"
+#include "driver/output_sink.h"
 #include "driver/pairloop.h"
+#include "driver/settings.h"
 #include "genome/genom.h"
 #include "io/io.h"
 
 int main(int argc, char* argv[]) {
-  std::string fname;
-  int circular = 1;
-  bool mkalt = false, bps = false, orvaneone = false, orvanebps = true, dist = false;
-  unsigned maxszen = 2;
-  std::vector<float> weights(4, 1.0f);  // inversion, transposition, inverse transposition, TDRL
-  getoptions(argc, argv, fname, circular, mkalt, bps, orvaneone, orvanebps, maxszen, weights[0], weights[1],
-             weights[2], weights[3], dist);
+  prepare_standard_output();
+  run_settings settings;
+  getoptions(argc, argv, settings);
 
   auto cst = std::make_unique<costfoo_by_type>();
-  cst->set("I", weights[0]);
-  cst->set("T", weights[1]);
-  cst->set("iT", weights[2]);
-  cst->set("tdrl", weights[3]);
+  cst->set("I", settings.wI);
+  cst->set("T", settings.wT);
+  cst->set("iT", settings.wiT);
+  cst->set("tdrl", settings.wTDRL);
 
-  if (fname.empty()) {
+  if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
     usage();
   }
@@ -34,13 +31,11 @@ int main(int argc, char* argv[]) {
   std::vector<genom> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
-  read_genomes(fname, genomes, names, circular, nmap, true, false, 1);
+  read_genomes(settings.fname, genomes, names, settings.circular, nmap, true, false, 1);
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();
   }
 
-  const pair_settings settings{orvaneone, orvanebps, maxszen, mkalt, dist};
-  run_pairs(genomes, names, cst.get(), settings);
-  return 0;
+  return run_pairs(genomes, names, nmap, cst.get(), settings);
 }

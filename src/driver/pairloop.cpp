@@ -1,131 +1,276 @@
 #include "driver/pairloop.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <algorithm>
-#include <iterator>
+#include <mutex>
+#include <thread>
 
-#include "methods/orvane.h"
+#include "driver/output_sink.h"
+#include "driver/pair_results.h"
 
 namespace {
 
 // The part of a name before its first comma.
 std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
 
-// Sorted absolute gene numbers of every gene order, grouped into classes of equal content.
-std::vector<int> gene_content_classes(const std::vector<genom>& genomes, std::vector<std::vector<int>>& contents) {
-  std::map<std::vector<int>, int> classes;
-  std::vector<int> cls;
-  cls.reserve(genomes.size());
-  contents.clear();
-  contents.reserve(genomes.size());
-  for (const genom& g : genomes) {
+// Scenario text kept for reuse between pairs of identical gene orders.
+constexpr std::size_t cache_budget = std::size_t{64} << 20;
+
+// The output of a run of consecutive pairs, produced by one worker.
+struct chunk {
+  std::string text;
+  std::uint64_t pairs = 0;  // pairs whose output is in `text`
+  std::optional<failure_text> failure;
+  std::exception_ptr abnormal;
+  bool done = false;
+};
+
+// Appends the lines of pair (i, j) with result r.
+void append_pair(std::string& out, const std::string& a, const std::string& b, const pair_result& r,
+                 const run_settings& s) {
+  out += a;
+  if (s.distance) {
+    out += '\t';
+    out += b;
+    out += '\t';
+    char num[16];
+    const int len = std::snprintf(num, sizeof num, "%u", r.distance);
+    out.append(num, static_cast<std::size_t>(len));
+    out += '\n';
+  } else if (s.orvaneone) {
+    out += " -> ";
+    out += b;
+    out += ":\n";
+    out += r.body;
+  } else if (r.same) {
+    out += " == ";
+    out += b;
+    out += '\n';
+  } else {
+    out += " --> ";
+    out += b;
+    out += ":\n";
+    out += r.body;
+  }
+}
+
+class pair_run {
+ public:
+  pair_run(const pair_context& ctx, const std::vector<std::string>& nmap, std::uint64_t first, std::uint64_t last,
+           unsigned workers, std::uint64_t chunk_pairs)
+      : _ctx(ctx),
+        _nmap(nmap),
+        _index{ctx.genomes->size()},
+        _first(first),
+        _last(last),
+        _chunk_pairs(chunk_pairs),
+        _chunks((last - first + chunk_pairs - 1) / chunk_pairs),
+        _workers(workers),
+        _cache(ctx.classes.representative.size(), cache_budget) {}
+
+  int run() {
+    output_sink out;
+    progress_line progress(_last - _first);
+    _window = std::max<std::uint64_t>(4, 4 * std::uint64_t{_workers});
+    std::vector<std::thread> threads;
+    if (_workers > 1) {
+      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this] { work(); });
+    }
+    pair_workspace ws(_nmap);
+    worker_state state(_ctx.classes.representative.size());
+    std::uint64_t done = 0;
+    int status = 0;
+    for (std::uint64_t c = 0; c < _chunks; ++c) {
+      std::unique_ptr<chunk> ch;
+      if (_workers > 1) {
+        ch = wait_for(c);
+      } else {
+        ch = std::make_unique<chunk>();
+        fill(c, *ch, ws, state);
+      }
+      if (!out.write(ch->text)) {
+        status = 1;
+        break;
+      }
+      done += ch->pairs;
+      if (ch->failure || ch->abnormal) {
+        progress.clear();
+        out.flush();
+        if (_workers > 1) {
+          // workers may be deep in a pair: leave without waiting for them
+          if (ch->abnormal) std::rethrow_exception(ch->abnormal);
+          ch->failure->write();
+          std::fflush(stdout);
+          std::_Exit(1);
+        }
+        if (ch->abnormal) std::rethrow_exception(ch->abnormal);
+        ch->failure->write();
+        return 1;
+      }
+      progress.update(done, out);
+    }
+    if (status == 0 && !out.flush()) status = 1;
+    progress.clear();
+    if (_workers > 1) {
+      {
+        const std::lock_guard<std::mutex> hold(_lock);
+        _stop = true;
+      }
+      _space.notify_all();
+      for (auto& t : threads) t.join();
+    }
+    return status;
+  }
+
+ private:
+  // Per-worker memo of the results of the current source class, by target class.
+  struct worker_state {
+    explicit worker_state(std::size_t classes) : row(classes, nullptr) {}
+    std::uint32_t row_class = UINT32_MAX;
+    std::vector<const pair_result*> row;
+    std::vector<std::unique_ptr<pair_result>> unkept;  // results the cache had no room for
+  };
+
+  void fill(std::uint64_t c, chunk& ch, pair_workspace& ws, worker_state& state) {
+    const std::uint64_t begin = _first + c * _chunk_pairs;
+    const std::uint64_t end = std::min(_last, begin + _chunk_pairs);
+    const run_settings& s = *_ctx.settings;
+    for (std::uint64_t p = begin; p < end; ++p) {
+      std::size_t i, j;
+      _index.pair(p, i, j);
+      const std::uint32_t ci = _ctx.classes.of[i], cj = _ctx.classes.of[j];
+      if (ci != state.row_class) {
+        std::fill(state.row.begin(), state.row.end(), nullptr);
+        state.unkept.clear();
+        state.row_class = ci;
+      }
+      const pair_result* r = state.row[cj];
+      if (r == nullptr) r = _cache.find(ci, cj);
+      if (r == nullptr) {
+        pair_outcome o = compute_pair(_ctx, i, j, ws);
+        if (o.abnormal) {
+          ch.abnormal = o.abnormal;
+          return;
+        }
+        if (o.failure) {
+          if (o.after_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *o.result, s);
+          ch.pairs += o.after_output ? 1 : 0;
+          ch.failure = std::move(o.failure);
+          return;
+        }
+        r = _cache.keep(ci, cj, o.result);
+        if (r == nullptr) {
+          r = o.result.get();
+          state.unkept.push_back(std::move(o.result));
+        }
+      }
+      state.row[cj] = r;
+      append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
+      ++ch.pairs;
+    }
+  }
+
+  void work() {
+    pair_workspace ws(_nmap);
+    worker_state state(_ctx.classes.representative.size());
+    for (;;) {
+      std::uint64_t c;
+      {
+        std::unique_lock<std::mutex> hold(_lock);
+        _space.wait(hold, [this] { return _stop || _next >= _chunks || _next < _written + _window; });
+        if (_stop || _next >= _chunks) return;
+        c = _next++;
+      }
+      auto ch = std::make_unique<chunk>();
+      fill(c, *ch, ws, state);
+      {
+        const std::lock_guard<std::mutex> hold(_lock);
+        _ready[c] = std::move(ch);
+      }
+      _filled.notify_all();
+    }
+  }
+
+  std::unique_ptr<chunk> wait_for(std::uint64_t c) {
+    std::unique_lock<std::mutex> hold(_lock);
+    _filled.wait(hold, [this, c] { return _ready.count(c) != 0; });
+    auto ch = std::move(_ready[c]);
+    _ready.erase(c);
+    _written = c + 1;
+    hold.unlock();
+    _space.notify_all();
+    return ch;
+  }
+
+  const pair_context& _ctx;
+  const std::vector<std::string>& _nmap;
+  pair_index _index;
+  std::uint64_t _first, _last, _chunk_pairs, _chunks;
+  unsigned _workers;
+  pair_cache _cache;
+
+  std::mutex _lock;
+  std::condition_variable _filled, _space;
+  std::map<std::uint64_t, std::unique_ptr<chunk>> _ready;
+  std::uint64_t _next = 0, _written = 0, _window = 4;
+  bool _stop = false;
+};
+
+// Sorted absolute gene numbers of every class representative, grouped into classes of equal
+// gene content.
+void gene_content_classes(pair_context& ctx) {
+  std::map<std::vector<int>, int> seen;
+  for (std::uint32_t rep : ctx.classes.representative) {
+    const genom& g = (*ctx.genomes)[rep];
     std::vector<int> c;
     c.reserve(g.size());
     for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
     std::sort(c.begin(), c.end());
-    cls.push_back(classes.emplace(c, static_cast<int>(classes.size())).first->second);
-    contents.push_back(std::move(c));
-  }
-  return cls;
-}
-
-std::string gene_name(const genom& g, int gene) {
-  const name_table* nm = g.get_nmap();
-  if (nm != nullptr && static_cast<size_t>(gene) < nm->size()) return (*nm)[gene];
-  return std::to_string(gene);
-}
-
-// Names the genes of `from` missing in `other`.
-std::string missing_genes(const genom& g, const std::vector<int>& from, const std::vector<int>& other) {
-  std::vector<int> diff;
-  std::set_difference(from.begin(), from.end(), other.begin(), other.end(), std::back_inserter(diff));
-  std::string s;
-  for (int x : diff) {
-    if (!s.empty()) s += ' ';
-    s += gene_name(g, x);
-  }
-  return s;
-}
-
-[[noreturn]] void differing_content(const std::string& a, const std::string& b, const genom& ga,
-                                    const std::vector<int>& ca, const std::vector<int>& cb) {
-  const std::string a_lacks = missing_genes(ga, cb, ca);
-  const std::string b_lacks = missing_genes(ga, ca, cb);
-  std::cerr << "error: gene orders " << a << " and " << b << " do not hold the same genes (";
-  if (!a_lacks.empty()) std::cerr << a << " lacks " << a_lacks;
-  if (!a_lacks.empty() && !b_lacks.empty()) std::cerr << "; ";
-  if (!b_lacks.empty()) std::cerr << b << " lacks " << b_lacks;
-  std::cerr << "); the weighted method needs equal gene content, --orvane1 handles differing gene content"
-            << std::endl;
-  std::exit(1);
-}
-
-void verify(const rrrmt& scen, const genom& src, const genom& tgt) {
-  genom reached = src;
-  scen.apply(reached);
-  if (reached != tgt) {
-    std::cerr << "SCENARIO IS NO SORTING SCENARIO ---> exiting!" << std::endl;
-    std::cerr << "source= " << src << std::endl;
-    std::cerr << "reached genome= " << reached << std::endl;
-    std::cerr << "target= " << tgt << std::endl;
-    std::exit(1);
+    ctx.content_class.push_back(seen.emplace(c, static_cast<int>(seen.size())).first->second);
+    ctx.contents.push_back(std::move(c));
   }
 }
 
 }  // namespace
 
-void run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>& names, const costfoo* cst,
-               const pair_settings& settings) {
-  const size_t n = genomes.size();
-  std::vector<std::string> shortnames;
-  shortnames.reserve(n);
-  for (const auto& name : names) shortnames.push_back(short_name(name));
-  std::vector<std::vector<int>> contents;
-  const std::vector<int> content_class =
-      settings.orvaneone ? std::vector<int>() : gene_content_classes(genomes, contents);
+void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, std::uint64_t& first,
+                std::uint64_t& last) {
+  using wide = unsigned __int128;
+  first = static_cast<std::uint64_t>(wide{pairs} * (part - 1) / parts);
+  last = static_cast<std::uint64_t>(wide{pairs} * part / parts);
+}
 
-  std::ostream& out = std::cout;
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < n; ++j) {
-      if (i == j) continue;
-      const genom& src = genomes[i];
-      const genom& tgt = genomes[j];
-      const std::string& a = shortnames[i];
-      const std::string& b = shortnames[j];
-      // each scenario is released as soon as it is written and verified
-      if (settings.orvaneone) {
-        const orvane scen(src, tgt, settings.orvanebps, settings.maxszen, settings.mkalt);
-        if (settings.dist) {
-          out << a << '\t' << b << '\t' << scen.length(1) << std::endl;
-        } else {
-          out << a << " -> " << b << ":" << std::endl;
-          out << "scenario: " << scen << std::endl;
-        }
-        continue;
-      }
-      if (content_class[i] != content_class[j]) differing_content(a, b, src, contents[i], contents[j]);
-      const orvane2 scen(src, tgt, cst);
-      const unsigned d = scen.length(1);
-      if (d == 0) {
-        if (settings.dist) {
-          out << a << '\t' << b << '\t' << "0" << std::endl;
-        } else {
-          out << a << " == " << b << std::endl;
-        }
-        continue;
-      }
-      if (settings.dist) {
-        out << a << '\t' << b << '\t' << d << std::endl;
-      } else {
-        out << a << " --> " << b << ":" << std::endl;
-        out << src << std::endl;
-        out << "scenario: " << scen;
-        out << tgt << std::endl;
-      }
-      verify(scen, src, tgt);
-    }
-  }
+int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>& names,
+              const std::vector<std::string>& nmap, const costfoo* cst, const run_settings& settings) {
+  std::vector<std::string> shortnames;
+  shortnames.reserve(names.size());
+  for (const auto& name : names) shortnames.push_back(short_name(name));
+
+  pair_context ctx;
+  ctx.genomes = &genomes;
+  ctx.shortnames = &shortnames;
+  ctx.cst = cst;
+  ctx.settings = &settings;
+  ctx.classes = identical_order_classes(genomes);
+  if (!settings.orvaneone) gene_content_classes(ctx);
+
+  const pair_index index{genomes.size()};
+  std::uint64_t first = 0, last = 0;
+  part_slice(index.count(), settings.part, settings.parts, first, last);
+  if (first == last) return 0;
+
+  unsigned workers = settings.threads;
+  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+  // a terminal sees every pair as soon as it is done
+  const bool interactive = output_sink().interactive();
+  const std::uint64_t chunk_pairs = interactive ? 1 : (settings.distance ? 2048 : 128);
+  workers = static_cast<unsigned>(std::min<std::uint64_t>(workers, (last - first + chunk_pairs - 1) / chunk_pairs));
+  pair_run run(ctx, nmap, first, last, std::max(1u, workers), chunk_pairs);
+  return run.run();
 }

@@ -1,21 +1,31 @@
-// The pairwise run over all ordered pairs of gene orders.
+// The pairwise run over the ordered pairs of gene orders.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "costs/costfoo.h"
+#include "driver/settings.h"
 #include "genome/genom.h"
 
-struct pair_settings {
-  bool orvaneone = false;  // first-generation method instead of the weighted one
-  bool orvanebps = true;   // first generation: breakpoint scenarios at prime nodes
-  unsigned maxszen = 2;    // first generation: alternatives per prime node
-  bool mkalt = false;      // first generation: expand transpositions into alternatives
-  bool dist = false;       // distance mode
+// The pairs (i, j), i != j, numbered row by row from 0.
+struct pair_index {
+  std::uint64_t n;  // gene orders
+  std::uint64_t count() const { return n < 2 ? 0 : n * (n - 1); }
+  void pair(std::uint64_t p, std::size_t& i, std::size_t& j) const {
+    i = static_cast<std::size_t>(p / (n - 1));
+    const std::size_t k = static_cast<std::size_t>(p % (n - 1));
+    j = k < i ? k : k + 1;
+  }
 };
 
-// Writes the output of every ordered pair (i, j), i != j, row by row, to standard output.
-// A failed verification ends the process with status 1.
-void run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>& names, const costfoo* cst,
-               const pair_settings& settings);
+// The pair numbers [first, last) of slice `part` (from 1) of `parts` contiguous slices of as
+// equal size as possible.
+void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, std::uint64_t& first,
+                std::uint64_t& last);
+
+// Writes the output of every ordered pair of the settings' slice, row by row, to standard output.
+// Returns the exit status: 0, or 1 after a failure (reported after every line before it).
+int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>& names,
+              const std::vector<std::string>& nmap, const costfoo* cst, const run_settings& settings);

@@ -8,13 +8,11 @@
 #include "operations/basic.h"
 #include "operations/scenarios.h"
 #include "operations/tdrl.h"
+#include "support/failure.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* msg) {
-  std::cerr << msg << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void fail(const char* msg) { fatal_line(msg); }
 
 // Applies a step to temp and records it.
 void take(rrrmt_ptr step, genom& temp, rrrmt_list& rrrmts) {
@@ -213,9 +211,9 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
 
 void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
   if (pi.size() != sigma.size()) {
-    std::cerr << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!"
-              << std::endl;
-    std::exit(1);
+    fatal_message m;
+    m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
+    m.raise();
   }
   if (pi == sigma) return;
 

@@ -1,4 +1,5 @@
 #include "genome/genom.h"
+#include "support/failure.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,10 +12,7 @@ namespace {
 // Scratch inverse of identify_g, reused while the gene count stays the same.
 thread_local std::vector<int> identify_scratch;
 
-[[noreturn]] void fail(const std::string& msg) {
-  std::cerr << msg << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
 
 }  // namespace
 
@@ -225,13 +223,14 @@ void transpose(genom& g, const std::vector<std::set<int>>& transp) {
   auto [x, y] = locate_two(g, transp[0], transp[1]);
   if (x.second + 1 != y.first) {
     std::cerr << "error: transpose non tandem intervals" << std::endl;
+    fatal_message m;
     for (const auto& s : transp) {
-      std::cout << "{";
-      for (int e : s) std::cout << e << " ";
-      std::cout << "}" << std::endl;
+      m.out() << "{";
+      for (int e : s) m.out() << e << " ";
+      m.out() << "}" << '\n';
     }
-    std::cout << "genom " << g << std::endl;
-    std::exit(1);
+    m.out() << "genom " << g << '\n';
+    m.raise();
   }
   transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
 }

@@ -1,5 +1,6 @@
 // Generators, strong intervals and the strong interval tree of two gene orders.
 #include "intervals/common.h"
+#include "support/failure.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,10 +40,7 @@ thread_local std::vector<int> stack_s;
 
 constexpr int empty_slot = INT_MAX;
 
-[[noreturn]] void fail(const std::string& msg) {
-  std::cerr << msg << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
 
 void ensure_size(std::vector<int>& v, std::size_t n) {
   if (v.size() < n) v.resize(n, 0);

@@ -12,6 +12,7 @@
 #include "methods/bpscenario.h"
 #include "operations/basic.h"
 #include "operations/tdrl.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ void append_revs(ordered& sc, const std::vector<std::pair<int, int>>& revs, geno
   }
 }
 
-[[noreturn]] void not_reached() {
-  std::cerr << "add_quot_rrrmt(): target quotient permutation not reached" << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
 
 }  // namespace
 
@@ -72,19 +70,21 @@ void add_quot_rrrmt(const std::vector<tdl_scenario>& ts, const std::vector<std::
     }
     alt.insert(std::move(sc));
     if (tmpq != tgt) {
-      std::cerr << "add_quot_rrrmt(): target quotient permutation not reached" << std::endl;
-      std::cerr << q << " -> " << tmpq << " != " << tgt << std::endl;
-      std::exit(1);
+      fatal_message m;
+      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';
+      m.err() << q << " -> " << tmpq << " != " << tgt << '\n';
+      m.raise();
     }
   }
 }
 
 orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt) {
   if (src.size() < 2 || tgt.size() < 2) {
-    std::cerr << "internal error: orvane received a genome of size < 2" << std::endl;
-    std::cerr << "  src: " << src << std::endl;
-    std::cerr << "  tgt: " << tgt << std::endl;
-    std::exit(1);
+    fatal_message m;
+    m.err() << "internal error: orvane received a genome of size < 2" << '\n';
+    m.err() << "  src: " << src << '\n';
+    m.err() << "  tgt: " << tgt << '\n';
+    m.raise();
   }
 
   genom srcp, tgtp;
@@ -114,8 +114,7 @@ orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, b
   if (mkalt) {
     rrrmt_ptr e = mkealt();
     if (!e->isempty()) {
-      std::cerr << "internal error: orvane:orvane: mkealt() did not return empty" << std::endl;
-      std::exit(1);
+      fatal_line("internal error: orvane:orvane: mkealt() did not return empty");
     }
   }
 
@@ -151,12 +150,13 @@ orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, b
     if (t != src) failure = "orvane: deapply failed";
   }
   if (failure != nullptr) {
-    std::cerr << failure << std::endl;
-    std::cerr << ">tgt" << std::endl << tgt << std::endl;
-    std::cerr << ">src" << std::endl << src << std::endl;
-    std::cerr << ">t" << std::endl << t << std::endl;
-    std::cerr << *this << std::endl;
-    std::exit(1);
+    fatal_message m;
+    m.err() << failure << '\n';
+    m.err() << ">tgt" << '\n' << tgt << '\n';
+    m.err() << ">src" << '\n' << src << '\n';
+    m.err() << ">t" << '\n' << t << '\n';
+    m.err() << *this << '\n';
+    m.raise();
   }
 }
 
@@ -182,12 +182,13 @@ void orvane::_orvane_indels(const genom& src, const genom& tgt, genom& srcp, gen
   std::reverse(indels.first.begin(), indels.first.end());
 
   if (srcp.size() != tgtp.size()) {
-    std::cerr << "internal error: gene content not equalized" << std::endl;
-    std::cerr << "  src: " << src << std::endl;
-    std::cerr << "  tgt: " << tgt << std::endl;
-    std::cerr << "  src': " << srcp << std::endl;
-    std::cerr << "  tgt': " << tgtp << std::endl;
-    std::exit(1);
+    fatal_message m;
+    m.err() << "internal error: gene content not equalized" << '\n';
+    m.err() << "  src: " << src << '\n';
+    m.err() << "  tgt: " << tgt << '\n';
+    m.err() << "  src': " << srcp << '\n';
+    m.err() << "  tgt': " << tgtp << '\n';
+    m.raise();
   }
 
   // Renumber the common genes 1..m in ascending input order. The name table entries 1..m get

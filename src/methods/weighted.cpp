@@ -6,6 +6,7 @@
 
 #include "foursort/sb4type.h"
 #include "operations/basic.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ rrrmt_ptr wrap_simplified(rrrmt_ptr cand) {
 void add_operation(const rrrmt& op, const costfoo* cst, float& w) {
   const int t = op.type();
   if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
-    std::cerr << "Internal error: unknown type of rrrmt: " << t << " ---> exiting!" << std::endl;
-    std::exit(1);
+    fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
   }
   w = w + (*cst)[&op];
 }

@@ -5,14 +5,16 @@
 #include <string>
 
 #include "operations/scenarios.h"
+#include "support/failure.h"
 
 namespace {
 
 // Ends the process after a construction failure; `parts` are written in order.
 template <typename... Parts>
 [[noreturn]] void construction_failure(const Parts&... parts) {
-  (std::cerr << ... << parts) << std::endl;
-  std::exit(1);
+  fatal_message m;
+  (m.err() << ... << parts) << '\n';
+  m.raise();
 }
 
 // Absolute gene numbers at positions from..to (inclusive) of g.

@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "costs/costfoo.h"
+#include "support/failure.h"
 
 namespace {
 
 [[noreturn]] void invalid_mode(int mode, const char* where) {
-  std::cerr << "invalid mode " << mode << " given to alternative::" << where << "()" << std::endl;
-  std::exit(1);
+  fatal_line("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
 }
 
 void write_indent(std::ostream& out, unsigned l, unsigned d) {
@@ -222,10 +222,7 @@ alternative::alternative(const alternative& o) : unordered(o) {}
 
 namespace {
 
-[[noreturn]] void zero_size_alternative() {
-  std::cerr << "error: apply called for zero size alternative" << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void zero_size_alternative() { fatal_line("error: apply called for zero size alternative"); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "operations/basic.h"
 #include "tdrl/tdl.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -129,13 +130,14 @@ void tdrl::deapply(genom& g) const {
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b != 0) {
-      std::cerr << "internal error: tdrl::deapply " << b << " != 0 " << std::endl;
-      std::cerr << g << std::endl;
-      std::cerr << "tdrl::deapply " << *this;
-      std::cerr << "tdrl::deapply orgord ";
-      for (int x : _orgord) std::cout << x << " ";
-      std::cout << std::endl;
-      std::exit(1);
+      fatal_message m;
+      m.err() << "internal error: tdrl::deapply " << b << " != 0 " << '\n';
+      m.err() << g << '\n';
+      m.err() << "tdrl::deapply " << *this;
+      m.err() << "tdrl::deapply orgord ";
+      for (int x : _orgord) m.out() << x << " ";
+      m.out() << '\n';
+      m.raise();
     }
     oldg.push_back(g[i]);
     oldginv.push_back(g[i]);
@@ -146,13 +148,13 @@ void tdrl::deapply(genom& g) const {
   const unsigned d = tdrl_distance(oldg, g);
   const unsigned invd = tdrl_distance(oldginv, g);
   if (d != 1 && invd != 1) {
-    std::cout << "internal error: tdrl::deapply: could not reconstruct tdrl with distance 1" << std::endl;
-    std::cout << *this;
-    std::exit(1);
+    fatal_message m;
+    m.out() << "internal error: tdrl::deapply: could not reconstruct tdrl with distance 1" << '\n';
+    m.out() << *this;
+    m.raise();
   }
   if (d == 1 && invd == 1) {
-    std::cerr << "internal error: tdrl::deapply equal distance" << std::endl;
-    std::exit(1);
+    fatal_line("internal error: tdrl::deapply equal distance");
   }
   g.getChromosom().swap(d == 1 ? oldg.getChromosom() : oldginv.getChromosom());
 }

@@ -1,4 +1,5 @@
 #include "tdrl/tdl.h"
+#include "support/failure.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,8 +19,7 @@ unsigned ceil_log2(unsigned x) { return static_cast<unsigned>(ceilf(log2f(static
 
 void tdl(genom& g, const keep_vector& keep) {
   if (keep.size() < g.size()) {
-    std::cerr << "tdl: keep vector smaller than genome" << std::endl;
-    std::exit(1);
+    fatal_line("tdl: keep vector smaller than genome");
   }
   std::vector<int>& c = g.getChromosom();
   std::vector<int> res;

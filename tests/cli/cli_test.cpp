@@ -119,4 +119,26 @@ TEST(CommandLine, AcceptedOptionForms) {
   check({{"-f", "/nonexistent/in.txt", one.path}, "", "read_genomes: could not read: /nonexistent/in.txt\n", 1});
 }
 
+// Weights that are not finite or too large to sum are refused before the file is read.
+TEST(CommandLine, WeightsThatBreakTheArithmeticAreRefused) {
+  const struct {
+    const char* option;
+    const char* named;
+  } options[] = {{"-I", "-I (--wI)"}, {"-T", "-T (--wT)"}, {"-N", "-N (--wiT)"}, {"--wTDRL", "-D (--wTDRL)"}};
+  for (const auto& o : options) {
+    for (const char* v : {"nan", "NaN", "inf", "-inf", "infinity", "1e30", "-1e38", "0x1p200"}) {
+      const std::vector<std::string> args{o.option, v, "-f", "/nonexistent/in.txt"};
+      check({args, "",
+             std::string("error: the weight ") + o.named + " must be a finite number below 1e30 in magnitude, not '" + v +
+                 "'\n",
+             1});
+    }
+  }
+  // the last value given counts
+  TempFile two(">x\na b\n>y\nb a\n");
+  const RunResult r = run_orvane2({"-I", "inf", "-I", "1", "-d", "-l", "-f", two.path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "x\ty\t1\ny\tx\t1\n");
+}
+
 }  // namespace

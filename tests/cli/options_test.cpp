@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "driver/settings.h"
 
 namespace {
 
@@ -38,9 +38,22 @@ settings parse(const std::vector<std::string>& args, settings s = {}) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  getoptions(static_cast<int>(words.size()), argv.data(), s.fname, s.circular, s.mkalt, s.bps, s.orvaneone,
-             s.orvanebps, s.maxalt, s.wI, s.wT, s.wiT, s.wTDRL, s.distance);
-  return s;
+  run_settings r;
+  r.fname = s.fname;
+  r.circular = s.circular;
+  r.mkalt = s.mkalt;
+  r.bps = s.bps;
+  r.orvaneone = s.orvaneone;
+  r.orvanebps = s.orvanebps;
+  r.maxalt = s.maxalt;
+  r.wI = s.wI;
+  r.wT = s.wT;
+  r.wiT = s.wiT;
+  r.wTDRL = s.wTDRL;
+  r.distance = s.distance;
+  getoptions(static_cast<int>(words.size()), argv.data(), r);
+  return {r.fname, r.circular, r.mkalt, r.bps, r.orvaneone, r.orvanebps, r.maxalt,
+          r.wI, r.wT, r.wiT, r.wTDRL, r.distance};
 }
 
 std::string joined(const std::vector<std::string>& args) {

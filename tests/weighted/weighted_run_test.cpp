@@ -1,9 +1,13 @@
 // Whole runs of the weighted method: exact standard output for small cases.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "costs/costfoo.h"
+#include "driver/pair_results.h"
+#include "io/io.h"
 #include "run_binary.h"
 
 namespace {
@@ -83,17 +87,57 @@ TEST(WeightedRunFailure, EarlierPairsStayWrittenBeforeTheContentError) {
   EXPECT_NE(r.err.find("z lacks b"), std::string::npos);
 }
 
-TEST(WeightedRunFailure, ScenarioThatMissesTheTargetIsReportedOnStandardError) {
-  // Infinite inversion weights leave the node a b c without an applicable mirroring step:
-  // its scenario is empty, and the root settles for inverting d alone, which the
-  // verification rejects after the pair's block is written.
-  TempFile file(">x\na b c d\n>y\n-c -b -a -d\n");
-  const RunResult r = run_orvane2({"-l", "-I", "inf", "-N", "inf", "-f", file.path});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "x --> y:\na b c d\nscenario: alternative(\n\tinversion(d )\n,) complete=1\n-c -b -a -d\n");
-  EXPECT_EQ(r.err,
-            "SCENARIO IS NO SORTING SCENARIO ---> exiting!\nsource= a b c d\nreached genome= a b c -d\n"
-            "target= -c -b -a -d\n");
+// Weights that break the arithmetic are refused on the command line; the checks behind them
+// still hold when a cost function prices every candidate as not applicable.
+struct failing_pair {
+  const char* file;
+  const char* weight;  // the weight set to infinity
+  const char* before;  // the pair's lines written before the failure
+  const char* message;
+};
+
+TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) {
+  const failing_pair cases[] = {
+      // the node a b c has no applicable mirroring step; inverting d alone misses the target
+      {">x\na b c d\n>y\n-c -b -a -d\n", "I",
+       "x --> y:\na b c d\nscenario: alternative(\n\tinversion(d )\n,) complete=1\n-c -b -a -d\n",
+       "SCENARIO IS NO SORTING SCENARIO ---> exiting!\nsource= a b c d\nreached genome= a b c -d\n"
+       "target= -c -b -a -d\n"},
+      // no applicable candidate at all: the empty scenario is checked too, and nothing says "=="
+      {">x\na b c d e\n>y\nc e b d a\n", "tdrl", "",
+       "SCENARIO IS NO SORTING SCENARIO ---> exiting!\nsource= a b c d e\nreached genome= a b c d e\n"
+       "target= c e b d a\n"},
+  };
+  for (const auto& c : cases) {
+    TempFile file(c.file);
+    std::vector<genom> genomes;
+    std::vector<std::string> names, nmap;
+    read_genomes(file.path, genomes, names, 0, nmap, true, false, 1);
+    costfoo_by_type cst;
+    for (const char* t : {"I", "T", "iT", "tdrl"}) cst.set(t, 1.0f);
+    cst.set(c.weight, std::numeric_limits<float>::infinity());
+    if (std::string(c.weight) == "I") cst.set("iT", std::numeric_limits<float>::infinity());
+    run_settings s;
+    const std::vector<std::string> shortnames{"x", "y"};
+    pair_context ctx;
+    ctx.genomes = &genomes;
+    ctx.shortnames = &shortnames;
+    ctx.cst = &cst;
+    ctx.settings = &s;
+    ctx.classes = identical_order_classes(genomes);
+    ctx.content_class = {0, 0};
+    ctx.contents = {{}, {}};
+    pair_workspace ws(nmap);
+    pair_outcome o = compute_pair(ctx, 0, 1, ws);
+    ASSERT_TRUE(o.failure.has_value()) << c.weight;
+    EXPECT_EQ(o.after_output, *c.before != 0);
+    if (o.after_output) {
+      EXPECT_EQ("x --> y:\n" + o.result->body, c.before);
+    }
+    ASSERT_EQ(o.failure->pieces.size(), 1u);
+    EXPECT_FALSE(o.failure->pieces[0].to_stdout);
+    EXPECT_EQ(o.failure->pieces[0].text, c.message);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "driver/pair_results.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <new>
+#include <sstream>
+
+#include "methods/orvane.h"
+
+namespace {
+
+struct sequence_hash {
+  std::size_t operator()(const std::vector<int>& v) const noexcept {
+    std::size_t h = 1469598103934665603ULL;
+    for (int x : v) h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(x))) * 1099511628211ULL;
+    return h;
+  }
+};
+
+std::string gene_name(const genom& g, int gene) {
+  const std::vector<std::string>* nm = g.get_nmap();
+  if (nm != nullptr && static_cast<size_t>(gene) < nm->size()) return (*nm)[gene];
+  return std::to_string(gene);
+}
+
+// Names the genes of `from` missing in `other`.
+std::string missing_genes(const genom& g, const std::vector<int>& from, const std::vector<int>& other) {
+  std::vector<int> diff;
+  std::set_difference(from.begin(), from.end(), other.begin(), other.end(), std::back_inserter(diff));
+  std::string s;
+  for (int x : diff) {
+    if (!s.empty()) s += ' ';
+    s += gene_name(g, x);
+  }
+  return s;
+}
+
+failure_text differing_content(const std::string& a, const std::string& b, const genom& ga,
+                               const std::vector<int>& ca, const std::vector<int>& cb) {
+  const std::string a_lacks = missing_genes(ga, cb, ca);
+  const std::string b_lacks = missing_genes(ga, ca, cb);
+  std::ostringstream m;
+  m << "error: gene orders " << a << " and " << b << " do not hold the same genes (";
+  if (!a_lacks.empty()) m << a << " lacks " << a_lacks;
+  if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
+  if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
+  m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
+  return failure_text{{{false, m.str()}}};
+}
+
+failure_text not_sorting(const genom& src, const genom& reached, const genom& tgt) {
+  std::ostringstream m;
+  m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
+  m << "source= " << src << '\n';
+  m << "reached genome= " << reached << '\n';
+  m << "target= " << tgt << '\n';
+  return failure_text{{{false, m.str()}}};
+}
+
+failure_text out_of_memory(const std::string& a, const std::string& b, bool orvaneone) {
+  std::ostringstream m;
+  m << "error: out of memory while computing the pair " << a << " -> " << b;
+  if (orvaneone)
+    m << "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
+  m << '\n';
+  return failure_text{{{false, m.str()}}};
+}
+
+void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_outcome& res) {
+  const genom& src = (*ctx.genomes)[i];
+  const genom& tgt = (*ctx.genomes)[j];
+  const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
+  if (ctx.content_class[ci] != ctx.content_class[cj]) {
+    res.failure = differing_content((*ctx.shortnames)[i], (*ctx.shortnames)[j], src, ctx.contents[ci],
+                                    ctx.contents[cj]);
+    return;
+  }
+  const orvane2 scen(src, tgt, ctx.cst);
+  auto r = std::make_unique<pair_result>();
+  r->distance = scen.length(1);
+  genom reached = src;
+  if (r->distance == 0) {
+    // an empty scenario is checked as well: the two gene orders must then be equal
+    if (src != tgt) res.failure = not_sorting(src, reached, tgt);
+    r->same = true;
+    if (!res.failure) res.result = std::move(r);
+    return;
+  }
+  if (!ctx.settings->distance) {
+    std::ostringstream os;
+    os << src << '\n' << "scenario: " << scen << tgt << '\n';
+    r->body = os.str();
+  }
+  scen.apply(reached);
+  if (reached != tgt) {
+    res.failure = not_sorting(src, reached, tgt);
+    res.after_output = true;
+  }
+  res.result = std::move(r);
+}
+
+void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws, pair_outcome& res) {
+  ws.src = (*ctx.genomes)[i];
+  ws.tgt = (*ctx.genomes)[j];
+  ws.src.set_nmap(&ws.names);
+  ws.tgt.set_nmap(&ws.names);
+  const run_settings& s = *ctx.settings;
+  const orvane scen(ws.src, ws.tgt, s.orvanebps, s.maxalt, s.mkalt);
+  auto r = std::make_unique<pair_result>();
+  r->distance = scen.length(1);
+  if (!s.distance) {
+    std::ostringstream os;
+    os << "scenario: " << scen << '\n';
+    r->body = os.str();
+  }
+  res.result = std::move(r);
+}
+
+}  // namespace
+
+order_classes identical_order_classes(const std::vector<genom>& genomes) {
+  order_classes c;
+  std::unordered_map<std::vector<int>, std::uint32_t, sequence_hash> seen;
+  c.of.reserve(genomes.size());
+  for (std::size_t i = 0; i < genomes.size(); ++i) {
+    const auto [it, added] =
+        seen.emplace(genomes[i].getChromosom(), static_cast<std::uint32_t>(c.representative.size()));
+    if (added) c.representative.push_back(static_cast<std::uint32_t>(i));
+    c.of.push_back(it->second);
+  }
+  return c;
+}
+
+pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws) {
+  pair_outcome res;
+  const failures_throw guard;
+  try {
+    if (ctx.settings->orvaneone) {
+      firstgen_pair(ctx, i, j, ws, res);
+    } else {
+      weighted_pair(ctx, i, j, res);
+    }
+  } catch (const fatal_failure& f) {
+    res.result.reset();
+    res.failure = f.text();
+  } catch (const std::bad_alloc&) {
+    res.result.reset();
+    res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->orvaneone);
+  } catch (...) {
+    res.result.reset();
+    res.abnormal = std::current_exception();
+  }
+  return res;
+}
+
+pair_cache::pair_cache(std::size_t classes, std::size_t byte_budget)
+    : _classes(classes), _budget(byte_budget), _shards(std::make_unique<shard[]>(shard_count)) {}
+
+const pair_result* pair_cache::find(std::uint32_t ci, std::uint32_t cj) {
+  const std::uint64_t k = key(ci, cj);
+  shard& s = shard_of(k);
+  const std::lock_guard<std::mutex> hold(s.lock);
+  const auto it = s.results.find(k);
+  return it == s.results.end() ? nullptr : it->second.get();
+}
+
+const pair_result* pair_cache::keep(std::uint32_t ci, std::uint32_t cj, std::unique_ptr<pair_result>& r) {
+  const std::size_t bytes = sizeof(pair_result) + r->body.capacity() + 64;
+  if (_used.load(std::memory_order_relaxed) + bytes > _budget) return nullptr;
+  const std::uint64_t k = key(ci, cj);
+  shard& s = shard_of(k);
+  const std::lock_guard<std::mutex> hold(s.lock);
+  auto [it, added] = s.results.try_emplace(k);
+  if (added) {
+    it->second = std::move(r);
+    _used.fetch_add(bytes, std::memory_order_relaxed);
+  }
+  return it->second.get();
+}

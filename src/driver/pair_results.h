@@ -1,0 +1,88 @@
+// The result of one ordered pair of gene orders, computed once per pair of identical-order
+// classes and shared by every pair of gene orders of those classes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "costs/costfoo.h"
+#include "driver/settings.h"
+#include "genome/genom.h"
+#include "support/failure.h"
+
+struct pair_result {
+  bool same = false;      // weighted method: no operation needed ("==")
+  unsigned distance = 0;  // length(1) of the scenario
+  std::string body;       // normal mode: every line of the pair's output after its first line
+};
+
+// What computing a pair gave: a result, or a failure that ends the run.
+struct pair_outcome {
+  std::unique_ptr<pair_result> result;
+  // A failure; when `after_output` the pair's own lines (from `result`) are written before it.
+  std::optional<failure_text> failure;
+  bool after_output = false;
+  std::exception_ptr abnormal;  // an exception that ends the process abnormally, as when uncaught
+};
+
+// Identical gene orders: class of every gene order, and one representative per class.
+struct order_classes {
+  std::vector<std::uint32_t> of;            // class of gene order i
+  std::vector<std::uint32_t> representative;  // first gene order of each class
+};
+order_classes identical_order_classes(const std::vector<genom>& genomes);
+
+// Everything a worker needs to compute pairs; read-only and shared by all workers.
+struct pair_context {
+  const std::vector<genom>* genomes = nullptr;
+  const std::vector<std::string>* shortnames = nullptr;
+  const costfoo* cst = nullptr;
+  const run_settings* settings = nullptr;
+  order_classes classes;
+  // weighted method: gene-content class and sorted absolute genes of every identical-order class
+  std::vector<int> content_class;
+  std::vector<std::vector<int>> contents;
+};
+
+// The scratch of one worker: its own copy of the gene name table, which the first-generation
+// method renames while it works, and gene order copies that point to it.
+struct pair_workspace {
+  explicit pair_workspace(const std::vector<std::string>& nmap) : names(nmap) {}
+  std::vector<std::string> names;
+  genom src, tgt;
+};
+
+// Computes the pair (i, j) of gene orders. Never ends the process and never throws.
+pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws);
+
+// Results of class pairs, shared by all workers, within a byte budget; once the budget is used
+// up new results are no longer kept (and are computed again where needed).
+class pair_cache {
+ public:
+  explicit pair_cache(std::size_t classes, std::size_t byte_budget);
+  const pair_result* find(std::uint32_t ci, std::uint32_t cj);
+  // Keeps r unless the budget is used up or another worker kept the same pair first; returns the
+  // kept result, or nullptr when r was not kept (it stays with the caller).
+  const pair_result* keep(std::uint32_t ci, std::uint32_t cj, std::unique_ptr<pair_result>& r);
+
+ private:
+  static constexpr std::size_t shard_count = 64;
+  struct shard {
+    std::mutex lock;
+    std::unordered_map<std::uint64_t, std::unique_ptr<pair_result>> results;
+  };
+  std::uint64_t key(std::uint32_t ci, std::uint32_t cj) const { return std::uint64_t{ci} * _classes + cj; }
+  shard& shard_of(std::uint64_t k) { return _shards[(k * 0x9E3779B97F4A7C15ULL) >> 58]; }
+
+  std::size_t _classes;
+  std::size_t _budget;
+  std::atomic<std::size_t> _used{0};
+  std::unique_ptr<shard[]> _shards;
+};

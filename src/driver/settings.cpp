@@ -1,0 +1,181 @@
+#include "driver/settings.h"
+
+#include <getopt.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const usage_lines[] = {
+    "Orvane2 is an algorithm that aims to compute a weight-minimum sequence of rearrangements for arbitrary "
+    "mitochondrial gene orders and the following types of weighted rearrangement operations: inversions, "
+    "transpositions, inverse transpositions, and tandem duplication random loss. Orvane2 considers only "
+    "rearrangement operations that preserve common intervals, i.e., groups of genes that form an interval in "
+    "both given gene orders. If the common intervals of a problem instance are organized in a linear structure, "
+    "then Orvane2 has a linear runtime. Otherwise, there are two modes for Orvane2. The first mode, called "
+    "Orvane2-ILP, computes an exact weight-minimum rearrangement scenario within an exponential runtime (in "
+    "worst case). The second mode, called Orvane2-APP, computes approximated solutions efficiently.",
+    "",
+    "Caution: This implementation does not contain the first mode of Orvane2! Therefore, only approximated "
+    "solutions can be computed by either Orvane or Orvane2-APP.",
+    "",
+    "###### Orvane2 usage ######",
+    "call:",
+    "./orvane2 -f [gene_order_file] [OPTIONS]",
+    "",
+    "general options:",
+    "--orvane1:\t-c: compute with Orvane1 (default Orvane2)",
+    "--distance\t-d: calculate genomic distances/weights only ",
+    "--file  -f: specify a filename (mandatory)",
+    "--linear \t-l: handle genomes as linear (default: circular)",
+    "",
+    "Orvane2 options:",
+    "--wI \t\t-I: weight of an inversion",
+    "--wT \t\t-T: weight of a transposition",
+    "--wiT \t\t-N: weight of an inverse transposition",
+    "--wTDRL\t\t-D: weight of a TDRL",
+    "",
+    "Orvane1 options:",
+    "--bp:\t\t-b: compute with breakpoint scenario [ZhaoBourque07]",
+    "--noalt:\t-a: don't compute alternatives for T+iT",
+    "",
+};
+
+enum long_only : int { opt_threads = 't', opt_part = 1000 };
+
+const option long_options[] = {
+    {"noalt", no_argument, nullptr, 'a'},
+    {"bp", no_argument, nullptr, 'b'},
+    {"orvane1", no_argument, nullptr, 'c'},
+    {"distance", no_argument, nullptr, 'd'},
+    {"file", required_argument, nullptr, 'f'},
+    {"linear", no_argument, nullptr, 'l'},
+    {"primxalt", required_argument, nullptr, 'm'},
+    {"prinobp", no_argument, nullptr, 'o'},
+    {"wI", required_argument, nullptr, 'I'},
+    {"wT", required_argument, nullptr, 'T'},
+    {"wiT", required_argument, nullptr, 'N'},
+    {"wTDRL", required_argument, nullptr, 'D'},
+    {"help", no_argument, nullptr, 'h'},
+    {"threads", required_argument, nullptr, opt_threads},
+    {"part", required_argument, nullptr, opt_part},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char short_options[] = "abcdf:lm:oI:T:N:D:ht:";
+
+float to_float(const char* s) { return static_cast<float>(std::strtod(s, nullptr)); }
+
+// A whole non-negative decimal number, without sign or blanks; false otherwise.
+bool read_count(const std::string& s, std::uint64_t limit, std::uint64_t& value) {
+  if (s.empty() || s.size() > 19) return false;
+  std::uint64_t v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + static_cast<std::uint64_t>(ch - '0');
+  }
+  if (v > limit) return false;
+  value = v;
+  return true;
+}
+
+// The texts of the four weights as last given, for the check after parsing.
+struct weight_texts {
+  std::string text[4];
+  bool given[4] = {false, false, false, false};
+};
+
+const char* const weight_option[4] = {"-I (--wI)", "-T (--wT)", "-N (--wiT)", "-D (--wTDRL)"};
+
+// A weight must be finite and below 1e30 in magnitude, or sums of weights overflow past the
+// value that marks a candidate as not applicable.
+bool check_weights(const weight_texts& w, std::ostream& err) {
+  for (int k = 0; k < 4; ++k) {
+    if (!w.given[k]) continue;
+    const double v = std::strtod(w.text[k].c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) >= 1e30) {
+      err << "error: the weight " << weight_option[k] << " must be a finite number below 1e30 in magnitude, not '"
+          << w.text[k] << "'" << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void write_usage(std::ostream& out) {
+  for (const char* line : usage_lines) out << line << std::endl;
+}
+
+void usage() {
+  write_usage(std::cout);
+  std::exit(1);
+}
+
+int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err) {
+  optind = 0;  // full re-initialisation of getopt's state
+  weight_texts weights;
+  auto weight = [&weights](int k, float& w) {
+    w = to_float(optarg);
+    weights.text[k] = optarg;
+    weights.given[k] = true;
+  };
+  int c;
+  while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+    switch (c) {
+      case 'a': s.mkalt = false; break;
+      case 'b': s.bps = true; break;
+      case 'c': s.orvaneone = true; break;
+      case 'd': s.distance = true; break;
+      case 'f': s.fname = optarg; break;
+      case 'l': s.circular = 0; break;
+      case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
+      case 'o': s.orvanebps = false; break;
+      case 'I': weight(0, s.wI); break;
+      case 'T': weight(1, s.wT); break;
+      case 'N': weight(2, s.wiT); break;
+      case 'D': weight(3, s.wTDRL); break;
+      case opt_threads: {
+        std::uint64_t t = 0;
+        if (!read_count(optarg, max_threads, t)) {
+          err << "error: --threads takes a whole number from 0 (one per core) to " << max_threads << ", not '"
+              << optarg << "'" << std::endl;
+          return 1;
+        }
+        s.threads = static_cast<unsigned>(t);
+        break;
+      }
+      case opt_part: {
+        const std::string v = optarg;
+        const size_t slash = v.find('/');
+        std::uint64_t k = 0, n = 0;
+        const std::uint64_t limit = 1000000000000ULL;
+        if (slash == std::string::npos || !read_count(v.substr(0, slash), limit, k) ||
+            !read_count(v.substr(slash + 1), limit, n) || k < 1 || n < 1 || k > n) {
+          err << "error: --part takes K/N, two whole numbers with 1 <= K <= N, not '" << v << "'" << std::endl;
+          return 1;
+        }
+        s.part = k;
+        s.parts = n;
+        break;
+      }
+      case '?': return 1;  // getopt_long has written its diagnostic
+      default: write_usage(out); return 1;
+    }
+  }
+  if (s.orvaneone && s.bps) {
+    err << "the options --orvane1 and --bp must not be set simultaneously" << std::endl;
+    return 1;
+  }
+  if (!check_weights(weights, err)) return 1;
+  return -1;
+}
+
+void getoptions(int argc, char* argv[], run_settings& s) {
+  const int status = parse_settings(argc, argv, s, std::cout, std::cerr);
+  if (status >= 0) std::exit(status);
+}

@@ -1,0 +1,39 @@
+// The settings of one run, filled from the command line, and the usage text.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+struct run_settings {
+  std::string fname;       // the gene-order file
+  int circular = 1;        // 0: gene orders are linear
+  bool mkalt = false;      // first generation: expand transpositions into alternatives
+  bool bps = false;        // only checked against --orvane1
+  bool orvaneone = false;  // first-generation method instead of the weighted one
+  bool orvanebps = true;   // first generation: breakpoint scenarios at prime nodes
+  unsigned maxalt = 2;     // first generation: alternatives kept per prime node
+  float wI = 1.0f, wT = 1.0f, wiT = 1.0f, wTDRL = 1.0f;  // weighted method: operation weights
+  bool distance = false;   // one line with the number of operations per pair
+
+  unsigned threads = 1;     // worker threads; 0: one per core
+  std::uint64_t part = 1;   // compute the part-th of `parts` contiguous slices of the pairs
+  std::uint64_t parts = 1;
+};
+
+// Upper bound of --threads.
+constexpr unsigned max_threads = 1024;
+
+// Parses argv from the start into `s` (settings not named keep their values). Returns -1 when
+// the run goes on, otherwise the exit status: the usage text (on `out`) and error messages (on
+// `err`) have then been written. getopt_long writes its own diagnostics to standard error.
+int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err);
+
+// parse_settings on the standard streams; ends the process when it does not return -1.
+void getoptions(int argc, char* argv[], run_settings& s);
+
+// Writes the usage text to `out`.
+void write_usage(std::ostream& out);
+
+// Writes the usage text to standard output and ends the process with status 1.
+[[noreturn]] void usage();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # How time and memory per pair grow with the number of genes, for both methods, on random
 # pairs (independent random signed orders) and near pairs (a few inversions and block exchanges
-# apart). Time per pair is the wall time of a distance-mode run over all ordered pairs of a
-# file, divided by the number of pairs; memory is the run's peak resident size. Each run is bounded in time and address space, and a run that hits a bound is shown
+# apart). Time per pair is the processor time (user and system; steadier than wall time on a
+# busy machine) of a single-threaded distance-mode run over all ordered pairs of a file,
+# divided by the number of pairs, reading the file included; memory is the run's peak
+# resident size. Each run is bounded in time and address space, and a run that hits a bound is shown
 # as such instead of a figure.
 # usage: bench/scaling.sh <build-dir> [seconds per run] [MiB address space per run]
 set -euo pipefail
@@ -20,13 +22,11 @@ declare -A orders=([37]=40 [100]=16 [300]=6 [1000]=4)
 run() {  # label, genes, file, options...
   local label=$1 genes=$2 file=$3
   shift 3
-  local n pairs stats status start end rss
+  local n pairs stats status
   n=$(grep -c '^>' "$file")
   pairs=$((n * (n - 1)))
   status=0
-  start=$(date +%s%N)
-  stats=$( { ( ulimit -v $((limit_mb * 1024)); exec /usr/bin/time -f '%M' timeout "$limit_s" "$bin" -f "$file" -d "$@" > /dev/null ); } 2>&1 ) || status=$?
-  end=$(date +%s%N)
+  stats=$( { ( ulimit -v $((limit_mb * 1024)); exec /usr/bin/time -f '%U %S %M' timeout "$limit_s" "$bin" -f "$file" -d --threads 1 "$@" > /dev/null ); } 2>&1 ) || status=$?
   if [ "$status" -eq 124 ]; then
     printf '%-32s %5d %6d   over %d s\n' "$label" "$genes" "$pairs" "$limit_s"
     return
@@ -34,12 +34,11 @@ run() {  # label, genes, file, options...
     printf '%-32s %5d %6d   failed (status %d; %d MiB address space)\n' "$label" "$genes" "$pairs" "$status" "$limit_mb"
     return
   fi
-  rss=$(tail -n 1 <<< "$stats")
-  awk -v l="$label" -v g="$genes" -v p="$pairs" -v ns="$((end - start))" -v m="$rss" \
-    'BEGIN { printf "%-32s %5d %6d %12.3f %10.1f\n", l, g, p, ns / 1e6 / p, m / 1024 }'
+  tail -n 1 <<< "$stats" | awk -v l="$label" -v g="$genes" -v p="$pairs" \
+    '{ printf "%-32s %5d %6d %12.3f %10.1f\n", l, g, p, 1000 * ($1 + $2) / p, $3 / 1024 }'
 }
 
-printf '%-32s %5s %6s %12s %10s\n' "method, pairs" genes pairs "ms per pair" "peak MiB"
+printf '%-32s %5s %6s %12s %10s\n' "method, pairs" genes pairs "CPU ms/pair" "peak MiB"
 for genes in 37 100 300 1000; do
   n=${orders[$genes]}
   "$gen" random "$n" "$genes" 1 > "$data/random$genes.txt"

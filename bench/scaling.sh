@@ -17,16 +17,21 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 # gene orders per file: enough pairs for a stable time at small sizes, few at large ones
-declare -A orders=([37]=40 [100]=16 [300]=6 [1000]=4)
+declare -A orders=([37]=40 [100]=20 [300]=10 [1000]=6)
 
 run() {  # label, genes, file, options...
   local label=$1 genes=$2 file=$3
   shift 3
-  local n pairs stats status
+  local n pairs status
   n=$(grep -c '^>' "$file")
   pairs=$((n * (n - 1)))
   status=0
-  stats=$( { ( ulimit -v $((limit_mb * 1024)); exec /usr/bin/time -f '%U %S %M' timeout "$limit_s" "$bin" -f "$file" -d --threads 1 "$@" > /dev/null ); } 2>&1 ) || status=$?
+  # `times` gives the children's processor time to the millisecond, /usr/bin/time the peak size
+  ( ulimit -v $((limit_mb * 1024))
+    /usr/bin/time -f '%M' -o "$data/rss" timeout "$limit_s" "$bin" -f "$file" -d --threads 1 "$@" > /dev/null 2>&1
+    st=$?
+    times > "$data/times"
+    exit $st ) || status=$?
   if [ "$status" -eq 124 ]; then
     printf '%-32s %5d %6d   over %d s\n' "$label" "$genes" "$pairs" "$limit_s"
     return
@@ -34,8 +39,9 @@ run() {  # label, genes, file, options...
     printf '%-32s %5d %6d   failed (status %d; %d MiB address space)\n' "$label" "$genes" "$pairs" "$status" "$limit_mb"
     return
   fi
-  tail -n 1 <<< "$stats" | awk -v l="$label" -v g="$genes" -v p="$pairs" \
-    '{ printf "%-32s %5d %6d %12.3f %10.1f\n", l, g, p, 1000 * ($1 + $2) / p, $3 / 1024 }'
+  # second line of `times`: user and system time of the children, as 0m1.234s
+  tail -n 1 "$data/times" | tr 'ms' '  ' | awk -v l="$label" -v g="$genes" -v p="$pairs" -v m="$(tail -n 1 "$data/rss")" \
+    '{ printf "%-32s %5d %6d %12.3f %10.1f\n", l, g, p, 1000 * (60 * $1 + $2 + 60 * $3 + $4) / p, m / 1024 }'
 }
 
 printf '%-32s %5s %6s %12s %10s\n' "method, pairs" genes pairs "CPU ms/pair" "peak MiB"

@@ -24,12 +24,21 @@ run() {  # label, file, options...
   local n pairs stats secs rss
   n=$(grep -c '^>' "$file")
   pairs=$((n * (n - 1)))
-  stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" "$@" > /dev/null; } 2>&1 | tail -n 1)
+  stats=$( { /usr/bin/time -f '%e %M' "$bin" -f "$file" "$@" > "$data/out.txt"; } 2>&1 | tail -n 1)
   secs=${stats% *}
   rss=${stats#* }
   awk -v l="$label" -v n="$n" -v p="$pairs" -v s="$secs" -v m="$rss" \
     'BEGIN { r = (s > 0) ? p / s : 0; printf "%-36s %5d orders %9d pairs %8.2f s %10.0f pairs/s %8d KiB peak\n", l, n, p, s, r, m }'
 }
+
+# whole real data sets, written to a file, on one and on two threads
+if [ -z "$quick" ]; then
+  for set in metazoa37 chordata37; do
+    for t in 1 2; do
+      run "$set whole distance -t $t" "$here/data/$set.txt" -d -t "$t"
+    done
+  done
+fi
 
 for n in "${sizes[@]}"; do
   run "metazoa37 weighted distance" "$data/metazoa$n.txt" -d

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, skipping those already present.
-# usage: install-deps.sh [fuzz]   (fuzz: also clang and its libFuzzer runtime, for make fuzz)
+# Installs the Debian packages the build needs, skipping those already present.
+# With the argument `test`, also what the tests need: a headless browser that renders the
+# scenario pictures, an XML checker, a font for the pictures' text and the interpreter of
+# the rendering test. With the argument `fuzz`, also clang and its libFuzzer runtime, for
+# make fuzz.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "${1:-}" = test ]; then
+  packages+=(chromium libxml2-utils fonts-dejavu-core python3)
+fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
@@ -12,5 +18,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -7,6 +7,7 @@
 #include "costs/costfoo.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
+#include "driver/selection.h"
 #include "driver/settings.h"
 #include "genome/genom.h"
 #include "io/io.h"
@@ -35,6 +36,14 @@ int main(int argc, char* argv[]) {
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();
+  }
+
+  if (settings.select_given) {
+    const std::string error = select_gene_orders(settings.select, genomes, names);
+    if (!error.empty()) {
+      std::cerr << error << std::endl;
+      return 1;
+    }
   }
 
   return run_pairs(genomes, names, nmap, cst.get(), settings);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "methods/orvane.h"
+#include "picture/svg.h"
 
 namespace {
 
@@ -68,6 +69,24 @@ failure_text out_of_memory(const std::string& a, const std::string& b, bool orva
   return failure_text{{{false, m.str()}}};
 }
 
+// Draws the picture of a pair that needs operations into the run's picture directory.
+void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const genom& src, const genom& tgt,
+               const rrrmt& scen, pair_outcome& res) {
+  const run_settings& s = *ctx.settings;
+  const run_weights weights{s.wI, s.wT, s.wiT, s.wTDRL};
+  const std::string& a = (*ctx.shortnames)[i];
+  const std::string& b = (*ctx.shortnames)[j];
+  try {
+    const std::string svg = s.orvaneone
+                                ? scenario_svg(src, tgt, scen, a, b, "first-generation method", weights, nullptr)
+                                : scenario_svg(src, tgt, scen, a, b, "weighted method", weights, ctx.cst);
+    write_picture_file(s.svg_dir, a, b, svg);
+  } catch (const std::exception& e) {
+    res.failure = failure_text{{{false, std::string("error: ") + e.what() + "\n"}}};
+    res.after_output = true;
+  }
+}
+
 void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_outcome& res) {
   const genom& src = (*ctx.genomes)[i];
   const genom& tgt = (*ctx.genomes)[j];
@@ -97,6 +116,8 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
   if (reached != tgt) {
     res.failure = not_sorting(src, reached, tgt);
     res.after_output = true;
+  } else if (ctx.settings->svg_given) {
+    draw_pair(ctx, i, j, src, tgt, scen, res);
   }
   res.result = std::move(r);
 }
@@ -115,6 +136,7 @@ void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
     os << "scenario: " << scen << '\n';
     r->body = os.str();
   }
+  if (s.svg_given && r->distance > 0) draw_pair(ctx, i, j, (*ctx.genomes)[i], (*ctx.genomes)[j], scen, res);
   res.result = std::move(r);
 }
 

@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "driver/output_sink.h"
 #include "driver/pair_results.h"
+#include "picture/svg.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ namespace {
 std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
 
 // Scenario text kept for reuse between pairs of identical gene orders.
-constexpr std::size_t cache_budget = std::size_t{64} << 20;
+constexpr std::size_t cache_budget = std::size_t{32} << 20;
 
 // The output of a run of consecutive pairs, produced by one worker.
 struct chunk {
@@ -150,8 +153,10 @@ class pair_run {
         state.unkept.clear();
         state.row_class = ci;
       }
-      const pair_result* r = state.row[cj];
-      if (r == nullptr) r = _cache.find(ci, cj);
+      // pictures carry the names of their pair: with them, every pair is computed
+      const bool reuse = !s.svg_given;
+      const pair_result* r = reuse ? state.row[cj] : nullptr;
+      if (r == nullptr && reuse) r = _cache.find(ci, cj);
       if (r == nullptr) {
         pair_outcome o = compute_pair(_ctx, i, j, ws);
         if (o.abnormal) {
@@ -164,7 +169,7 @@ class pair_run {
           ch.failure = std::move(o.failure);
           return;
         }
-        r = _cache.keep(ci, cj, o.result);
+        r = reuse ? _cache.keep(ci, cj, o.result) : nullptr;
         if (r == nullptr) {
           r = o.result.get();
           state.unkept.push_back(std::move(o.result));
@@ -237,6 +242,40 @@ void gene_content_classes(pair_context& ctx) {
   }
 }
 
+// Pictures: at most a bounded number without --select, and a directory that can be made.
+bool check_pictures(const pair_context& ctx, const pair_index& index, std::uint64_t first, std::uint64_t last) {
+  const run_settings& s = *ctx.settings;
+  if (!s.select_given) {
+    std::uint64_t pictures = 0;  // pairs of differing gene orders: each needs operations
+    for (std::uint64_t p = first; p < last; ++p) {
+      std::size_t i, j;
+      index.pair(p, i, j);
+      if (ctx.classes.of[i] != ctx.classes.of[j]) ++pictures;
+    }
+    if (pictures > max_pictures_without_select) {
+      std::cerr << "error: --svg would write " << pictures << " pictures; at most " << max_pictures_without_select
+                << " are written unless --select chooses the gene orders" << std::endl;
+      return false;
+    }
+  }
+  // a picture is named after its pair: two gene orders of one name would share pictures
+  std::set<std::string> seen;
+  for (const std::string& name : *ctx.shortnames) {
+    if (!seen.insert(name).second) {
+      std::cerr << "error: --svg needs distinct gene order names, and " << name << " occurs twice" << std::endl;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(s.svg_dir, ec);
+  if (ec || !std::filesystem::is_directory(s.svg_dir)) {
+    std::cerr << "error: cannot make the picture directory " << s.svg_dir << ": "
+              << (ec ? ec.message() : "not a directory") << std::endl;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, std::uint64_t& first,
@@ -264,6 +303,7 @@ int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>&
   std::uint64_t first = 0, last = 0;
   part_slice(index.count(), settings.part, settings.parts, first, last);
   if (first == last) return 0;
+  if (settings.svg_given && !check_pictures(ctx, index, first, last)) return 1;
 
   unsigned workers = settings.threads;
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());

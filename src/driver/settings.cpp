@@ -44,7 +44,7 @@ const char* const usage_lines[] = {
     "",
 };
 
-enum long_only : int { opt_threads = 't', opt_part = 1000 };
+enum long_only : int { opt_threads = 't', opt_part = 1000, opt_select, opt_svg };
 
 const option long_options[] = {
     {"noalt", no_argument, nullptr, 'a'},
@@ -62,6 +62,8 @@ const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
     {"threads", required_argument, nullptr, opt_threads},
     {"part", required_argument, nullptr, opt_part},
+    {"select", required_argument, nullptr, opt_select},
+    {"svg", required_argument, nullptr, opt_svg},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -163,6 +165,14 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.parts = n;
         break;
       }
+      case opt_select:
+        s.select = optarg;
+        s.select_given = true;
+        break;
+      case opt_svg:
+        s.svg_dir = optarg;
+        s.svg_given = true;
+        break;
       case '?': return 1;  // getopt_long has written its diagnostic
       default: write_usage(out); return 1;
     }

@@ -19,6 +19,10 @@ struct run_settings {
   unsigned threads = 1;     // worker threads; 0: one per core
   std::uint64_t part = 1;   // compute the part-th of `parts` contiguous slices of the pairs
   std::uint64_t parts = 1;
+  std::string select;       // comma-separated short names; empty: every gene order
+  bool select_given = false;
+  std::string svg_dir;      // write a picture of every pair that needs operations here
+  bool svg_given = false;
 };
 
 // Upper bound of --threads.

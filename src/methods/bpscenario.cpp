@@ -1,6 +1,10 @@
 #include "methods/bpscenario.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -21,18 +25,55 @@ int successor(const std::vector<int>& pi, const std::vector<int>& invpi, int v) 
   return pi[static_cast<size_t>(x)] < 0 ? x : -1;
 }
 
-}  // namespace
-
-bpscenario::bpscenario(const genom& g1, const genom& g2, unsigned maxalt, bool complete) {
-  rrrmt_list current;
-  unordered check;
-  bpscenario_add(g1, g2, current, maxalt, check, complete);
+// Estimated heap bytes of an inversion or transposition built here, its gene sets included.
+size_t op_bytes(const rrrmt& op) {
+  constexpr size_t object = 96, set_node = 48;
+  size_t genes = 0;
+  if (op.type() == REV) {
+    genes = static_cast<const rev&>(op).genes().size();
+  } else if (op.type() == TRANSP) {
+    for (const auto& b : static_cast<const transp&>(op).blocks()) genes += b.size() + 2;
+  }
+  return object + set_node * genes;
 }
 
-void bpscenario::bpscenario_add(genom g1, const genom& g2, rrrmt_list& current, unsigned maxalt,
-                                unordered& check, bool complete) {
-  if (maxalt != 0 && _sce.size() >= maxalt) return;
-  if (!current.empty()) current.back()->apply(g1);
+}  // namespace
+
+// The search's path and the record of the operation sets of all recorded paths. Equivalent
+// operations get one number, so that an operation set is the sorted list of its numbers.
+struct bpscenario::search_state {
+  search_state(unsigned m, bool c, search_memory* mem) : maxalt(m), complete(c), charges(mem) {}
+
+  // Number of the operation, given to it when it is first met.
+  std::uint32_t number(const rrrmt& op) {
+    auto it = numbers.find(&op);
+    if (it != numbers.end()) return it->second;
+    charges.charge(op_bytes(op) + 64);
+    distinct.push_back(op.clone());
+    const auto id = static_cast<std::uint32_t>(distinct.size() - 1);
+    numbers.emplace(distinct.back().get(), id);
+    return id;
+  }
+
+  unsigned maxalt;
+  bool complete;
+  rrrmt_list current;
+  std::vector<std::uint32_t> current_numbers;
+  rrrmt_list distinct;
+  std::map<const rrrmt*, std::uint32_t, HDereferenceLess> numbers;
+  std::set<std::vector<std::uint32_t>> check;
+  std::vector<std::uint32_t> key;
+  search_memory::scope charges;
+};
+
+bpscenario::bpscenario(const genom& g1, const genom& g2, unsigned maxalt, bool complete, search_memory* mem) {
+  search_state st(maxalt, complete, mem);
+  bpscenario_add(g1, g2, st);
+}
+
+void bpscenario::bpscenario_add(genom g1, const genom& g2, search_state& st) {
+  if (st.maxalt != 0 && _sce.size() >= st.maxalt) return;
+  if (!st.current.empty()) st.current.back()->apply(g1);
 
   // g1 in the coordinates of g2, framed by 0 and n + 1; invpi: index of every absolute value
   const int n = static_cast<int>(g1.size());
@@ -69,14 +110,32 @@ void bpscenario::bpscenario_add(genom g1, const genom& g2, rrrmt_list& current, 
     }
     if (!op) continue;
 
-    current.push_back(std::move(op));
-    bpscenario_add(g1, g2, current, maxalt, check, complete);
-    current.pop_back();
+    const std::uint32_t id = st.number(*op);
+    // the path's operation and the next step's copy of the gene order and its two tables
+    const size_t step = op_bytes(*op) + 3 * heap_bytes(4 * (g1.size() + 2)) + 64;
+    st.charges.charge(step);
+    st.current.push_back(std::move(op));
+    st.current_numbers.push_back(id);
+    bpscenario_add(g1, g2, st);
+    st.current.pop_back();
+    st.current_numbers.pop_back();
+    st.charges.release(step);
     success = true;
   }
 
-  if (success || current.empty()) return;
-  if (!check.insert(std::make_unique<unordered>(current))) return;
+  if (success || st.current.empty()) return;
+  std::vector<std::uint32_t>& key = st.key;
+  key = st.current_numbers;
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  if (st.check.count(key) != 0) return;
+  st.charges.charge(heap_bytes(key.size() * sizeof(std::uint32_t)) + 64);
+  st.check.insert(key);
   const bool comp = (g1 == g2);
-  if (comp || !complete) insert(std::make_unique<ordered>(current, comp));
+  if (comp || !st.complete) {
+    size_t bytes = 128;
+    for (const rrrmt_ptr& o : st.current) bytes += op_bytes(*o);
+    st.charges.charge(bytes);
+    insert(std::make_unique<ordered>(st.current, comp));
+  }
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <list>
-#include <map>
 #include <memory>
+#include <set>
 
 #include "intervals/common.h"
 #include "methods/bpscenario.h"
@@ -37,6 +37,56 @@ void append_revs(ordered& sc, const std::vector<std::pair<int, int>>& revs, geno
     auto r = std::make_unique<rev>(a, b, q);
     r->apply(q);
     sc.push_back(std::move(r));
+  }
+}
+
+// Puts the saved entries back into a name table, at the latest when it goes out of scope.
+struct name_table_restore {
+  name_table* nm;
+  const name_table& saved;
+  bool done = false;
+  void now() {
+    if (!done && nm != nullptr) {
+      for (size_t k = 0; k < saved.size(); ++k) (*nm)[k] = saved[k];
+    }
+    done = true;
+  }
+  ~name_table_restore() { now(); }
+};
+
+// Estimated heap bytes of a scenario of quotient operations once its elements are renamed to
+// genes: element x stands for genes[x] genes; n is the size of the gene order, s the number
+// of genes of the node.
+size_t scenario_bytes(const rrrmt& r, const std::vector<size_t>& genes, size_t n, size_t s) {
+  constexpr size_t object = 128, set_node = 48;
+  auto genes_of = [&](const std::set<int>& xs) {
+    size_t c = 0;
+    for (int x : xs) c += static_cast<size_t>(std::abs(x)) < genes.size() ? genes[static_cast<size_t>(std::abs(x))] : 1;
+    return c;
+  };
+  switch (r.type()) {
+    case REV:
+      return object + set_node * genes_of(static_cast<const rev&>(r).genes());
+    case TRANSP: {
+      size_t b = object;
+      for (const auto& blk : static_cast<const transp&>(r).blocks()) b += set_node * (genes_of(blk) + 1);
+      return b;
+    }
+    case TDRL:
+      return object + heap_bytes(4 * (n + 1)) + 2 * heap_bytes(4 * s);
+    case ORDERED: {
+      size_t b = object;
+      for (const rrrmt_ptr& m : static_cast<const ordered&>(r).members()) b += scenario_bytes(*m, genes, n, s);
+      return b;
+    }
+    case UNORDERED:
+    case ALTERNATIVE: {
+      size_t b = object;
+      for (const rrrmt_ptr& m : static_cast<const unordered&>(r).members()) b += set_node + scenario_bytes(*m, genes, n, s);
+      return b;
+    }
+    default:
+      return object;
   }
 }
 
@@ -78,7 +128,7 @@ void add_quot_rrrmt(const std::vector<tdl_scenario>& ts, const std::vector<std::
   }
 }
 
-orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt) {
+orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt, size_t search_bound) {
   if (src.size() < 2 || tgt.size() < 2) {
     fatal_message m;
     m.err() << "internal error: orvane received a genome of size < 2" << '\n';
@@ -91,7 +141,11 @@ orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, b
   indel_lists indels;
   rename_map rnm;
   name_table orgnmap;
+  // the renumbering writes into the shared name table; it is put back also when the search
+  // stops with an exception
+  name_table_restore restore{src.get_nmap(), orgnmap};
   _orvane_indels(src, tgt, srcp, tgtp, indels, rnm, orgnmap);
+  search_memory mem(search_bound);
 
   // Without a common gene there is nothing to rearrange: the scenario is the indels alone.
   std::unique_ptr<itnode> root;
@@ -101,7 +155,7 @@ orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, b
     interval_tree_nodes(root.get(), nodes, true);
     for (itnode* node : nodes) {
       if (node->type != 0) {
-        _orvane_tdls(node, srcp, tgtp, bps, maxszen);
+        _orvane_tdls(node, srcp, tgtp, bps, maxszen, mem);
         continue;
       }
       if (!_orvane_transpositions(node, srcp) && !_orvane_reversetranspositions(node, srcp)) {
@@ -134,9 +188,7 @@ orvane::orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, b
     insert(ord->simplify());
   }
 
-  if (name_table* nm = src.get_nmap()) {
-    for (size_t k = 0; k < orgnmap.size(); ++k) (*nm)[k] = orgnmap[k];
-  }
+  restore.now();
 
   // self-check: the scenario turns src into tgt and, undone, tgt into src
   genom t = src;
@@ -272,7 +324,8 @@ bool orvane::_orvane_reversetranspositions(itnode* node, const genom& g1) {
   return true;
 }
 
-bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool bps, unsigned maxszen) {
+bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool bps, unsigned maxszen,
+                          search_memory& mem) {
   if (node->type != 1) return false;
   const genom g = g2.identify_g(g1);
   alternative asce;
@@ -292,14 +345,23 @@ bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool b
     for (int p = ch[j]->i.first; p <= ch[j]->i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
   }
 
+  // genes per quotient element and of the whole node, for the estimates of the scenarios
+  std::vector<size_t> elem_genes(k + 1, 0);
+  for (size_t x = 0; x <= k; ++x) elem_genes[x] = quotgmap[x].size();
+  const size_t node_genes = static_cast<size_t>(node->i.second - node->i.first + 1);
+  search_memory::scope charges(&mem);
+
   const bool decreasing = node->parent != nullptr && node->parent->sign == 1;
   const genom tgt = decreasing ? genom_nid(static_cast<int>(k)) : genom(static_cast<int>(k), 0, false);
   const int psign = decreasing ? 1 : 0;
 
   if (bps) {
-    const bpscenario bp(quot, tgt, maxszen, true);
-    if (!bp.isempty())
+    const bpscenario bp(quot, tgt, maxszen, true, &mem);
+    if (!bp.isempty()) {
+      // the scenarios of bp and their copies in asce
+      charges.charge(2 * scenario_bytes(bp, elem_genes, g1.size(), node_genes));
       for (const rrrmt_ptr& s : bp.members()) asce.insert(s->clone());
+    }
   }
 
   std::vector<std::pair<int, int>> blocks;
@@ -309,14 +371,19 @@ bool orvane::_orvane_tdls(itnode* node, const genom& g1, const genom& g2, bool b
     tdl_sort(quot, tgt, tdls);
     add_quot_rrrmt(tdls, quot, tgt, asce);
   } else {
-    std::vector<tdl_scenario> tdlscen;
-    std::vector<std::vector<std::pair<int, int>>> revscen;
-    std::map<genom, bool> used;
-    std::vector<std::pair<int, int>> currz;
-    int bestd = INT_MAX;
-    reverse_blocks(quot, tgt, blocks, tdlscen, revscen, used, maxszen, currz, bestd);
-    add_quot_rrrmt(tdlscen, revscen, quot, tgt, true, asce);
+    sign_block_search search(quot, tgt, &mem);
+    search.reverse_blocks(blocks, maxszen);
+    // the scenarios about to be built, with quotient elements for genes
+    size_t qbytes = 0;
+    for (size_t r = 0; r < search.revszen.size(); ++r) {
+      qbytes += 256 + search.tdlsce[r].size() * (256 + 12 * (k + 1));
+      for (const auto& [a, b] : search.revszen[r]) qbytes += 128 + 48 * static_cast<size_t>(b - a + 1);
+    }
+    charges.charge(qbytes);
+    add_quot_rrrmt(search.tdlsce, search.revszen, quot, tgt, true, asce);
   }
+  // asce with its genes, and the copy that simplify() makes of it
+  charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
 
   asce.rename(quotgmap, g1.get_nmap(), g1.size());
   insert(asce.simplify());

@@ -2,9 +2,11 @@
 // alternatives at prime nodes, insertions and deletions for differing gene content.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "methods/search_memory.h"
 #include "operations/scenarios.h"
 #include "tdrl/tdl.h"
 
@@ -13,8 +15,11 @@ struct itnode_struct;
 class orvane : public unordered {
  public:
   // Scenario from src to tgt; bps: breakpoint alternatives at prime nodes; maxszen: bound on
-  // alternatives per prime node (0: none); mkalt: expand transpositions into alternatives.
-  orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt);
+  // alternatives per prime node (0: none); mkalt: expand transpositions into alternatives;
+  // search_bound: bytes the alternative search of the pair may hold. A search that would hold
+  // more throws search_memory_exceeded; the shared name table is restored before it leaves.
+  orvane(const genom& src, const genom& tgt, bool bps, unsigned maxszen, bool mkalt,
+         std::size_t search_bound = default_search_memory);
   orvane(const orvane& o) = default;
   ~orvane() override = default;
   rrrmt_ptr clone() const override;
@@ -34,7 +39,9 @@ class orvane : public unordered {
   bool _orvane_reversetranspositions(itnode_struct* node, const genom& g1);
   // Prime node: alternatives of breakpoint and inversion+TDRL scenarios of its quotient
   // permutation; the node becomes linear afterwards.
-  bool _orvane_tdls(itnode_struct* node, const genom& g1, const genom& g2, bool bps, unsigned maxszen);
+  // What the node's search holds is charged to mem.
+  bool _orvane_tdls(itnode_struct* node, const genom& g1, const genom& g2, bool bps, unsigned maxszen,
+                    search_memory& mem);
 };
 
 // One scenario of the TDRLs ts (built on q as it changes) into alt; q must reach tgt.

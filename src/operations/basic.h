@@ -101,6 +101,11 @@ class indel : public rrrmt {
   int type() const override { return INDEL; }
   std::string typestrg(unsigned d) const override;
 
+  // True for a deletion, false for an insertion.
+  bool is_deletion() const { return _del; }
+  // The gene deleted or inserted (as a set of one absolute gene number).
+  const std::set<int>& gene() const { return _d[1]; }
+
  private:
   name_table* _nmap = nullptr;
   bool _del = false;

@@ -25,6 +25,10 @@ class tdrl : public rrrmt {
   // simplify() of an operation the caller gives up: the object itself where simplify() would clone it.
   static rrrmt_ptr simplified(std::unique_ptr<tdrl> t);
 
+  // The genes that keep their first copy ([0]) and those that keep their second ([1]),
+  // each ascending.
+  const std::vector<std::vector<int>>& groups() const { return _t; }
+
  private:
   tdrl() = default;
   void _init(const std::vector<bool>& keep, const genom& g);

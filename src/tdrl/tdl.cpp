@@ -12,6 +12,12 @@ namespace {
 // Positions of the genes of g, reused while the gene count stays the same.
 thread_local std::vector<int> chain_positions;
 
+int max_abs(const genom& g) {
+  int m = 0;
+  for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
+  return m;
+}
+
 // ceil(log2(x)) in single precision, as the TDRL counts are defined.
 unsigned ceil_log2(unsigned x) { return static_cast<unsigned>(ceilf(log2f(static_cast<float>(x)))); }
 
@@ -134,45 +140,107 @@ void get_blocks(const genom& quot, const genom& tgt, std::vector<std::pair<int, 
   if (n > 0 && mis[n - 1]) blocks.emplace_back(start, static_cast<int>(n) - 1);
 }
 
-void reverse_blocks(genom g, const genom& tgt, std::vector<std::pair<int, int>> blocks,
-                    std::vector<tdl_scenario>& tdlsce, std::vector<std::vector<std::pair<int, int>>>& revszen,
-                    std::map<genom, bool>& used, unsigned maxszen, std::vector<std::pair<int, int>>& currz,
-                    int& bestd) {
-  if (maxszen != 0 && tdlsce.size() >= maxszen) return;
+sign_block_search::sign_block_search(const genom& g, const genom& tgt, search_memory* mem)
+    : used(g, mem), _start(g), _tgt(tgt), _results(mem), _work(mem) {
+  const int maxgene = std::max(max_abs(tgt), max_abs(g));
+  _tneg.assign(static_cast<size_t>(maxgene) + 1, false);
+  for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0;
+}
 
-  std::vector<std::pair<int, int>> nblocks;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    for (size_t j = i; j < blocks.size(); ++j) {
-      const std::pair<int, int> inv(blocks[i].first, blocks[j].second);
-      reverse(g, inv);
-      if (!used.try_emplace(g, true).second) {
-        reverse(g, inv);
+void sign_block_search::reverse_blocks(const inversions& blocks, unsigned maxszen) {
+  _g = _start;
+  _maxszen = maxszen;
+  if (_levels.empty()) _levels.resize(1);
+  _levels[0] = blocks;
+  _currz.clear();
+  search(0);
+}
+
+void sign_block_search::blocks_at(size_t depth) {
+  if (_levels.size() <= depth) {
+    _work.charge(2 * sizeof(inversions));
+    _levels.resize(depth + 1);
+  }
+  inversions& blocks = _levels[depth];
+  blocks.clear();
+  const size_t cap = blocks.capacity();
+  const std::vector<int>& c = _g.getChromosom();
+  const size_t n = c.size();
+  auto mis = [&](size_t i) { return (c[i] < 0) != _tneg[static_cast<size_t>(std::abs(c[i]))]; };
+  bool prev = n > 0 && mis(0);
+  int start = 0;
+  for (size_t j = 1; j < n; ++j) {
+    const bool cur = mis(j);
+    if (prev && !cur) blocks.emplace_back(start, static_cast<int>(j) - 1);
+    if (!prev && cur) start = static_cast<int>(j);
+    prev = cur;
+  }
+  if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
+  if (blocks.capacity() != cap) {
+    _work.charge(heap_bytes(blocks.capacity() * sizeof(std::pair<int, int>)));
+    _work.release(cap == 0 ? 0 : heap_bytes(cap * sizeof(std::pair<int, int>)));
+  }
+}
+
+void sign_block_search::search(size_t depth) {
+  if (_maxszen != 0 && tdlsce.size() >= _maxszen) return;
+
+  // the blocks of this depth are read by index: deeper levels may move the level vectors
+  const size_t nb = _levels[depth].size();
+  for (size_t i = 0; i < nb; ++i) {
+    for (size_t j = i; j < nb; ++j) {
+      const std::pair<int, int> inv(_levels[depth][i].first, _levels[depth][j].second);
+      reverse(_g, inv);
+      if (!used.push(_g.getChromosom(), inv)) {
+        reverse(_g, inv);
         continue;
       }
-      currz.push_back(inv);
-      get_blocks(g, tgt, nblocks);
-      if (!nblocks.empty()) {
-        reverse_blocks(g, tgt, nblocks, tdlsce, revszen, used, maxszen, currz, bestd);
+      _currz.push_back(inv);
+      // An inversion from the start of block i to the end of block j flips whether each of its
+      // positions agrees with the target: when the blocks are the maximal ones (all but the
+      // caller's), the signs agree everywhere afterwards exactly when it covers the only
+      // block. With the results full a deeper search returns at once, so there the blocks of
+      // the new order are not needed.
+      const bool full = depth > 0 && _maxszen != 0 && tdlsce.size() >= _maxszen;
+      bool leaf = nb == 1;
+      if (!full) {
+        blocks_at(depth + 1);
+        leaf = _levels[depth + 1].empty();
+      }
+      if (!leaf) {
+        if (!full) search(depth + 1);
       } else {
         // signs agree with the target: the rest is done by TDRLs
-        const unsigned du = tdrl_distance(g, tgt);
+        const unsigned du = tdrl_distance(_g, _tgt);
         const int d = static_cast<int>(du);
         // unreachable counts as larger than every distance
         if (du != TDRL_UNREACHABLE && d <= bestd) {
           if (d < bestd) {
             bestd = d;
-            tdlsce.clear();
-            revszen.clear();
+            clear_results();
           }
-          if (maxszen == 0 || tdlsce.size() < maxszen) {
-            tdlsce.emplace_back();
-            tdl_sort(g, tgt, tdlsce.back());
-            revszen.push_back(currz);
-          }
+          if (_maxszen == 0 || tdlsce.size() < _maxszen) store_result(du);
         }
       }
-      reverse(g, inv);
-      currz.pop_back();
+      reverse(_g, inv);
+      _currz.pop_back();
+      used.pop();
     }
   }
+}
+
+void sign_block_search::store_result(unsigned d) {
+  // d keep vectors over the positions of the order and a copy of the path
+  const size_t n = _g.size();
+  _results.charge(4 * sizeof(std::vector<int>) + heap_bytes(d * sizeof(keep_vector)) +
+                  d * heap_bytes((n + 63) / 64 * 8) + heap_bytes(_currz.size() * sizeof(std::pair<int, int>)));
+  tdlsce.emplace_back();
+  tdl_sort(_g, _tgt, tdlsce.back());
+  revszen.push_back(_currz);
+}
+
+void sign_block_search::clear_results() {
+  tdlsce.clear();
+  revszen.clear();
+  _results.release_all();
 }

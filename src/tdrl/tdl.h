@@ -1,11 +1,14 @@
 // Keep vectors, TDRL distances and shortest TDRL scenarios; the sign-block inversion search.
 #pragma once
 
-#include <map>
+#include <climits>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "genome/genom.h"
+#include "methods/search_memory.h"
+#include "tdrl/path_memo.h"
 
 using keep_vector = std::vector<bool>;
 using tdl_scenario = std::vector<keep_vector>;
@@ -24,7 +27,45 @@ void tdl_sort(const genom& origin, const genom& goal, tdl_scenario& tdls);
 
 // Sign-block search: maximal runs of positions whose sign differs from the target.
 void get_blocks(const genom& quot, const genom& tgt, std::vector<std::pair<int, int>>& blocks);
-void reverse_blocks(genom g, const genom& tgt, std::vector<std::pair<int, int>> blocks,
-                    std::vector<tdl_scenario>& tdlsce, std::vector<std::vector<std::pair<int, int>>>& revszen,
-                    std::map<genom, bool>& used, unsigned maxszen, std::vector<std::pair<int, int>>& currz,
-                    int& bestd);
+
+// The inversion search that repairs orientations before TDRLs: depth first over inversions
+// spanning sign blocks; keeps the inversion sequences after which the TDRL distance to the
+// target is smallest, each with its TDRL scenario. The memo of produced orders and the stored
+// results are charged to `mem` (when given); passing its bound throws search_memory_exceeded.
+class sign_block_search {
+ public:
+  using inversions = std::vector<std::pair<int, int>>;
+
+  // A search from g towards the signs of tgt (same genes).
+  sign_block_search(const genom& g, const genom& tgt, search_memory* mem = nullptr);
+
+  // Searches from g with the sign blocks `blocks` (those of get_blocks); at most maxszen
+  // results are stored (0: no bound), the first found remain. A later call keeps the results
+  // and the memo of an earlier one.
+  void reverse_blocks(const inversions& blocks, unsigned maxszen);
+
+  // Result k: apply the inversions revszen[k] in order, then the TDRLs tdlsce[k].
+  std::vector<tdl_scenario> tdlsce;
+  std::vector<inversions> revszen;
+  // Every order the search has produced; an order met again is not explored again.
+  path_memo used;
+  // Smallest TDRL distance found so far.
+  int bestd = INT_MAX;
+
+ private:
+  void search(std::size_t depth);
+  // Sign blocks of the working order into _levels[depth].
+  void blocks_at(std::size_t depth);
+  void store_result(unsigned d);
+  void clear_results();
+
+  genom _g;                     // the working order, changed in place along the path
+  const genom _start;
+  const genom _tgt;
+  std::vector<bool> _tneg;      // sign of every gene of the target, by absolute value
+  std::vector<inversions> _levels;  // sign blocks of the order at every depth of the path
+  inversions _currz;            // inversions of the current path
+  unsigned _maxszen = 0;
+  search_memory::scope _results;  // the stored results
+  search_memory::scope _work;     // the block lists of the path
+};

@@ -140,4 +140,20 @@ TEST(FirstGenRun, GeneOrderOfOneGene) {
   EXPECT_EQ(r.err, "internal error: orvane received a genome of size < 2\n  src: u\n  tgt: u v\n");
 }
 
+// Running out of memory on a pair is a message naming the pair, never an abort. The address
+// space limit does not work under the sanitizers, which reserve far more of it up front.
+#ifndef ORVANE2_SANITIZED
+TEST(FirstGenRun, OutOfMemoryNamesThePair) {
+  const std::string file = std::string(ORVANE2_TEST_DIR) + "/large-prime-pair.txt";
+  const RunResult r = run_program(
+      "/bin/sh", {"-c", "ulimit -v 600000; exec " + std::string(ORVANE2_BINARY) + " --orvane1 -m 0 -f " + file});
+  ASSERT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "error: out of memory while computing the pair Lumbricus_terrestris_NC_001673 -> "
+            "Phytoseiulus_persimilis_GQ222414; bound the alternatives kept at prime nodes with -m (for example -m 1) "
+            "or use the weighted method\n");
+  EXPECT_EQ(r.out, "");
+}
+#endif
+
 }  // namespace

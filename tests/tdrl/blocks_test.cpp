@@ -9,21 +9,17 @@ using blocks_t = std::vector<std::pair<int, int>>;
 
 genom G(std::vector<int> v) { return genom(v, 0, nullptr, 0); }
 
+// The search with its results; the memo starts empty.
 struct Search {
-  std::vector<tdl_scenario> tdlsce;
-  std::vector<blocks_t> revszen;
-  std::map<genom, bool> used;
-  blocks_t currz;
-  int bestd = 2147483647;
+  Search(const genom& g, const genom& tgt) : s(g, tgt) { get_blocks(g, tgt, blocks); }
+  sign_block_search s;
+  blocks_t blocks;
+  std::vector<tdl_scenario>& tdlsce = s.tdlsce;
+  std::vector<blocks_t>& revszen = s.revszen;
+  int& bestd = s.bestd;
 
-  void run(const genom& g, const genom& tgt, unsigned maxszen) {
-    blocks_t b;
-    get_blocks(g, tgt, b);
-    run(g, tgt, b, maxszen);
-  }
-  void run(const genom& g, const genom& tgt, const blocks_t& b, unsigned maxszen) {
-    reverse_blocks(g, tgt, b, tdlsce, revszen, used, maxszen, currz, bestd);
-  }
+  void run(unsigned maxszen) { s.reverse_blocks(blocks, maxszen); }
+  void run(const blocks_t& b, unsigned maxszen) { s.reverse_blocks(b, maxszen); }
 };
 
 // Applies the inversions and then the TDRLs of result k.
@@ -56,41 +52,41 @@ TEST(SignBlocks, Blocks) {
 }
 
 TEST(SignBlocks, NoBlocksDoesNothing) {
-  Search s;
-  s.run(G({2, 1, 3}), G({1, 2, 3}), 0);
+  Search s(G({2, 1, 3}), G({1, 2, 3}));
+  s.run(0);
   EXPECT_TRUE(s.tdlsce.empty());
   EXPECT_TRUE(s.revszen.empty());
-  EXPECT_TRUE(s.used.empty());
+  EXPECT_EQ(s.s.used.size(), 0u);
   EXPECT_EQ(s.bestd, 2147483647);
 }
 
 TEST(SignBlocks, SingleBlock) {
-  Search s;
-  s.run(G({1, 2, -4, -3, 5}), G({1, 2, 3, 4, 5}), 0);
+  Search s(G({1, 2, -4, -3, 5}), G({1, 2, 3, 4, 5}));
+  s.run(0);
   ASSERT_EQ(s.revszen.size(), 1u);
   EXPECT_EQ(s.revszen[0], (blocks_t{{2, 3}}));
   ASSERT_EQ(s.tdlsce.size(), 1u);
   EXPECT_TRUE(s.tdlsce[0].empty());
   EXPECT_EQ(s.bestd, 0);
-  EXPECT_TRUE(s.currz.empty());
 }
 
 // Block 0 alone, blocks 0..1, block 1 alone; the last path meets 1 2 3 a second time.
 TEST(SignBlocks, TwoBlocksAndMemo) {
-  Search s;
-  s.run(G({-1, 2, -3}), G({1, 2, 3}), 0);
+  Search s(G({-1, 2, -3}), G({1, 2, 3}));
+  s.run(0);
   ASSERT_EQ(s.revszen.size(), 1u);
   EXPECT_EQ(s.revszen[0], (blocks_t{{0, 0}, {2, 2}}));
   EXPECT_EQ(s.bestd, 0);
   std::set<genom> seen;
-  for (const auto& [g, flag] : s.used) seen.insert(g);
+  for (size_t k = 0; k < s.s.used.size(); ++k) seen.insert(G(s.s.used.at(k)));
+  EXPECT_EQ(seen.size(), s.s.used.size());
   EXPECT_EQ(seen, (std::set<genom>{G({1, 2, -3}), G({1, 2, 3}), G({3, -2, 1}), G({3, 2, 1}), G({-1, 2, 3})}));
 }
 
 TEST(SignBlocks, BoundKeepsFirstResults) {
   const genom g = G({-1, 2, -3, 5, -4}), tgt = G({1, 2, 3, 4, 5});
-  Search all;
-  all.run(g, tgt, 0);
+  Search all(g, tgt);
+  all.run(0);
   ASSERT_EQ(all.revszen.size(), 3u);
   EXPECT_EQ(all.bestd, 1);
   for (size_t k = 0; k < all.revszen.size(); ++k) {
@@ -98,8 +94,8 @@ TEST(SignBlocks, BoundKeepsFirstResults) {
     EXPECT_EQ(all.tdlsce[k].size(), 1u);
   }
 
-  Search two;
-  two.run(g, tgt, 2);
+  Search two(g, tgt);
+  two.run(2);
   ASSERT_EQ(two.revszen.size(), 2u);
   EXPECT_EQ(two.revszen[0], (blocks_t{{0, 0}, {2, 2}, {4, 4}}));
   EXPECT_EQ(two.revszen[1], (blocks_t{{0, 0}, {2, 4}, {3, 3}}));
@@ -110,8 +106,8 @@ TEST(SignBlocks, BoundKeepsFirstResults) {
 // The first path ends at 2 1 (distance 1); the later inversion of both blocks reaches 1 2
 // (distance 0) and replaces it although the bound was reached.
 TEST(SignBlocks, SmallerDistanceDiscardsEarlierResults) {
-  Search s;
-  s.run(G({-2, -1}), G({1, 2}), blocks_t{{0, 0}, {1, 1}}, 1);
+  Search s(G({-2, -1}), G({1, 2}));
+  s.run(blocks_t{{0, 0}, {1, 1}}, 1);
   EXPECT_EQ(s.bestd, 0);
   ASSERT_EQ(s.revszen.size(), 1u);
   EXPECT_EQ(s.revszen[0], (blocks_t{{0, 1}}));

@@ -1,0 +1,37 @@
+#include "driver/selection.h"
+
+#include <set>
+
+std::string select_gene_orders(const std::string& wanted, std::vector<genom>& genomes, std::vector<std::string>& names) {
+  std::set<std::string> listed;
+  std::vector<std::string> order;  // listed names in the order given, for the message
+  size_t start = 0;
+  while (start <= wanted.size()) {
+    size_t comma = wanted.find(',', start);
+    if (comma == std::string::npos) comma = wanted.size();
+    const std::string name = wanted.substr(start, comma - start);
+    if (!name.empty() && listed.insert(name).second) order.push_back(name);
+    start = comma + 1;
+  }
+  std::set<std::string> found;
+  std::vector<genom> kept_genomes;
+  std::vector<std::string> kept_names;
+  for (size_t i = 0; i < genomes.size(); ++i) {
+    const std::string short_name = names[i].substr(0, names[i].find(','));
+    if (listed.count(short_name) == 0) continue;
+    found.insert(short_name);
+    kept_genomes.push_back(genomes[i]);
+    kept_names.push_back(names[i]);
+  }
+  std::string unknown;
+  for (const std::string& name : order) {
+    if (found.count(name) != 0) continue;
+    unknown += unknown.empty() ? "" : ", ";
+    unknown += name;
+  }
+  if (order.empty()) return "error: --select names no gene order";
+  if (!unknown.empty()) return "error: --select names gene orders that are not in the file: " + unknown;
+  genomes = std::move(kept_genomes);
+  names = std::move(kept_names);
+  return {};
+}

@@ -1,0 +1,52 @@
+// Scenario pictures: one standalone SVG document per pair of gene orders.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "costs/costfoo.h"
+#include "genome/genom.h"
+#include "operations/rrrmt.h"
+
+// The run's weights of the four operation types, shown in the title.
+struct run_weights {
+  float wI = 1, wT = 1, wiT = 1, wTDRL = 1;
+};
+
+// Colour classes of genes: by name, "rrn…" rRNA, "trn…" tRNA, the protein-coding families
+// (atp, cob, cox, cyt, nad, nd1…, orf, mutS, secY) protein-coding, anything else other.
+enum class gene_kind { protein, rrna, trna, other };
+gene_kind kind_of_gene(std::string_view name);
+
+// The picture of `scen` turning `src` into `tgt`: one row per gene order, from the source
+// through the gene order after each basic operation (in the order apply() applies them) to
+// the target. Genes are arrow-shaped boxes with their names, pointing right when forward and
+// left when inverted, filled by kind; between two rows stand the operation's number, name
+// and weight, and the genes it moves are outlined in both rows (deleted and inserted genes
+// dashed). Long gene orders wrap onto several lines of at most 40 genes.
+// `method` is shown as given (e.g. "weighted method"). With a cost function `cst` every
+// rearrangement carries its weight cst[op] and the title shows `weights` and the total
+// weight; without one (the first-generation method, which uses no weights) no weight is
+// shown. Deletions and insertions never carry a weight.
+// Throws std::invalid_argument when the scenario does not turn `src` into `tgt`.
+std::string scenario_svg(const genom& src, const genom& tgt, const rrrmt& scen, const std::string& src_short,
+                         const std::string& tgt_short, const std::string& method, const run_weights& weights,
+                         const costfoo* cst);
+
+// The file name of the picture of the pair (src_short, tgt_short): both names with every
+// byte outside [A-Za-z0-9._-] written as %XX (upper-case hex), a leading "." or "-" of the
+// first name too, joined by "+" (which occurs nowhere else) and followed by ".svg". Distinct
+// pairs get distinct names. A name longer than 255 bytes (the file system limit) is cut and
+// ends in "~" and a 64-bit hash of the full name instead ("~" occurs nowhere else).
+std::string svg_file_name(const std::string& src_short, const std::string& tgt_short);
+
+// Writes `svg` as the picture of the pair into `dir` (created with its parents if missing)
+// under svg_file_name(src_short, tgt_short) and returns the file's path. Throws
+// std::runtime_error, naming the path, when the directory or the file cannot be written.
+std::filesystem::path write_picture_file(const std::filesystem::path& dir, const std::string& src_short,
+                                         const std::string& tgt_short, const std::string& svg);
+
+// A run writes at most this many pictures unless the pairs are selected.
+inline constexpr std::size_t max_pictures_without_select = 1000;

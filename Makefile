@@ -1,8 +1,12 @@
 # make demo: install what is missing, build Release, run orvane2 on the shipped example.
 # make test: build and run every test through CTest, plain and under ASan/UBSan.
+# make fuzz: build the fuzz targets with clang and libFuzzer, run each for FUZZ_SECONDS
+#   (FUZZ_PARALLEL at once); findings go to build/fuzz/findings/<target>/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 1
 
-.PHONY: all deps deps-test build demo test test-plain test-sanitize bench clean
+.PHONY: all deps deps-test build demo test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -35,6 +39,13 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
+	bash bench/scaling.sh build/bench 120 4096
+
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DORVANE2_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_genomes fuzz_options fuzz_weighted fuzz_firstgen
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:
 	rm -rf build

@@ -2,12 +2,14 @@
 # Installs the Debian packages the build needs, skipping those already present.
 # With the argument `test`, also what the tests need: a headless browser that renders the
 # scenario pictures, an XML checker, a font for the pictures' text, the interpreter of the
-# rendering test, and the tree builder that reads the distance matrix.
+# rendering test, and the tree builder that reads the distance matrix. With the argument
+# `fuzz`, also clang and its libFuzzer runtime, for make fuzz.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = test ]; then
   packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip)
 fi
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg -s "$p" >/dev/null 2>&1; then missing+=("$p"); fi

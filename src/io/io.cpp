@@ -67,7 +67,8 @@ void read_gene_line(std::string_view line, gene_table& table, std::vector<int>& 
 // gene order `idx`, genes in ascending byte order of their names; returns whether any was
 // reported. `count` is all zero on entry and on return.
 bool check_content(size_t idx, const std::string& name, const std::vector<int>& genes,
-                   const std::vector<std::string>& nmap, bool allowdel, bool allowdup, std::vector<unsigned>& count) {
+                   const std::vector<std::string>& nmap, bool allowdel, bool allowdup, std::vector<unsigned>& count,
+                   std::ostream& err) {
   for (int x : genes) ++count[static_cast<size_t>(std::abs(x))];
   std::vector<int> bad;
   if (!allowdel) {
@@ -82,9 +83,9 @@ bool check_content(size_t idx, const std::string& name, const std::vector<int>& 
   bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
   for (int k : bad) {
     if (count[k] == 0)
-      std::cerr << idx << name << ": missing gene " << nmap[k] << std::endl;
+      err << idx << name << ": missing gene " << nmap[k] << std::endl;
     else
-      std::cerr << idx << name << ": " << count[k] << " gene " << nmap[k] << std::endl;
+      err << idx << name << ": " << count[k] << " gene " << nmap[k] << std::endl;
   }
   for (int x : genes) count[static_cast<size_t>(std::abs(x))] = 0;
   return !bad.empty();
@@ -107,12 +108,27 @@ void read_genomes(const std::string& fname, std::vector<genom>& genomes, std::ve
   std::ifstream in;
   if (!std::filesystem::is_directory(fname, ec)) in.open(fname);
   if (!in.is_open()) fail("read_genomes: could not read: " + fname);
+  try {
+    read_genomes(in, fname, genomes, names, circular, nmap, allowdel, allowdup, normto, std::cerr);
+  } catch (const gene_file_error& e) {
+    if (e.what_kind() == gene_file_error::kind::missing_header) fail(e.what());
+    std::cout << e.what() << std::endl;
+    std::exit(1);
+  }
+}
 
+void read_genomes(std::istream& in, const std::string& source, std::vector<genom>& genomes,
+                  std::vector<std::string>& names, int circular, std::vector<std::string>& nmap, bool allowdel,
+                  bool allowdup, int normto, std::ostream& err) {
   gene_table table;
   std::vector<std::vector<int>> orders;
   const size_t first = names.size();
   std::string line;
+  bool first_line = true;
   while (std::getline(in, line)) {
+    // a UTF-8 byte-order mark is no part of the first line
+    if (first_line && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    first_line = false;
     strip(line);
     if (line.empty()) continue;
     switch (line[0]) {
@@ -125,11 +141,10 @@ void read_genomes(const std::string& fname, std::vector<genom>& genomes, std::ve
         orders.emplace_back();
         break;
       default:
-        if (orders.empty()) fail("error: missing header");
+        if (orders.empty()) throw gene_file_error(gene_file_error::kind::missing_header, "error: missing header");
         read_gene_line(line, table, orders.back());
     }
   }
-  in.close();
 
   nmap = std::move(table.names());
   genomes.reserve(genomes.size() + orders.size());
@@ -137,11 +152,10 @@ void read_genomes(const std::string& fname, std::vector<genom>& genomes, std::ve
   bool error = false;
   for (size_t i = 0; i < orders.size(); ++i) {
     genomes.emplace_back(orders[i], circular, &nmap, normto);
-    if (!allowdup || !allowdel) error |= check_content(i, names[first + i], orders[i], nmap, allowdel, allowdup, count);
+    if (!allowdup || !allowdel)
+      error |= check_content(i, names[first + i], orders[i], nmap, allowdel, allowdup, count, err);
   }
-  if (error) {
-    std::cout << "errors occured while reading " << fname << " -> exiting" << std::endl;
-    std::exit(1);
-  }
+  if (error)
+    throw gene_file_error(gene_file_error::kind::content, "errors occured while reading " + source + " -> exiting");
   for (size_t i = first; i < names.size(); ++i) strip(names[i]);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,34 @@ TEST(ReaderFailures, GeneLineBeforeAnyNameLine) {
     EXPECT_EQ(r.err, "error: missing header\n") << file;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(ReaderFailures, StreamReaderThrowsInsteadOfExiting) {
+  struct failing_case {
+    std::string text;
+    gene_file_error::kind kind;
+    std::string what, err;
+  };
+  const std::vector<failing_case> cases = {
+      {"q\n>x\nq\n", gene_file_error::kind::missing_header, "error: missing header", ""},
+      {"\xEF\xBB\xBFq\n", gene_file_error::kind::missing_header, "error: missing header", ""},
+      {">x\na a\n>y\nb c b\n", gene_file_error::kind::content, "errors occured while reading src -> exiting",
+       "0x: 2 gene a\n1y: 2 gene b\n"},
+  };
+  for (const failing_case& c : cases) {
+    std::istringstream in(c.text);
+    std::ostringstream err;
+    std::vector<genom> genomes;
+    std::vector<std::string> names, nmap;
+    try {
+      read_genomes(in, "src", genomes, names, 1, nmap, true, false, 1, err);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const gene_file_error& e) {
+      EXPECT_EQ(e.what_kind(), c.kind) << c.text;
+      EXPECT_EQ(std::string(e.what()), c.what) << c.text;
+    }
+    EXPECT_EQ(err.str(), c.err) << c.text;
   }
 }
 

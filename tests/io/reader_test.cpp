@@ -80,6 +80,22 @@ TEST(ReadGenomes, WindowsLineEndsReadLikePlainOnes) {
   EXPECT_EQ(crlf.nmap, plain.nmap);
 }
 
+TEST(ReadGenomes, LeadingByteOrderMarkIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string file : {">x\na -b c\n>y\nc b -a\n", "# comment\n>x\na -b c\n", "\n>x\na\n"}) {
+    reader_result plain, marked;
+    read_text(file, 1, plain);
+    read_text(bom + file, 1, marked);
+    EXPECT_EQ(elements(marked), elements(plain)) << file;
+    EXPECT_EQ(marked.names, plain.names) << file;
+    EXPECT_EQ(marked.nmap, plain.nmap) << file;
+  }
+  // only at the very start: elsewhere the bytes belong to a name
+  reader_result r;
+  read_text(">x\n" + bom + "a " + bom + "\n", 0, r);
+  EXPECT_EQ(r.nmap, (std::vector<std::string>{"INVALID_GENE_0", bom + "a", bom}));
+}
+
 TEST(ReadGenomes, TokensAndSigns) {
   reader_result r;
   read_text(">x\n+a -\n>y\na +\n>z\n-a p\t\tq  --a B\n", 0, r);

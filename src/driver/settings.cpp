@@ -12,17 +12,17 @@
 namespace {
 
 const char* const usage_lines[] = {
-    "Orvane2 is an algorithm that aims to compute a weight-minimum sequence of rearrangements for arbitrary "
+    ("Orvane2 is an algorithm that aims to compute a weight-minimum sequence of rearrangements for arbitrary "
     "mitochondrial gene orders and the following types of weighted rearrangement operations: inversions, "
     "transpositions, inverse transpositions, and tandem duplication random loss. Orvane2 considers only "
     "rearrangement operations that preserve common intervals, i.e., groups of genes that form an interval in "
     "both given gene orders. If the common intervals of a problem instance are organized in a linear structure, "
     "then Orvane2 has a linear runtime. Otherwise, there are two modes for Orvane2. The first mode, called "
     "Orvane2-ILP, computes an exact weight-minimum rearrangement scenario within an exponential runtime (in "
-    "worst case). The second mode, called Orvane2-APP, computes approximated solutions efficiently.",
+    "worst case). The second mode, called Orvane2-APP, computes approximated solutions efficiently."),
     "",
-    "Caution: This implementation does not contain the first mode of Orvane2! Therefore, only approximated "
-    "solutions can be computed by either Orvane or Orvane2-APP.",
+    ("Caution: This implementation does not contain the first mode of Orvane2! Therefore, only approximated "
+     "solutions can be computed by either Orvane or Orvane2-APP."),
     "",
     "###### Orvane2 usage ######",
     "call:",

@@ -12,6 +12,8 @@ class unordered : public rrrmt {
   // Clones of the elements of c (the caller keeps c's elements).
   explicit unordered(const std::vector<const rrrmt*>& c);
   explicit unordered(const rrrmt_list& c);
+  // Takes the members of a set that holds no empty operation.
+  explicit unordered(rrrmt_set&& members) : _sce(std::move(members)) {}
   unordered(const unordered& o);
   unordered& operator=(const unordered&) = delete;
 
@@ -110,6 +112,12 @@ class ordered : public rrrmt {
   std::string typestrg(unsigned d) const override;
 
   const rrrmt_list& members() const { return sce; }
+  // Hands the members over to the caller and leaves the sequence empty.
+  rrrmt_list take_members() {
+    rrrmt_list out;
+    out.swap(sce);
+    return out;
+  }
 
  private:
   rrrmt_list sce;

@@ -211,7 +211,7 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
   }
 }
 
-void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
+void sort_by_4type_positions(const genom& pi, const genom& sigma, rrrmt_ptr& scenario) {
   if (pi.size() != sigma.size()) {
     std::cerr << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!"
               << std::endl;
@@ -229,24 +229,28 @@ void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
   pii.getChromosom().swap(cr_ipi);
   pii.set_nmap(pi.get_nmap());
 
+  // temp holds positions of pi
   const genom temp = multiply(pii, sigma);
   rrrmt_list rhos;
   sort_by_4type(temp, rhos);
 
+  // the steps lead from the identity to temp when taken last found first; on the elements
+  // of pi they lead from pi to sigma
+  auto res = std::make_unique<ordered>(rrrmt_list{}, false);
+  for (size_t k = rhos.size(); k > 0; --k) res->push_back(std::move(rhos[k - 1]));
+  scenario = std::move(res);
+}
+
+void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
+  rrrmt_ptr steps;
+  sort_by_4type_positions(pi, sigma, steps);
+  if (!steps) return;
+
+  const unsigned n = pi.size();
   rename_map& temp_to_pi_map = ws.temp_to_pi_map;
   temp_to_pi_map.resize(static_cast<size_t>(n) + 1);
   for (auto& genes : temp_to_pi_map) genes.clear();
-  for (unsigned i = 0; i < n; ++i) {
-    const int x = std::abs(temp[i]);
-    temp_to_pi_map[static_cast<size_t>(x)].push_back(std::abs(pi[static_cast<unsigned>(x - 1)]));
-  }
-
-  // the steps lead from the identity to temp when taken last found first; carried over to
-  // genes they lead from pi to sigma
-  auto res = std::make_unique<ordered>(rrrmt_list{}, false);
-  for (size_t k = rhos.size(); k > 0; --k) {
-    rhos[k - 1]->rename(temp_to_pi_map, pi.get_nmap(), n);
-    res->push_back(std::move(rhos[k - 1]));
-  }
-  scenario = std::move(res);
+  for (unsigned x = 1; x <= n; ++x) temp_to_pi_map[x].push_back(std::abs(pi[x - 1]));
+  steps->rename(temp_to_pi_map, pi.get_nmap(), n);
+  scenario = std::move(steps);
 }

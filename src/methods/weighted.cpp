@@ -375,8 +375,8 @@ class orvane2::walk {
     }
     const genom id(static_cast<int>(c), 0, false);
     const genom inv_id(static_cast<int>(c), 0, true);
-    sort_by_4type(qperm, id, res.quotient_scenario[0]);
-    sort_by_4type(qperm, inv_id, res.quotient_scenario[1]);
+    sort_by_4type_positions(qperm, id, res.quotient_scenario[0]);
+    sort_by_4type_positions(qperm, inv_id, res.quotient_scenario[1]);
 
     // the operations are priced by type, so before they are carried over to the genes;
     // only the orientation the parent takes is carried over, when the scenario is built
@@ -390,21 +390,22 @@ class orvane2::walk {
     }
   }
 
-  // The sorted quotient of prime node v for orientation index o, on the genes of g1.
+  // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
+  // operations name positions of the quotient, that is children, and element k + 1 becomes
+  // the genes of child k (the element of the quotient that stands for them, then its genes).
   rrrmt_ptr renamed_quotient(size_t v, int o) {
-    const itnode* n = nodes_[v];
-    const auto& ch = n->children;
+    const auto& ch = nodes_[v]->children;
     const size_t c = ch.size();
-    genom qperm(static_cast<int>(c), 0, false);
-    for (size_t k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
-    quotient_permutation(qperm, g_.size());
-    rename_map quotgmap(c + 1);
+    rename_map& genes_of = quotient_genes_;
+    genes_of.resize(c + 1);
+    genes_of[0].clear();
     for (size_t k = 0; k < c; ++k) {
-      auto& genes = quotgmap[static_cast<size_t>(qperm[k])];
+      auto& genes = genes_of[k + 1];
+      genes.clear();
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
     }
     rrrmt_ptr q = std::move(res_[v].quotient_scenario[o]);
-    q->rename(quotgmap, g1_.get_nmap(), g1_.size());
+    q->rename(genes_of, g1_.get_nmap(), g1_.size());
     return q;
   }
 
@@ -511,6 +512,7 @@ class orvane2::walk {
   std::vector<size_t> first_;         // number of each node's first child
   std::vector<node_result> res_;
   std::vector<int> req_;
+  rename_map quotient_genes_;
 };
 
 orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {

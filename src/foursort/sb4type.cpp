@@ -96,7 +96,7 @@ bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<int>& 
 struct workspace {
   std::vector<unsigned> start;  // first position of every increasing run, then the size
   std::vector<int> new_chromo;
-  std::vector<bool> sf;
+  std::vector<unsigned char> sf;
   rename_map temp_to_pi_map;
 };
 thread_local workspace ws;
@@ -118,7 +118,7 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
   std::vector<int>& new_chromo = ws.new_chromo;
   new_chromo.clear();
-  std::vector<bool>& sf = ws.sf;
+  std::vector<unsigned char>& sf = ws.sf;
   sf.clear();
   for (unsigned i = 0; i < f; ++i) {
     unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
@@ -130,7 +130,7 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   }
   if (r % 2 == 1) {
     new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
-    sf.insert(sf.end(), start[h] - start[h - 1], true);
+    sf.insert(sf.end(), start[h] - start[h - 1], static_cast<unsigned char>(1));
   }
   temp.getChromosom().swap(new_chromo);
 

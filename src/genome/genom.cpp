@@ -10,6 +10,8 @@ namespace {
 
 // Scratch inverse of identify_g, reused while the gene count stays the same.
 thread_local std::vector<int> identify_scratch;
+// Scratch positions of interval(), by gene.
+thread_local std::vector<int> interval_scratch;
 
 [[noreturn]] void fail(const std::string& msg) {
   std::cerr << msg << std::endl;
@@ -107,13 +109,18 @@ std::vector<int> genom::inverse(bool sign) const {
 
 std::pair<int, int> genom::interval(const std::set<int>& elements) const {
   if (elements.empty()) throw NoIntervalException(*this, elements);
-  const std::vector<int> inv = inverse(true);
+  // positions by gene as inverse(false) gives them, in storage kept between calls
+  std::vector<int>& inv = interval_scratch;
+  int m = 0;
+  for (int x : chromosom) m = std::max(m, std::abs(x));
+  inv.assign(static_cast<size_t>(m) + 1, INT_MAX);
+  for (size_t i = 0; i < chromosom.size(); ++i) inv[static_cast<size_t>(std::abs(chromosom[i]))] = static_cast<int>(i);
   int first = INT_MAX, last = INT_MIN;
   for (int e : elements) {
     const size_t a = static_cast<size_t>(std::abs(e));
     // a gene absent from this gene order can never be part of a block of it
     if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(*this, elements);
-    const int p = std::abs(inv[a]);
+    const int p = inv[a];
     first = std::min(first, p);
     last = std::max(last, p);
   }

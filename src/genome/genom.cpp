@@ -12,6 +12,8 @@ namespace {
 thread_local std::vector<int> identify_scratch;
 // Scratch positions of interval(), by gene.
 thread_local std::vector<int> interval_scratch;
+// Marks of sort_unique_genes, by gene number.
+thread_local std::vector<unsigned char> present_scratch;
 
 [[noreturn]] void fail(const std::string& msg) {
   std::cerr << msg << std::endl;
@@ -19,6 +21,30 @@ thread_local std::vector<int> interval_scratch;
 }
 
 }  // namespace
+
+void sort_unique_genes(std::vector<int>& v) {
+  if (v.size() < 2) return;
+  int mx = 0;
+  for (int x : v) {
+    if (x < 0) {
+      mx = -1;
+      break;
+    }
+    mx = std::max(mx, x);
+  }
+  // gene numbers that are dense enough are collected by marking them, without a comparison sort
+  if (mx < 0 || static_cast<size_t>(mx) > 4 * v.size() + 64) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return;
+  }
+  std::vector<unsigned char>& present = present_scratch;
+  present.assign(static_cast<size_t>(mx) + 1, 0);
+  for (int x : v) present[static_cast<size_t>(x)] = 1;
+  v.clear();
+  for (int x = 0; x <= mx; ++x)
+    if (present[static_cast<size_t>(x)] != 0) v.push_back(x);
+}
 
 genom::genom(int cnt, char c, bool inv) : circular(c) {
   chromosom.reserve(cnt > 0 ? static_cast<size_t>(cnt) : 0);
@@ -107,8 +133,12 @@ std::vector<int> genom::inverse(bool sign) const {
   return res;
 }
 
-std::pair<int, int> genom::interval(const std::set<int>& elements) const {
-  if (elements.empty()) throw NoIntervalException(*this, elements);
+namespace {
+
+// First and last position of the genes of a set in g, as genom::interval gives them.
+template <class Genes>
+std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, const Genes& elements) {
+  if (elements.empty()) throw NoIntervalException(g, elements);
   // positions by gene as inverse(false) gives them, in storage kept between calls
   std::vector<int>& inv = interval_scratch;
   int m = 0;
@@ -119,15 +149,21 @@ std::pair<int, int> genom::interval(const std::set<int>& elements) const {
   for (int e : elements) {
     const size_t a = static_cast<size_t>(std::abs(e));
     // a gene absent from this gene order can never be part of a block of it
-    if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(*this, elements);
+    if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(g, elements);
     const int p = inv[a];
     first = std::min(first, p);
     last = std::max(last, p);
   }
   if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1)
-    throw NoIntervalException(*this, elements);
+    throw NoIntervalException(g, elements);
   return {first, last};
 }
+
+}  // namespace
+
+std::pair<int, int> genom::interval(const std::set<int>& elements) const { return locate(*this, chromosom, elements); }
+
+std::pair<int, int> genom::interval(const gene_set& elements) const { return locate(*this, chromosom, elements); }
 
 void genom::decomposition(std::vector<std::set<int>>& deco) const {
   if (chromosom.empty()) return;
@@ -196,6 +232,11 @@ void reverse(genom& g, const std::set<int>& elements) {
   reverse(g, r.first, r.second);
 }
 
+void reverse(genom& g, const gene_set& elements) {
+  const std::pair<int, int> r = g.interval(elements);
+  reverse(g, r.first, r.second);
+}
+
 void transpose(genom& g, std::vector<unsigned>& t) {
   std::sort(t.begin(), t.end());
   auto& c = g.getChromosom();
@@ -210,24 +251,17 @@ void transpose(genom& g, unsigned i, unsigned j, unsigned k) {
 namespace {
 
 // Locates two gene sets; returns their (first, last) pairs in ascending order.
-std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const std::set<int>& a,
-                                                               const std::set<int>& b) {
+template <class Genes>
+std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const Genes& a, const Genes& b) {
   std::pair<int, int> x = g.interval(a);
   std::pair<int, int> y = g.interval(b);
   if (y < x) std::swap(x, y);
   return {x, y};
 }
 
-}  // namespace
-
-void transpose(genom& g, const std::set<std::set<int>>& t) {
-  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
-  auto [x, y] = locate_two(g, *t.begin(), *std::next(t.begin()));
-  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
-  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
-}
-
-void transpose(genom& g, const std::vector<std::set<int>>& transp) {
+// The vector forms: blocks that are not adjacent are reported and end the process.
+template <class Genes>
+void transpose_reporting(genom& g, const std::vector<Genes>& transp) {
   if (transp.size() != 2) fail("error: transpose called with " + std::to_string(transp.size()) + " set(s)");
   auto [x, y] = locate_two(g, transp[0], transp[1]);
   if (x.second + 1 != y.first) {
@@ -240,6 +274,26 @@ void transpose(genom& g, const std::vector<std::set<int>>& transp) {
     std::cout << "genom " << g << std::endl;
     std::exit(1);
   }
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+}  // namespace
+
+void transpose(genom& g, const std::set<std::set<int>>& t) {
+  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
+  auto [x, y] = locate_two(g, *t.begin(), *std::next(t.begin()));
+  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+void transpose(genom& g, const std::vector<std::set<int>>& transp) { transpose_reporting(g, transp); }
+
+void transpose(genom& g, const std::vector<gene_set>& transp) { transpose_reporting(g, transp); }
+
+void transpose_ordered_blocks(genom& g, const std::vector<gene_set>& t) {
+  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
+  auto [x, y] = locate_two(g, t[0], t[1]);
+  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
   transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
 }
 

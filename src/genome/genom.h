@@ -9,6 +9,13 @@
 #include <utility>
 #include <vector>
 
+// A set of genes as an ascending vector without repeats: orders, compares and prints like
+// std::set<int>, without a heap node per gene.
+using gene_set = std::vector<int>;
+
+// Sorts ascending and drops repeats, which makes a gene_set of any vector of gene numbers.
+void sort_unique_genes(std::vector<int>& v);
+
 class genom {
  public:
   genom() = default;
@@ -48,6 +55,7 @@ class genom {
   // First and last position of a gene set that forms one contiguous block; throws
   // NoIntervalException otherwise.
   std::pair<int, int> interval(const std::set<int>& elements) const;
+  std::pair<int, int> interval(const gene_set& elements) const;
 
   // Maximal increasing runs (decomposition) and maximal runs of consecutive values
   // (decomposition_strict); both append to `deco`.
@@ -69,11 +77,14 @@ std::ostream& operator<<(std::ostream& os, const genom& g);
 class NoIntervalException : public std::runtime_error {
  public:
   NoIntervalException(const genom&, const std::set<int>&) : std::runtime_error("NoIntervalException") {}
+  NoIntervalException(const genom&, const gene_set&) : std::runtime_error("NoIntervalException") {}
 };
 
 class NonConsecutiveIntervalsException : public std::runtime_error {
  public:
   NonConsecutiveIntervalsException(const genom&, const std::set<std::set<int>>&)
+      : std::runtime_error("NonConsecutiveIntervalsException") {}
+  NonConsecutiveIntervalsException(const genom&, const std::vector<gene_set>&)
       : std::runtime_error("NonConsecutiveIntervalsException") {}
 };
 
@@ -81,6 +92,7 @@ class NonConsecutiveIntervalsException : public std::runtime_error {
 void reverse(genom& g, int start, int end);
 void reverse(genom& g, const std::pair<int, int>& r);
 void reverse(genom& g, const std::set<int>& elements);
+void reverse(genom& g, const gene_set& elements);
 
 // Exchange of the adjacent blocks i..j-1 and j..k-1 (positions sorted first; `t` is left sorted).
 void transpose(genom& g, std::vector<unsigned>& t);
@@ -90,6 +102,10 @@ void transpose(genom& g, unsigned i, unsigned j, unsigned k);
 // reports them and ends the process.
 void transpose(genom& g, const std::set<std::set<int>>& t);
 void transpose(genom& g, const std::vector<std::set<int>>& transp);
+// The same two forms for gene_sets: blocks in ascending order as the set form holds them
+// (throws), and blocks in any order as the vector form (ends the process).
+void transpose_ordered_blocks(genom& g, const std::vector<gene_set>& t);
+void transpose(genom& g, const std::vector<gene_set>& transp);
 
 // Deletion (del) of id[1], or insertion of id[1] (negated and reversed if inv) between
 // the frames id[0] and id[2].

@@ -98,5 +98,7 @@ class emptyscen : public rrrmt {
 
 // Writes the genes of a set as the text forms do: number, or "-" and the name.
 void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap);
+void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap);
 // Every element x of `s` replaced by the absolute values of mapping[x].
 std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping);
+gene_set rename_set(const gene_set& s, const rename_map& mapping);

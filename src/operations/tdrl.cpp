@@ -10,34 +10,6 @@
 
 namespace {
 
-// Marks of sort_unique, by gene number.
-thread_local std::vector<unsigned char> present_scratch;
-
-// Sorts ascending and drops repeats: the gene group as an ordered set. Gene numbers that are
-// dense enough are collected by marking them, which avoids the comparison sort.
-void sort_unique(std::vector<int>& v) {
-  if (v.size() < 2) return;
-  int mx = 0;
-  for (int x : v) {
-    if (x < 0) {
-      mx = -1;
-      break;
-    }
-    mx = std::max(mx, x);
-  }
-  if (mx < 0 || static_cast<size_t>(mx) > 4 * v.size() + 64) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return;
-  }
-  std::vector<unsigned char>& present = present_scratch;
-  present.assign(static_cast<size_t>(mx) + 1, 0);
-  for (int x : v) present[static_cast<size_t>(x)] = 1;
-  v.clear();
-  for (int x = 0; x <= mx; ++x)
-    if (present[static_cast<size_t>(x)] != 0) v.push_back(x);
-}
-
 // First position that loses its first copy and one past the last that keeps it (the
 // range of the operation), for keep vectors of either representation.
 template <class Keep>
@@ -114,7 +86,7 @@ void tdrl::_init(const Keep& keep, const genom& g) {
     if (static_cast<size_t>(gene) >= _orgord.size()) _orgord.resize(static_cast<size_t>(gene) + 1, 0);
     _orgord[static_cast<size_t>(gene)] = blockidx;
   }
-  for (auto& v : _t) sort_unique(v);
+  for (auto& v : _t) sort_unique_genes(v);
   _nmap = g.get_nmap();
 }
 
@@ -258,7 +230,7 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
     genes.reserve(cnt);
     for (int x : s)
       for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
-    sort_unique(genes);
+    sort_unique_genes(genes);
     s.swap(genes);
   }
 
@@ -278,9 +250,7 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
 rrrmt_ptr tdrl::simplify() const {
   if (_t[0].empty() && _t[1].empty()) return std::make_unique<emptyscen>();
   if (!realtdl) {
-    const std::vector<std::set<int>> blocks{std::set<int>(_t[0].begin(), _t[0].end()),
-                                            std::set<int>(_t[1].begin(), _t[1].end())};
-    return std::make_unique<transp>(blocks, _nmap);
+    return std::make_unique<transp>(_t[0], _t[1], _nmap);
   }
   return clone();
 }

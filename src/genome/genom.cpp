@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -12,6 +13,8 @@ namespace {
 thread_local std::vector<int> identify_scratch;
 // Scratch positions of interval(), by gene.
 thread_local std::vector<int> interval_scratch;
+// Marks of the genes of a set while interval() looks for its block.
+thread_local std::vector<unsigned char> mark_scratch;
 // Marks of sort_unique_genes, by gene number.
 thread_local std::vector<unsigned char> present_scratch;
 
@@ -22,8 +25,31 @@ thread_local std::vector<unsigned char> present_scratch;
 
 }  // namespace
 
+bool genes_less(const gene_set& a, const gene_set& b) {
+  const size_t n = std::min(a.size(), b.size());
+  constexpr size_t block = 16;
+  size_t i = 0;
+  while (i + block <= n && std::memcmp(a.data() + i, b.data() + i, block * sizeof(int)) == 0) i += block;
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
+
+bool genes_less(const std::vector<gene_set>& a, const std::vector<gene_set>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (genes_less(a[i], b[i])) return true;
+    if (genes_less(b[i], a[i])) return false;
+  }
+  return a.size() < b.size();
+}
+
 void sort_unique_genes(std::vector<int>& v) {
   if (v.size() < 2) return;
+  bool ascending = true;
+  for (size_t i = 1; i < v.size() && ascending; ++i) ascending = v[i - 1] < v[i];
+  if (ascending) return;
   int mx = 0;
   for (int x : v) {
     if (x < 0) {
@@ -163,7 +189,28 @@ std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, co
 
 std::pair<int, int> genom::interval(const std::set<int>& elements) const { return locate(*this, chromosom, elements); }
 
-std::pair<int, int> genom::interval(const gene_set& elements) const { return locate(*this, chromosom, elements); }
+std::pair<int, int> genom::interval(const gene_set& elements) const {
+  if (elements.empty() || elements.front() < 0) return locate(*this, chromosom, elements);
+  // The genes are marked; the block must start at the first marked position and hold
+  // only marked genes. Without repeated genes in the order this is the same test as the
+  // position table's, in time of the block's start and size.
+  std::vector<unsigned char>& mark = mark_scratch;
+  const size_t top = static_cast<size_t>(elements.back());
+  if (mark.size() <= top) mark.resize(top + 1, 0);
+  for (int e : elements) mark[static_cast<size_t>(e)] = 1;
+  auto marked = [&mark](int x) {
+    const size_t a = static_cast<size_t>(std::abs(x));
+    return a < mark.size() && mark[a] != 0;
+  };
+  const size_t n = chromosom.size();
+  size_t first = 0;
+  while (first < n && !marked(chromosom[first])) ++first;
+  size_t end = first;
+  while (end < n && end - first < elements.size() && marked(chromosom[end])) ++end;
+  for (int e : elements) mark[static_cast<size_t>(e)] = 0;
+  if (end - first != elements.size()) return locate(*this, chromosom, elements);  // reports the failure
+  return {static_cast<int>(first), static_cast<int>(end) - 1};
+}
 
 void genom::decomposition(std::vector<std::set<int>>& deco) const {
   if (chromosom.empty()) return;

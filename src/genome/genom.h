@@ -16,6 +16,12 @@ using gene_set = std::vector<int>;
 // Sorts ascending and drops repeats, which makes a gene_set of any vector of gene numbers.
 void sort_unique_genes(std::vector<int>& v);
 
+// Lexicographic order of gene sets (that of std::set<int>); long equal prefixes, as nested
+// sets have them, are skipped a block at a time.
+bool genes_less(const gene_set& a, const gene_set& b);
+// The same order on lists of gene sets.
+bool genes_less(const std::vector<gene_set>& a, const std::vector<gene_set>& b);
+
 class genom {
  public:
   genom() = default;

@@ -70,10 +70,14 @@ void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
   for (const auto& op : ops) add_operation(*op, cst, w);
 }
 
+// Adds an operation to a set unless an equivalent one is there. The end is tried first: the
+// operations of a node mostly order after those of its descendants.
+void add_member(rrrmt_set& to, rrrmt_ptr op) { to.insert(to.end(), std::move(op)); }
+
 // Adds the members of `from` to `to`; an operation equivalent to one of `to` is dropped.
 void merge_into(rrrmt_set& to, rrrmt_set& from) {
   if (to.size() < from.size()) to.swap(from);
-  while (!from.empty()) to.insert(from.extract(from.begin()));
+  while (!from.empty()) to.insert(to.end(), from.extract(from.begin()));
 }
 
 // What the simplification of a sorted quotient scenario contributes to a set that takes
@@ -99,7 +103,7 @@ void add_simplified_sequence(rrrmt_ptr q, rrrmt_set& to) {
   const size_t n = res->members().size();
   if (n == 0) return;
   rrrmt_ptr r = n == 1 ? std::move(res->take_members().front()) : std::move(res);
-  if (!r->isempty()) to.insert(std::move(r));
+  if (!r->isempty()) add_member(to, std::move(r));
 }
 
 }  // namespace
@@ -146,7 +150,7 @@ class orvane2::walk {
       const itnode* n = nodes_[v];
       rrrmt_set& s = sets[v];
       if (n->children.empty()) {
-        if (ov != natural(n)) s.insert(std::make_unique<rev>(n->i.first, n->i.second, g1_));
+        if (ov != natural(n)) add_member(s, std::make_unique<rev>(n->i.first, n->i.second, g1_));
         continue;
       }
       const size_t c = n->children.size();
@@ -155,7 +159,7 @@ class orvane2::walk {
       if (n->type == 0) {
         ops.clear();
         linear_case(v, ov, &ops, nullptr);
-        for (rrrmt_ptr& op : ops) s.insert(std::move(op));
+        for (rrrmt_ptr& op : ops) add_member(s, std::move(op));
       } else {
         add_simplified_sequence(renamed_quotient(v, ov), s);
       }

@@ -98,7 +98,7 @@ void rev::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
 
 bool rev::operator<(const rrrmt* other) const {
   if (other->type() != REV) return REV < other->type();
-  return r < static_cast<const rev*>(other)->r;
+  return genes_less(r, static_cast<const rev*>(other)->r);
 }
 
 std::ostream& rev::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
@@ -184,7 +184,7 @@ rrrmt_ptr transp::mkealt() {
 
 bool transp::operator<(const rrrmt* other) const {
   if (other->type() != TRANSP) return TRANSP < other->type();
-  return t < static_cast<const transp*>(other)->t;
+  return genes_less(t, static_cast<const transp*>(other)->t);
 }
 
 std::ostream& transp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
@@ -282,7 +282,7 @@ rrrmt_ptr revtransp::mkealt() {
 
 bool revtransp::operator<(const rrrmt* other) const {
   if (other->type() != REVTRANSP) return REVTRANSP < other->type();
-  return rt < static_cast<const revtransp*>(other)->rt;
+  return genes_less(rt, static_cast<const revtransp*>(other)->rt);
 }
 
 std::ostream& revtransp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {

@@ -73,7 +73,13 @@ class rrrmt {
   virtual rrrmt_ptr simplify() const;
   virtual int type() const = 0;
   virtual std::string typestrg(unsigned d) const = 0;
+  // Moves the members of a composite scenario to `out` and leaves it without members; a
+  // basic operation has none. Lets scenarios of any nesting depth be released without recursion.
+  virtual void release_members(rrrmt_list&) {}
 };
+
+// True for the composite scenarios (unordered, ordered, alternative and their kin).
+inline bool is_composite_type(int t) { return t == UNORDERED || t == ORDERED || t == ALTERNATIVE; }
 
 inline bool HDereferenceLess::operator()(const rrrmt* a, const rrrmt* b) const { return *a < b; }
 

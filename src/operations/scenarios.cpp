@@ -76,11 +76,12 @@ bool insert_node(rrrmt_set& set, rrrmt_set::node_type nh) {
 
 // Releases the composite members of a scenario, and theirs, one level at a time: each is
 // emptied before it is destroyed, so that no destructor recurses into nested scenarios.
+// A member may be null: a sequence whose only member was handed on by simplify().
 template <typename Members>
 void release_nested(Members& members, rrrmt_list& (*take)(Members&, rrrmt_list&)) {
   bool nested = false;
   for (const auto& m : members) {
-    if (is_composite_type(m->type())) {
+    if (m && is_composite_type(m->type())) {
       nested = true;
       break;
     }
@@ -91,7 +92,7 @@ void release_nested(Members& members, rrrmt_list& (*take)(Members&, rrrmt_list&)
   while (!pending.empty()) {
     rrrmt_ptr r = std::move(pending.back());
     pending.pop_back();
-    r->release_members(pending);
+    if (r) r->release_members(pending);
   }
 }
 

@@ -164,7 +164,8 @@ namespace {
 // First and last position of the genes of a set in g, as genom::interval gives them.
 template <class Genes>
 std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, const Genes& elements) {
-  if (elements.empty()) throw NoIntervalException(g, elements);
+  auto failure = [&] { return NoIntervalException(g, std::set<int>(elements.begin(), elements.end())); };
+  if (elements.empty()) throw failure();
   // positions by gene as inverse(false) gives them, in storage kept between calls
   std::vector<int>& inv = interval_scratch;
   int m = 0;
@@ -175,13 +176,12 @@ std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, co
   for (int e : elements) {
     const size_t a = static_cast<size_t>(std::abs(e));
     // a gene absent from this gene order can never be part of a block of it
-    if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(g, elements);
+    if (a >= inv.size() || inv[a] == INT_MAX) throw failure();
     const int p = inv[a];
     first = std::min(first, p);
     last = std::max(last, p);
   }
-  if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1)
-    throw NoIntervalException(g, elements);
+  if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1) throw failure();
   return {first, last};
 }
 
@@ -189,7 +189,7 @@ std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, co
 
 std::pair<int, int> genom::interval(const std::set<int>& elements) const { return locate(*this, chromosom, elements); }
 
-std::pair<int, int> genom::interval(const gene_set& elements) const {
+std::pair<int, int> genom::interval_of(const gene_set& elements) const {
   if (elements.empty() || elements.front() < 0) return locate(*this, chromosom, elements);
   // The genes are marked; the block must start at the first marked position and hold
   // only marked genes. Without repeated genes in the order this is the same test as the
@@ -280,7 +280,7 @@ void reverse(genom& g, const std::set<int>& elements) {
 }
 
 void reverse(genom& g, const gene_set& elements) {
-  const std::pair<int, int> r = g.interval(elements);
+  const std::pair<int, int> r = g.interval_of(elements);
   reverse(g, r.first, r.second);
 }
 
@@ -297,11 +297,14 @@ void transpose(genom& g, unsigned i, unsigned j, unsigned k) {
 
 namespace {
 
+std::pair<int, int> block_of(const genom& g, const std::set<int>& s) { return g.interval(s); }
+std::pair<int, int> block_of(const genom& g, const gene_set& s) { return g.interval_of(s); }
+
 // Locates two gene sets; returns their (first, last) pairs in ascending order.
 template <class Genes>
 std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const Genes& a, const Genes& b) {
-  std::pair<int, int> x = g.interval(a);
-  std::pair<int, int> y = g.interval(b);
+  std::pair<int, int> x = block_of(g, a);
+  std::pair<int, int> y = block_of(g, b);
   if (y < x) std::swap(x, y);
   return {x, y};
 }
@@ -340,7 +343,11 @@ void transpose(genom& g, const std::vector<gene_set>& transp) { transpose_report
 void transpose_ordered_blocks(genom& g, const std::vector<gene_set>& t) {
   if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
   auto [x, y] = locate_two(g, t[0], t[1]);
-  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
+  if (x.second + 1 != y.first) {
+    std::set<std::set<int>> sets;
+    for (const gene_set& b : t) sets.emplace(b.begin(), b.end());
+    throw NonConsecutiveIntervalsException(g, sets);
+  }
   transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
 }
 

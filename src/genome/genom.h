@@ -61,7 +61,8 @@ class genom {
   // First and last position of a gene set that forms one contiguous block; throws
   // NoIntervalException otherwise.
   std::pair<int, int> interval(const std::set<int>& elements) const;
-  std::pair<int, int> interval(const gene_set& elements) const;
+  // The same for a gene_set.
+  std::pair<int, int> interval_of(const gene_set& elements) const;
 
   // Maximal increasing runs (decomposition) and maximal runs of consecutive values
   // (decomposition_strict); both append to `deco`.
@@ -83,14 +84,11 @@ std::ostream& operator<<(std::ostream& os, const genom& g);
 class NoIntervalException : public std::runtime_error {
  public:
   NoIntervalException(const genom&, const std::set<int>&) : std::runtime_error("NoIntervalException") {}
-  NoIntervalException(const genom&, const gene_set&) : std::runtime_error("NoIntervalException") {}
 };
 
 class NonConsecutiveIntervalsException : public std::runtime_error {
  public:
   NonConsecutiveIntervalsException(const genom&, const std::set<std::set<int>>&)
-      : std::runtime_error("NonConsecutiveIntervalsException") {}
-  NonConsecutiveIntervalsException(const genom&, const std::vector<gene_set>&)
       : std::runtime_error("NonConsecutiveIntervalsException") {}
 };
 

@@ -1,6 +1,7 @@
 // Cost functions: the weight of a single operation.
 #pragma once
 
+#include <array>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,7 +19,7 @@ class costfoo {
 class costfoo_by_type : public costfoo {
  public:
   costfoo_by_type() = default;
-  void set(const std::string& tpe, float c) { _cost[tpe] = c; }
+  void set(const std::string& tpe, float c);
   // The weight stored under `tpe`; a missing key ends the process.
   float get(const std::string& tpe) const;
   float operator[](const rrrmt* r) const override;
@@ -26,6 +27,11 @@ class costfoo_by_type : public costfoo {
 
  private:
   std::map<std::string, float, std::less<>> _cost;
+  // Weights of the operation types whose short name does not depend on the object (by type
+  // code), so that pricing them needs no name lookup; the flags say which are set.
+  static constexpr int kTypes = 9;
+  std::array<float, kTypes> _by_code{};
+  std::array<bool, kTypes> _has_code{};
 };
 
 // Every operation costs 1.

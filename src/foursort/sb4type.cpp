@@ -94,7 +94,7 @@ bool finish_in_one_step(genom& temp, const genom& iota, const std::vector<int>& 
 struct workspace {
   std::vector<unsigned> start;  // first position of every increasing run, then the size
   std::vector<int> new_chromo;
-  std::vector<bool> sf;
+  std::vector<unsigned char> sf;
   rename_map temp_to_pi_map;
 };
 thread_local workspace ws;
@@ -116,7 +116,7 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
   std::vector<int>& new_chromo = ws.new_chromo;
   new_chromo.clear();
-  std::vector<bool>& sf = ws.sf;
+  std::vector<unsigned char>& sf = ws.sf;
   sf.clear();
   for (unsigned i = 0; i < f; ++i) {
     unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
@@ -128,7 +128,7 @@ void tdrl_step(genom& temp, unsigned mis, rrrmt_list& rrrmts) {
   }
   if (r % 2 == 1) {
     new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
-    sf.insert(sf.end(), start[h] - start[h - 1], true);
+    sf.insert(sf.end(), start[h] - start[h - 1], static_cast<unsigned char>(1));
   }
   temp.getChromosom().swap(new_chromo);
 
@@ -209,7 +209,7 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
   }
 }
 
-void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
+void sort_by_4type_positions(const genom& pi, const genom& sigma, rrrmt_ptr& scenario) {
   if (pi.size() != sigma.size()) {
     fatal_message m;
     m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
@@ -227,24 +227,28 @@ void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
   pii.getChromosom().swap(cr_ipi);
   pii.set_nmap(pi.get_nmap());
 
+  // temp holds positions of pi
   const genom temp = multiply(pii, sigma);
   rrrmt_list rhos;
   sort_by_4type(temp, rhos);
 
+  // the steps lead from the identity to temp when taken last found first; on the elements
+  // of pi they lead from pi to sigma
+  auto res = std::make_unique<ordered>(rrrmt_list{}, false);
+  for (size_t k = rhos.size(); k > 0; --k) res->push_back(std::move(rhos[k - 1]));
+  scenario = std::move(res);
+}
+
+void sort_by_4type(genom pi, genom sigma, rrrmt_ptr& scenario) {
+  rrrmt_ptr steps;
+  sort_by_4type_positions(pi, sigma, steps);
+  if (!steps) return;
+
+  const unsigned n = pi.size();
   rename_map& temp_to_pi_map = ws.temp_to_pi_map;
   temp_to_pi_map.resize(static_cast<size_t>(n) + 1);
   for (auto& genes : temp_to_pi_map) genes.clear();
-  for (unsigned i = 0; i < n; ++i) {
-    const int x = std::abs(temp[i]);
-    temp_to_pi_map[static_cast<size_t>(x)].push_back(std::abs(pi[static_cast<unsigned>(x - 1)]));
-  }
-
-  // the steps lead from the identity to temp when taken last found first; carried over to
-  // genes they lead from pi to sigma
-  auto res = std::make_unique<ordered>(rrrmt_list{}, false);
-  for (size_t k = rhos.size(); k > 0; --k) {
-    rhos[k - 1]->rename(temp_to_pi_map, pi.get_nmap(), n);
-    res->push_back(std::move(rhos[k - 1]));
-  }
-  scenario = std::move(res);
+  for (unsigned x = 1; x <= n; ++x) temp_to_pi_map[x].push_back(std::abs(pi[x - 1]));
+  steps->rename(temp_to_pi_map, pi.get_nmap(), n);
+  scenario = std::move(steps);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -11,10 +12,63 @@ namespace {
 
 // Scratch inverse of identify_g, reused while the gene count stays the same.
 thread_local std::vector<int> identify_scratch;
+// Scratch positions of interval(), by gene.
+thread_local std::vector<int> interval_scratch;
+// Marks of the genes of a set while interval() looks for its block.
+thread_local std::vector<unsigned char> mark_scratch;
+// Marks of sort_unique_genes, by gene number.
+thread_local std::vector<unsigned char> present_scratch;
 
 [[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
 
 }  // namespace
+
+bool genes_less(const gene_set& a, const gene_set& b) {
+  const size_t n = std::min(a.size(), b.size());
+  constexpr size_t block = 16;
+  size_t i = 0;
+  while (i + block <= n && std::memcmp(a.data() + i, b.data() + i, block * sizeof(int)) == 0) i += block;
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
+
+bool genes_less(const std::vector<gene_set>& a, const std::vector<gene_set>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (genes_less(a[i], b[i])) return true;
+    if (genes_less(b[i], a[i])) return false;
+  }
+  return a.size() < b.size();
+}
+
+void sort_unique_genes(std::vector<int>& v) {
+  if (v.size() < 2) return;
+  bool ascending = true;
+  for (size_t i = 1; i < v.size() && ascending; ++i) ascending = v[i - 1] < v[i];
+  if (ascending) return;
+  int mx = 0;
+  for (int x : v) {
+    if (x < 0) {
+      mx = -1;
+      break;
+    }
+    mx = std::max(mx, x);
+  }
+  // gene numbers that are dense enough are collected by marking them, without a comparison sort
+  if (mx < 0 || static_cast<size_t>(mx) > 4 * v.size() + 64) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return;
+  }
+  std::vector<unsigned char>& present = present_scratch;
+  present.assign(static_cast<size_t>(mx) + 1, 0);
+  for (int x : v) present[static_cast<size_t>(x)] = 1;
+  v.clear();
+  for (int x = 0; x <= mx; ++x)
+    if (present[static_cast<size_t>(x)] != 0) v.push_back(x);
+}
 
 genom::genom(int cnt, char c, bool inv) : circular(c) {
   chromosom.reserve(cnt > 0 ? static_cast<size_t>(cnt) : 0);
@@ -103,21 +157,57 @@ std::vector<int> genom::inverse(bool sign) const {
   return res;
 }
 
-std::pair<int, int> genom::interval(const std::set<int>& elements) const {
-  if (elements.empty()) throw NoIntervalException(*this, elements);
-  const std::vector<int> inv = inverse(true);
+namespace {
+
+// First and last position of the genes of a set in g, as genom::interval gives them.
+template <class Genes>
+std::pair<int, int> locate(const genom& g, const std::vector<int>& chromosom, const Genes& elements) {
+  auto failure = [&] { return NoIntervalException(g, std::set<int>(elements.begin(), elements.end())); };
+  if (elements.empty()) throw failure();
+  // positions by gene as inverse(false) gives them, in storage kept between calls
+  std::vector<int>& inv = interval_scratch;
+  int m = 0;
+  for (int x : chromosom) m = std::max(m, std::abs(x));
+  inv.assign(static_cast<size_t>(m) + 1, INT_MAX);
+  for (size_t i = 0; i < chromosom.size(); ++i) inv[static_cast<size_t>(std::abs(chromosom[i]))] = static_cast<int>(i);
   int first = INT_MAX, last = INT_MIN;
   for (int e : elements) {
     const size_t a = static_cast<size_t>(std::abs(e));
     // a gene absent from this gene order can never be part of a block of it
-    if (a >= inv.size() || inv[a] == INT_MAX) throw NoIntervalException(*this, elements);
-    const int p = std::abs(inv[a]);
+    if (a >= inv.size() || inv[a] == INT_MAX) throw failure();
+    const int p = inv[a];
     first = std::min(first, p);
     last = std::max(last, p);
   }
-  if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1)
-    throw NoIntervalException(*this, elements);
+  if (static_cast<long long>(last) - first != static_cast<long long>(elements.size()) - 1) throw failure();
   return {first, last};
+}
+
+}  // namespace
+
+std::pair<int, int> genom::interval(const std::set<int>& elements) const { return locate(*this, chromosom, elements); }
+
+std::pair<int, int> genom::interval_of(const gene_set& elements) const {
+  if (elements.empty() || elements.front() < 0) return locate(*this, chromosom, elements);
+  // The genes are marked; the block must start at the first marked position and hold
+  // only marked genes. Without repeated genes in the order this is the same test as the
+  // position table's, in time of the block's start and size.
+  std::vector<unsigned char>& mark = mark_scratch;
+  const size_t top = static_cast<size_t>(elements.back());
+  if (mark.size() <= top) mark.resize(top + 1, 0);
+  for (int e : elements) mark[static_cast<size_t>(e)] = 1;
+  auto marked = [&mark](int x) {
+    const size_t a = static_cast<size_t>(std::abs(x));
+    return a < mark.size() && mark[a] != 0;
+  };
+  const size_t n = chromosom.size();
+  size_t first = 0;
+  while (first < n && !marked(chromosom[first])) ++first;
+  size_t end = first;
+  while (end < n && end - first < elements.size() && marked(chromosom[end])) ++end;
+  for (int e : elements) mark[static_cast<size_t>(e)] = 0;
+  if (end - first != elements.size()) return locate(*this, chromosom, elements);  // reports the failure
+  return {static_cast<int>(first), static_cast<int>(end) - 1};
 }
 
 void genom::decomposition(std::vector<std::set<int>>& deco) const {
@@ -187,6 +277,11 @@ void reverse(genom& g, const std::set<int>& elements) {
   reverse(g, r.first, r.second);
 }
 
+void reverse(genom& g, const gene_set& elements) {
+  const std::pair<int, int> r = g.interval_of(elements);
+  reverse(g, r.first, r.second);
+}
+
 void transpose(genom& g, std::vector<unsigned>& t) {
   std::sort(t.begin(), t.end());
   auto& c = g.getChromosom();
@@ -200,25 +295,21 @@ void transpose(genom& g, unsigned i, unsigned j, unsigned k) {
 
 namespace {
 
+std::pair<int, int> block_of(const genom& g, const std::set<int>& s) { return g.interval(s); }
+std::pair<int, int> block_of(const genom& g, const gene_set& s) { return g.interval_of(s); }
+
 // Locates two gene sets; returns their (first, last) pairs in ascending order.
-std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const std::set<int>& a,
-                                                               const std::set<int>& b) {
-  std::pair<int, int> x = g.interval(a);
-  std::pair<int, int> y = g.interval(b);
+template <class Genes>
+std::pair<std::pair<int, int>, std::pair<int, int>> locate_two(const genom& g, const Genes& a, const Genes& b) {
+  std::pair<int, int> x = block_of(g, a);
+  std::pair<int, int> y = block_of(g, b);
   if (y < x) std::swap(x, y);
   return {x, y};
 }
 
-}  // namespace
-
-void transpose(genom& g, const std::set<std::set<int>>& t) {
-  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
-  auto [x, y] = locate_two(g, *t.begin(), *std::next(t.begin()));
-  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
-  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
-}
-
-void transpose(genom& g, const std::vector<std::set<int>>& transp) {
+// The vector forms: blocks that are not adjacent are reported and end the process.
+template <class Genes>
+void transpose_reporting(genom& g, const std::vector<Genes>& transp) {
   if (transp.size() != 2) fail("error: transpose called with " + std::to_string(transp.size()) + " set(s)");
   auto [x, y] = locate_two(g, transp[0], transp[1]);
   if (x.second + 1 != y.first) {
@@ -231,6 +322,30 @@ void transpose(genom& g, const std::vector<std::set<int>>& transp) {
     }
     m.out() << "genom " << g << '\n';
     m.raise();
+  }
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+}  // namespace
+
+void transpose(genom& g, const std::set<std::set<int>>& t) {
+  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
+  auto [x, y] = locate_two(g, *t.begin(), *std::next(t.begin()));
+  if (x.second + 1 != y.first) throw NonConsecutiveIntervalsException(g, t);
+  transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
+}
+
+void transpose(genom& g, const std::vector<std::set<int>>& transp) { transpose_reporting(g, transp); }
+
+void transpose(genom& g, const std::vector<gene_set>& transp) { transpose_reporting(g, transp); }
+
+void transpose_ordered_blocks(genom& g, const std::vector<gene_set>& t) {
+  if (t.size() != 2) fail("error: transpose called with " + std::to_string(t.size()) + " set(s)");
+  auto [x, y] = locate_two(g, t[0], t[1]);
+  if (x.second + 1 != y.first) {
+    std::set<std::set<int>> sets;
+    for (const gene_set& b : t) sets.emplace(b.begin(), b.end());
+    throw NonConsecutiveIntervalsException(g, sets);
   }
   transpose(g, static_cast<unsigned>(x.first), static_cast<unsigned>(y.first), static_cast<unsigned>(y.second + 1));
 }

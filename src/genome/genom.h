@@ -9,6 +9,19 @@
 #include <utility>
 #include <vector>
 
+// A set of genes as an ascending vector without repeats: orders, compares and prints like
+// std::set<int>, without a heap node per gene.
+using gene_set = std::vector<int>;
+
+// Sorts ascending and drops repeats, which makes a gene_set of any vector of gene numbers.
+void sort_unique_genes(std::vector<int>& v);
+
+// Lexicographic order of gene sets (that of std::set<int>); long equal prefixes, as nested
+// sets have them, are skipped a block at a time.
+bool genes_less(const gene_set& a, const gene_set& b);
+// The same order on lists of gene sets.
+bool genes_less(const std::vector<gene_set>& a, const std::vector<gene_set>& b);
+
 class genom {
  public:
   genom() = default;
@@ -48,6 +61,8 @@ class genom {
   // First and last position of a gene set that forms one contiguous block; throws
   // NoIntervalException otherwise.
   std::pair<int, int> interval(const std::set<int>& elements) const;
+  // The same for a gene_set.
+  std::pair<int, int> interval_of(const gene_set& elements) const;
 
   // Maximal increasing runs (decomposition) and maximal runs of consecutive values
   // (decomposition_strict); both append to `deco`.
@@ -81,6 +96,7 @@ class NonConsecutiveIntervalsException : public std::runtime_error {
 void reverse(genom& g, int start, int end);
 void reverse(genom& g, const std::pair<int, int>& r);
 void reverse(genom& g, const std::set<int>& elements);
+void reverse(genom& g, const gene_set& elements);
 
 // Exchange of the adjacent blocks i..j-1 and j..k-1 (positions sorted first; `t` is left sorted).
 void transpose(genom& g, std::vector<unsigned>& t);
@@ -90,6 +106,10 @@ void transpose(genom& g, unsigned i, unsigned j, unsigned k);
 // reports them and ends the process.
 void transpose(genom& g, const std::set<std::set<int>>& t);
 void transpose(genom& g, const std::vector<std::set<int>>& transp);
+// The same two forms for gene_sets: blocks in ascending order as the set form holds them
+// (throws), and blocks in any order as the vector form (ends the process).
+void transpose_ordered_blocks(genom& g, const std::vector<gene_set>& t);
+void transpose(genom& g, const std::vector<gene_set>& transp);
 
 // Deletion (del) of id[1], or insertion of id[1] (negated and reversed if inv) between
 // the frames id[0] and id[2].

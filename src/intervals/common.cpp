@@ -29,12 +29,17 @@ struct tree_scratch {
 struct quotient_scratch {
   std::vector<int> bucket;
 };
+struct sort_scratch {
+  std::vector<int> count;
+  std::vector<interval_t> tmp;
+};
 
 thread_local generator_scratch gen_s;
 thread_local canonical_scratch can_s;
 thread_local strong_scratch str_s;
 thread_local tree_scratch tree_s;
 thread_local quotient_scratch quot_s;
+thread_local sort_scratch sort_s;
 // One integer stack shared by the bracket and bound computations (none of them nests).
 thread_local std::vector<int> stack_s;
 
@@ -261,12 +266,46 @@ bool cmp_interval_first(const interval_t& a, const interval_t& b) { return a.fir
 bool cmp_interval_second(const interval_t& a, const interval_t& b) { return a.second < b.second; }
 
 void sort_intervals(std::vector<interval_t>& intervals) {
-  // Lambdas let the comparisons inline; the order is that of the two named comparators.
-  std::stable_sort(intervals.begin(), intervals.end(),
-                   [](const interval_t& a, const interval_t& b) { return cmp_interval_second(a, b); });
-  std::reverse(intervals.begin(), intervals.end());
-  std::stable_sort(intervals.begin(), intervals.end(),
-                   [](const interval_t& a, const interval_t& b) { return cmp_interval_first(a, b); });
+  // Ascending first positions, and on equal first positions descending second ones: the
+  // order of a stable sort by second positions, reversed, then a stable sort by first
+  // positions. Entries equal in both are interchangeable. Positions are small non-negative
+  // numbers, so two counting passes do it: by descending second, then stably by first.
+  const std::size_t m = intervals.size();
+  if (m < 2) return;
+  int lo = INT_MAX, hi = INT_MIN;
+  for (const interval_t& x : intervals) {
+    lo = std::min({lo, x.first, x.second});
+    hi = std::max({hi, x.first, x.second});
+  }
+  const std::size_t span = static_cast<std::size_t>(static_cast<long long>(hi) - lo) + 1;
+  if (lo < 0 || span > 4 * m + 64) {
+    std::sort(intervals.begin(), intervals.end(), [](const interval_t& a, const interval_t& b) {
+      return cmp_interval_first(a, b) || (a.first == b.first && cmp_interval_second(b, a));
+    });
+    return;
+  }
+  std::vector<int>& count = sort_s.count;
+  std::vector<interval_t>& tmp = sort_s.tmp;
+  tmp.resize(m);
+  count.assign(span + 1, 0);
+  for (const interval_t& x : intervals) ++count[static_cast<std::size_t>(hi - x.second) + 1];
+  for (std::size_t k = 1; k <= span; ++k) count[k] += count[k - 1];
+  for (const interval_t& x : intervals) tmp[static_cast<std::size_t>(count[static_cast<std::size_t>(hi - x.second)]++)] = x;
+  count.assign(span + 1, 0);
+  for (const interval_t& x : tmp) ++count[static_cast<std::size_t>(x.first - lo) + 1];
+  for (std::size_t k = 1; k <= span; ++k) count[k] += count[k - 1];
+  for (const interval_t& x : tmp) intervals[static_cast<std::size_t>(count[static_cast<std::size_t>(x.first - lo)]++)] = x;
+}
+
+itnode_struct::~itnode_struct() {
+  if (children.empty()) return;
+  std::vector<std::unique_ptr<itnode_struct>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<itnode_struct> n = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : n->children) pending.push_back(std::move(c));
+    n->children.clear();
+  }
 }
 
 void init_itnode(const interval_t& i, itnode* parent, std::unique_ptr<itnode>& n) {
@@ -308,51 +347,68 @@ void interval_tree(const genom& g1, const genom& g2, unsigned n, std::unique_ptr
   interval_tree_sign(itroot.get(), g);
 }
 
-void interval_tree_type(itnode* p, const std::vector<int>& r, const std::vector<int>& l, const genom& g) {
-  p->type = 1;
-  bool linear = true;
-  if (p->children.size() > 2) {
-    // Linear exactly when the first two children together form a common interval.
-    const int a = p->children[0]->i.first + 1;
-    const int b = p->children[1]->i.second + 1;
-    if (l[b] > a || a > b || r[a] < b) linear = false;
-  }
-  if (linear) {
-    p->type = 0;
-    if (p->children.empty()) {
-      p->sign = g[static_cast<unsigned>(p->i.first)] < 1 ? 1 : 0;
-    } else {
-      const int first = std::abs(g[static_cast<unsigned>(p->children[0]->i.first)]);
-      const int second = std::abs(g[static_cast<unsigned>(p->children[1]->i.first)]);
-      p->sign = second <= first ? 1 : 0;
+void interval_tree_type(itnode* root, const std::vector<int>& r, const std::vector<int>& l, const genom& g) {
+  // pre-order with an explicit stack: a node's type is settled before its children's
+  std::vector<itnode*> pending{root};
+  while (!pending.empty()) {
+    itnode* p = pending.back();
+    pending.pop_back();
+    p->type = 1;
+    bool linear = true;
+    if (p->children.size() > 2) {
+      // Linear exactly when the first two children together form a common interval.
+      const int a = p->children[0]->i.first + 1;
+      const int b = p->children[1]->i.second + 1;
+      if (l[b] > a || a > b || r[a] < b) linear = false;
     }
-  }
-  for (auto& c : p->children) interval_tree_type(c.get(), r, l, g);
-}
-
-void interval_tree_sign(itnode* p, const genom& g) {
-  if (p->type == 1) {
-    if (p->parent == nullptr) {
-      p->sign = 0;
-    } else if (p->parent->type == 1) {
-      p->sign = -1;
-    } else {
-      p->sign = p->parent->sign;
+    if (linear) {
+      p->type = 0;
+      if (p->children.empty()) {
+        p->sign = g[static_cast<unsigned>(p->i.first)] < 1 ? 1 : 0;
+      } else {
+        const int first = std::abs(g[static_cast<unsigned>(p->children[0]->i.first)]);
+        const int second = std::abs(g[static_cast<unsigned>(p->children[1]->i.first)]);
+        p->sign = second <= first ? 1 : 0;
+      }
     }
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
   }
-  for (auto& c : p->children) interval_tree_sign(c.get(), g);
 }
 
-void interval_tree_free(std::unique_ptr<itnode>& p) {
-  if (!p) return;
-  for (auto& c : p->children) interval_tree_free(c);
-  p->children.clear();
-  p.reset();
+void interval_tree_sign(itnode* root, const genom&) {
+  // pre-order: a prime node takes the sign of its parent, which is settled first
+  std::vector<itnode*> pending{root};
+  while (!pending.empty()) {
+    itnode* p = pending.back();
+    pending.pop_back();
+    if (p->type == 1) {
+      if (p->parent == nullptr) {
+        p->sign = 0;
+      } else if (p->parent->type == 1) {
+        p->sign = -1;
+      } else {
+        p->sign = p->parent->sign;
+      }
+    }
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
+  }
 }
 
-void interval_tree_nodes(itnode* p, std::list<itnode*>& result, bool leaves) {
-  for (auto& c : p->children) interval_tree_nodes(c.get(), result, leaves);
-  if (leaves || !p->children.empty()) result.push_back(p);
+void interval_tree_free(std::unique_ptr<itnode>& p) { p.reset(); }
+
+void interval_tree_nodes(itnode* root, std::list<itnode*>& result, bool leaves) {
+  // post-order with an explicit stack of (node, number of children visited)
+  std::vector<std::pair<itnode*, size_t>> pending{{root, 0}};
+  while (!pending.empty()) {
+    auto& [p, next] = pending.back();
+    if (next < p->children.size()) {
+      itnode* c = p->children[next++].get();
+      pending.emplace_back(c, 0);
+      continue;
+    }
+    if (leaves || !p->children.empty()) result.push_back(p);
+    pending.pop_back();
+  }
 }
 
 void quotient_permutation(genom& quot, unsigned n) {

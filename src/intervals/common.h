@@ -26,6 +26,12 @@ bool cmp_interval_second(const interval_t& a, const interval_t& b);
 
 // A node of the strong interval tree; it owns its children.
 struct itnode_struct {
+  itnode_struct() = default;
+  itnode_struct(const itnode_struct&) = delete;
+  itnode_struct& operator=(const itnode_struct&) = delete;
+  // Releases the subtree without recursion, so that a tree of any depth can go.
+  ~itnode_struct();
+
   itnode_struct* parent = nullptr;
   std::vector<std::unique_ptr<itnode_struct>> children;
   interval_t i{0, 0};

@@ -14,17 +14,9 @@ namespace {
 constexpr float NA = FLT_MAX;
 
 using node_result = orvane2::node_result;
+using choice = orvane2::choice;
 
 int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
-
-// Child weights of a linear node: a(j) in the node's natural orientation, b(j) mirrored.
-struct child_weights {
-  child_weights(const itnode* n, const node_result& r) : res(r), sigma(natural(n)) {}
-  float a(size_t j) const { return res.children[j].dps[sigma]; }
-  float b(size_t j) const { return res.children[j].dps[1 - sigma]; }
-  const node_result& res;
-  int sigma;
-};
 
 // The step's weight is the least candidate weight; its scenario is the first candidate of
 // that weight that applies (one that does not apply is empty and is dropped by `insert`).
@@ -78,287 +70,471 @@ void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
   for (const auto& op : ops) add_operation(*op, cst, w);
 }
 
+// Adds an operation to a set unless an equivalent one is there. The end is tried first: the
+// operations of a node mostly order after those of its descendants.
+void add_member(rrrmt_set& to, rrrmt_ptr op) { to.insert(to.end(), std::move(op)); }
+
+// Adds the members of `from` to `to`; an operation equivalent to one of `to` is dropped.
+void merge_into(rrrmt_set& to, rrrmt_set& from) {
+  if (to.size() < from.size()) to.swap(from);
+  while (!from.empty()) to.insert(to.end(), from.extract(from.begin()));
+}
+
+// What the simplification of a sorted quotient scenario contributes to a set that takes
+// its members: the sequence itself, its single operation, or nothing when it is empty.
+void add_simplified_sequence(rrrmt_ptr q, rrrmt_set& to) {
+  auto* seq = static_cast<ordered*>(q.get());
+  auto res = std::make_unique<ordered>();
+  for (rrrmt_ptr& m : seq->take_members()) {
+    const int t = m->type();
+    // these simplify to a copy of themselves
+    if (t == REV || t == TRANSP || t == REVTRANSP) {
+      res->push_back(std::move(m));
+    } else {
+      rrrmt_ptr s = m->simplify();
+      auto* inner = s->type() == ORDERED ? static_cast<ordered*>(s.get()) : nullptr;
+      if (inner != nullptr) {
+        for (rrrmt_ptr& x : inner->take_members()) res->push_back(std::move(x));
+      } else {
+        res->push_back(std::move(s));
+      }
+    }
+  }
+  const size_t n = res->members().size();
+  if (n == 0) return;
+  rrrmt_ptr r = n == 1 ? std::move(res->take_members().front()) : std::move(res);
+  if (!r->isempty()) add_member(to, std::move(r));
+}
+
 }  // namespace
 
+// The walk over the strong interval tree of one pair. Nodes are numbered in breadth-first
+// order, so that the children of a node have consecutive numbers above their parent's:
+// the bottom-up passes run from the last number to the first, the top-down ones the other
+// way, and no pass recurses, whatever the depth of the tree.
+class orvane2::walk {
+ public:
+  walk(const genom& g1, const genom& g2, const costfoo* cst) : g1_(g1), cst_(cst) {
+    g_ = g2.identify_g(g1);
+    g_.set_nmap(g1.get_nmap());
+    interval_tree(g1, g2, g1.size(), root_);
+    number_nodes();
+    res_.resize(nodes_.size());
+    for (size_t v = nodes_.size(); v-- > 0;) {
+      const itnode* n = nodes_[v];
+      if (n->children.empty()) {
+        leaf(v);
+      } else if (n->type == 0) {
+        linear(v);
+      } else {
+        prime(v);
+      }
+    }
+  }
+  ~walk() { interval_tree_free(root_); }
+  walk(const walk&) = delete;
+  walk& operator=(const walk&) = delete;
+
+  weights root_weights() const { return res_[0].dps; }
+
+  // The simplified scenario of orientation index o: every node contributes the members its
+  // scenario would have after simplification, and the sets of the children are merged into
+  // their parent's set instead of being copied and simplified again at every level.
+  rrrmt_ptr simplified(int o) {
+    request(o);
+    std::vector<rrrmt_set> sets(nodes_.size());
+    rrrmt_list ops;
+    for (size_t v = nodes_.size(); v-- > 0;) {
+      const int ov = req_[v];
+      if (ov < 0) continue;
+      const itnode* n = nodes_[v];
+      rrrmt_set& s = sets[v];
+      if (n->children.empty()) {
+        if (ov != natural(n)) add_member(s, std::make_unique<rev>(n->i.first, n->i.second, g1_));
+        continue;
+      }
+      const size_t c = n->children.size();
+      if (n->type == 0 && res_[v].how[ov].candidate < 0) continue;
+      for (size_t k = 0; k < c; ++k) merge_into(s, sets[first_[v] + k]);
+      if (n->type == 0) {
+        ops.clear();
+        linear_case(v, ov, &ops, nullptr);
+        for (rrrmt_ptr& op : ops) add_member(s, std::move(op));
+      } else {
+        add_simplified_sequence(renamed_quotient(v, ov), s);
+      }
+    }
+    rrrmt_set& root = sets[0];
+    if (root.empty()) return std::make_unique<emptyscen>();
+    if (root.size() == 1) return std::move(root.extract(root.begin()).value());
+    return std::make_unique<unordered>(std::move(root));
+  }
+
+  // The scenario of orientation index o as the node-by-node combination builds it: a node's
+  // operations and its children's scenarios in one set, wrapped and simplified per step.
+  rrrmt_ptr nested(int o) {
+    request(o);
+    std::vector<rrrmt_ptr> scen(nodes_.size());
+    rrrmt_list ops;
+    for (size_t v = nodes_.size(); v-- > 0;) {
+      const int ov = req_[v];
+      if (ov < 0) continue;
+      const itnode* n = nodes_[v];
+      const size_t c = n->children.size();
+      if (c == 0) {
+        if (ov == natural(n)) {
+          scen[v] = std::make_unique<emptyscen>();
+        } else {
+          scen[v] = std::make_unique<rev>(n->i.first, n->i.second, g1_);
+        }
+        continue;
+      }
+      if (n->type != 0) {
+        auto set = std::make_unique<unordered>();
+        for (size_t k = 0; k < c; ++k) set->insert(std::move(scen[first_[v] + k]));
+        set->insert(renamed_quotient(v, ov));
+        scen[v] = std::move(set);
+        continue;
+      }
+      const choice how = res_[v].how[ov];
+      rrrmt_ptr s;
+      if (how.candidate < 0) {
+        s = wrap_simplified(nullptr);
+      } else {
+        ops.clear();
+        linear_case(v, ov, &ops, nullptr);
+        auto u = std::make_unique<unordered>();
+        for (auto& op : ops) u->insert(std::move(op));
+        for (size_t k = 0; k < c; ++k) u->insert(std::move(scen[first_[v] + k]));
+        // steps 1 to 3 simplify their candidate; step 0 keeps the plain set
+        s = how.step == 0 ? std::move(u) : wrap_simplified(std::move(u));
+      }
+      auto alt = std::make_unique<alternative>();
+      alt->insert(std::move(s));
+      scen[v] = std::move(alt);
+    }
+    return std::move(scen[0]);
+  }
+
+ private:
+  void number_nodes() {
+    nodes_.clear();
+    first_.clear();
+    nodes_.push_back(root_.get());
+    for (size_t v = 0; v < nodes_.size(); ++v) {
+      first_.push_back(nodes_.size());
+      for (const auto& ch : nodes_[v]->children) nodes_.push_back(ch.get());
+    }
+  }
+
+  const node_result& child(size_t v, size_t k) const { return res_[first_[v] + k]; }
+
+  // Orientation index every node is built in, -1 for nodes whose scenario is not used.
+  void request(int o) {
+    req_.assign(nodes_.size(), -1);
+    req_[0] = o;
+    std::vector<int> orient;
+    for (size_t v = 0; v < nodes_.size(); ++v) {
+      const itnode* n = nodes_[v];
+      const int ov = req_[v];
+      if (ov < 0 || n->children.empty()) continue;
+      const size_t c = n->children.size();
+      if (n->type != 0) {
+        for (size_t k = 0; k < c; ++k) req_[first_[v] + k] = res_[v].orient[k];
+        continue;
+      }
+      if (res_[v].how[ov].candidate < 0) continue;  // the node's scenario is empty
+      orient.assign(c, natural(n));
+      linear_case(v, ov, nullptr, &orient);
+      for (size_t k = 0; k < c; ++k) req_[first_[v] + k] = orient[k];
+    }
+  }
+
+  void price_node_operations() {
+    if (priced_) return;
+    // the cost functions price by operation type: sample operations on the first positions
+    const rev sample_rev(0, 1, g1_);
+    const transp sample_transp(0, 1, 2, g1_);
+    const revtransp sample_revtransp(0, 1, 2, g1_);
+    w_.wI = (*cst_)[&sample_rev];
+    w_.wT = (*cst_)[&sample_transp];
+    w_.wiT = (*cst_)[&sample_revtransp];
+    priced_ = true;
+  }
+
+  void leaf(size_t v) {
+    const itnode* n = nodes_[v];
+    if (!leaf_priced_) {
+      // every leaf inversion is of the same type and weighs the same
+      const rev inversion(n->i.first, n->i.second, g1_);
+      leaf_weight_ = (*cst_)[&inversion];
+      leaf_priced_ = true;
+    }
+    const int s = natural(n);
+    res_[v].dps[s] = 0;
+    res_[v].dps[1 - s] = leaf_weight_;
+  }
+
+  // Child weights of a linear node: a(j) in the node's natural orientation, b(j) mirrored.
+  float a(size_t v, size_t j) const { return child(v, j).dps[natural(nodes_[v])]; }
+  float b(size_t v, size_t j) const { return child(v, j).dps[1 - natural(nodes_[v])]; }
+
+  void linear(size_t v) {
+    price_node_operations();
+    const itnode* n = nodes_[v];
+    node_result& res = res_[v];
+    const int sigma = natural(n);
+    const int nu = 1 - sigma;
+    weights sk01{0, 0}, sk23{0, 0};
+    std::array<choice, 2> c01{choice{0, 0}, choice{1, 0}};
+    std::array<choice, 2> c23{choice{2, 0}, choice{3, 0}};
+    sk01[sigma] = lin_k0(v);
+    c01[sigma] = {0, 0};
+    sk01[nu] = lin_k1(v, c01[nu].candidate);
+    c01[nu].step = 1;
+    sk23[sigma] = lin_k2(v, c23[sigma].candidate);
+    c23[sigma].step = 2;
+    sk23[nu] = lin_k3(v, c23[nu].candidate);
+    c23[nu].step = 3;
+    // on equal weights the way with fewer node-level operations wins
+    for (int o = 0; o < 2; ++o) {
+      res.dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
+      res.how[o] = res.dps[o] == sk01[o] ? c01[o] : c23[o];
+    }
+  }
+
+  float lin_k0(size_t v) const {
+    float w = 0;
+    const size_t c = nodes_[v]->children.size();
+    for (size_t j = 0; j < c; ++j) w = w + a(v, j);
+    return w;
+  }
+
+  float lin_k1(size_t v, int& candidate) const {
+    const size_t c = nodes_[v]->children.size();
+    std::array<float, 4> cw{NA, NA, NA, NA};
+    const std::array<bool, 4> applies{true, c == 2, true, true};
+    float x = w_.wI;
+    for (size_t j = 0; j < c; ++j) x = x + a(v, j);
+    cw[0] = x;
+    if (c == 2) cw[1] = (w_.wT + b(v, 0)) + b(v, 1);
+    x = w_.wiT + b(v, 0);
+    for (size_t j = 1; j < c; ++j) x = x + a(v, j);
+    cw[2] = x;
+    x = w_.wiT + b(v, c - 1);
+    for (size_t j = 0; j + 1 < c; ++j) x = x + a(v, j);
+    cw[3] = x;
+    return first_minimum(cw, applies, candidate);
+  }
+
+  float lin_k2(size_t v, int& candidate) const {
+    const size_t c = nodes_[v]->children.size();
+    const op_weights& w = w_;
+    std::array<float, 4> cw{NA, NA, NA, NA};
+    const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,
+                                      c == 2 && w.wiT + w.wT <= w.wI, w.wiT <= w.wI};
+    if (applies[0]) cw[0] = (b(v, 0) + b(v, 1)) + (w.wT + w.wI);
+    if (applies[1]) {
+      cw[1] = (a(v, 0) + b(v, 1)) + (w.wiT + w.wT);
+      cw[2] = (b(v, 0) + a(v, 1)) + (w.wiT + w.wT);
+    }
+    if (applies[3]) {
+      float x = (b(v, 0) + b(v, c - 1)) + (w.wiT + w.wiT);
+      for (size_t j = 1; j + 1 < c; ++j) x = x + a(v, j);
+      cw[3] = x;
+    }
+    return first_minimum(cw, applies, candidate);
+  }
+
+  float lin_k3(size_t v, int& candidate) const {
+    const op_weights& w = w_;
+    float x = NA;
+    if (nodes_[v]->children.size() == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
+      x = (a(v, 0) + a(v, 1)) + ((w.wT + w.wiT) + w.wiT);
+    }
+    // the candidate is kept only when its weight is not NA
+    candidate = x == NA ? -1 : 0;
+    return x;
+  }
+
+  void prime(size_t v) {
+    const itnode* n = nodes_[v];
+    node_result& res = res_[v];
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+
+    // the quotient: one element per child, ranked by the children's order in the target
+    genom qperm(static_cast<int>(c), 0, false);
+    for (size_t k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
+    quotient_permutation(qperm, g_.size());
+
+    // every child takes its cheaper orientation; ties go by the child's own sign
+    res.orient.assign(c, 0);
+    for (size_t k = 0; k < c; ++k) {
+      const weights& cw = child(v, k).dps;
+      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
+        qperm[k] = -qperm[k];
+        res.orient[k] = 1;
+      }
+    }
+    const genom id(static_cast<int>(c), 0, false);
+    const genom inv_id(static_cast<int>(c), 0, true);
+    sort_by_4type_positions(qperm, id, res.quotient_scenario[0]);
+    sort_by_4type_positions(qperm, inv_id, res.quotient_scenario[1]);
+
+    // the operations are priced by type, so before they are carried over to the genes;
+    // only the orientation the parent takes is carried over, when the scenario is built
+    for (int idx = 0; idx < 2; ++idx) {
+      rrrmt_ptr& sorted = res.quotient_scenario[idx];
+      if (!sorted) sorted = std::make_unique<ordered>();
+      float w = res.dps[idx];
+      price_operations(*sorted, cst_, w);
+      for (size_t k = 0; k < c; ++k) w = w + child(v, k).dps[res.orient[k]];
+      res.dps[idx] = w;
+    }
+  }
+
+  // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
+  // operations name positions of the quotient, that is children, and element k + 1 becomes
+  // the genes of child k (the element of the quotient that stands for them, then its genes).
+  rrrmt_ptr renamed_quotient(size_t v, int o) {
+    const auto& ch = nodes_[v]->children;
+    const size_t c = ch.size();
+    rename_map& genes_of = quotient_genes_;
+    genes_of.resize(c + 1);
+    genes_of[0].clear();
+    for (size_t k = 0; k < c; ++k) {
+      auto& genes = genes_of[k + 1];
+      genes.clear();
+      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
+    }
+    rrrmt_ptr q = std::move(res_[v].quotient_scenario[o]);
+    q->rename(genes_of, g1_.get_nmap(), g1_.size());
+    return q;
+  }
+
+  // Node-level operations (when ops is set) and child orientations (when orient is set, it
+  // holds the node's natural orientation on entry) of linear node v for orientation index o.
+  void linear_case(size_t v, int o, rrrmt_list* ops, std::vector<int>* orient) const {
+    const itnode* n = nodes_[v];
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    const int sigma = natural(n);
+    const int nu = 1 - sigma;
+    const choice how = res_[v].how[o];
+    const genom& g1 = g1_;
+    auto add = [ops](rrrmt_ptr op) {
+      if (ops != nullptr) ops->push_back(std::move(op));
+    };
+    auto set = [orient](size_t j, int x) {
+      if (orient != nullptr) (*orient)[j] = x;
+    };
+    auto INV = [&] { return ops ? std::make_unique<rev>(n->i.first, n->i.second, g1) : nullptr; };
+    auto TR = [&] {
+      return ops ? std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1) : nullptr;
+    };
+    auto RT0 = [&] {
+      return ops ? std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1)
+                 : nullptr;
+    };
+    auto RT1 = [&] {
+      return ops ? std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1)
+                 : nullptr;
+    };
+    auto RTF = [&] {
+      return ops ? std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
+                                               ch[0]->i.second, g1)
+                 : nullptr;
+    };
+    auto RTL = [&] {
+      return ops ? std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                               ch[c - 1]->i.second, g1)
+                 : nullptr;
+    };
+    // node-level operations first, then one child scenario per child
+    switch (how.candidate < 0 ? -1 : how.step * 4 + how.candidate) {
+      case -1:  // no candidate applies: the step's scenario is empty
+      case 0:   // step 0: the children alone
+        break;
+      case 4:
+        add(INV());
+        break;
+      case 5:
+        add(TR());
+        set(0, nu);
+        set(1, nu);
+        break;
+      case 6:
+        add(RTF());
+        set(0, nu);
+        break;
+      case 7:
+        add(RTL());
+        set(c - 1, nu);
+        break;
+      case 8:
+        add(INV());
+        add(TR());
+        set(0, nu);
+        set(1, nu);
+        break;
+      case 9:
+        add(TR());
+        add(RT1());
+        set(0, sigma);
+        set(1, nu);
+        break;
+      case 10:
+        add(TR());
+        add(RT0());
+        set(0, nu);
+        set(1, sigma);
+        break;
+      case 11:
+        add(RTL());
+        add(RTF());
+        set(0, nu);
+        set(c - 1, nu);
+        break;
+      default:  // step 3
+        add(TR());
+        add(RT0());
+        add(RT1());
+        break;
+    }
+  }
+
+  const genom& g1_;
+  genom g_;
+  const costfoo* cst_;
+  op_weights w_;
+  bool priced_ = false;
+  float leaf_weight_ = 0;
+  bool leaf_priced_ = false;
+  std::unique_ptr<itnode> root_;
+  std::vector<const itnode*> nodes_;  // breadth-first order
+  std::vector<size_t> first_;         // number of each node's first child
+  std::vector<node_result> res_;
+  std::vector<int> req_;
+  rename_map quotient_genes_;
+};
+
 orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
-  weights w{0, 0};
   // a plain insertion: an empty scenario becomes the member too
-  _sce.insert(unsimplified(g1, g2, cst, 0, w)->simplify());
+  if (g1.size() == 0) {
+    _sce.insert(std::make_unique<emptyscen>());
+    return;
+  }
+  walk w(g1, g2, cst);
+  _sce.insert(w.simplified(0));
 }
 
 rrrmt_ptr orvane2::unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w) {
-  const unsigned n = g1.size();
-  if (n == 0) {
+  if (g1.size() == 0) {
     w = {0, 0};
     return std::make_unique<emptyscen>();
   }
-  genom g = g2.identify_g(g1);
-  g.set_nmap(g1.get_nmap());
-
-  std::unique_ptr<itnode> root;
-  interval_tree(g1, g2, n, root);
-
-  node_result res;
-  context ctx{cst, {}, false};
-  _orvane2_main(root.get(), g1, g, res, ctx);
-  w = res.dps;
-  rrrmt_ptr scen = _orvane2_build(root.get(), g1, res, o);
-  interval_tree_free(root);
-  return scen;
-}
-
-void orvane2::_orvane2_main(const itnode* n, const genom& g1, const genom& g, node_result& res, context& ctx) {
-  if (n->children.empty()) {
-    _orvane2_leaf(n, g1, res, ctx.cst);
-    return;
-  }
-  const size_t c = n->children.size();
-  res.children.resize(c);
-  for (size_t i = 0; i < c; ++i) _orvane2_main(n->children[i].get(), g1, g, res.children[i], ctx);
-  if (n->type == 0) {
-    _orvane2_lin(n, g1, res, ctx);
-  } else {
-    _orvane2_pri_approx(n, g1, g, res, ctx.cst);
-  }
-}
-
-void orvane2::_orvane2_leaf(const itnode* n, const genom& g1, node_result& res, const costfoo* cst) {
-  const int s = natural(n);
-  res.dps[s] = 0;
-  const rev inversion(n->i.first, n->i.second, g1);
-  res.dps[1 - s] = (*cst)[&inversion];
-}
-
-void orvane2::_orvane2_lin(const itnode* n, const genom& g1, node_result& res, context& ctx) {
-  if (!ctx.priced) {
-    // the cost functions price by operation type: sample operations on the first positions
-    const rev sample_rev(0, 1, g1);
-    const transp sample_transp(0, 1, 2, g1);
-    const revtransp sample_revtransp(0, 1, 2, g1);
-    ctx.w.wI = (*ctx.cst)[&sample_rev];
-    ctx.w.wT = (*ctx.cst)[&sample_transp];
-    ctx.w.wiT = (*ctx.cst)[&sample_revtransp];
-    ctx.priced = true;
-  }
-  const int sigma = natural(n);
-  const int nu = 1 - sigma;
-  weights sk01{0, 0}, sk23{0, 0};
-  std::array<choice, 2> c01{choice{0, 0}, choice{1, 0}};
-  std::array<choice, 2> c23{choice{2, 0}, choice{3, 0}};
-  sk01[sigma] = _orvane2_lin_k0(n, res);
-  c01[sigma] = {0, 0};
-  sk01[nu] = _orvane2_lin_k1(n, res, ctx.w, c01[nu].candidate);
-  c01[nu].step = 1;
-  sk23[sigma] = _orvane2_lin_k2(n, res, ctx.w, c23[sigma].candidate);
-  c23[sigma].step = 2;
-  sk23[nu] = _orvane2_lin_k3(n, res, ctx.w, c23[nu].candidate);
-  c23[nu].step = 3;
-  // on equal weights the way with fewer node-level operations wins
-  for (int o = 0; o < 2; ++o) {
-    res.dps[o] = sk23[o] < sk01[o] ? sk23[o] : sk01[o];
-    res.how[o] = res.dps[o] == sk01[o] ? c01[o] : c23[o];
-  }
-}
-
-float orvane2::_orvane2_lin_k0(const itnode* n, const node_result& res) {
-  const int sigma = natural(n);
-  float w = 0;
-  for (const auto& child : res.children) w = w + child.dps[sigma];
-  return w;
-}
-
-float orvane2::_orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
-  const size_t c = res.children.size();
-  const child_weights cw_of(n, res);
-  auto a = [&](size_t j) { return cw_of.a(j); };
-  auto b = [&](size_t j) { return cw_of.b(j); };
-
-  std::array<float, 4> cw{NA, NA, NA, NA};
-  const std::array<bool, 4> applies{true, c == 2, true, true};
-  float x = w.wI;
-  for (size_t j = 0; j < c; ++j) x = x + a(j);
-  cw[0] = x;
-  if (c == 2) cw[1] = (w.wT + b(0)) + b(1);
-  x = w.wiT + b(0);
-  for (size_t j = 1; j < c; ++j) x = x + a(j);
-  cw[2] = x;
-  x = w.wiT + b(c - 1);
-  for (size_t j = 0; j + 1 < c; ++j) x = x + a(j);
-  cw[3] = x;
-  return first_minimum(cw, applies, candidate);
-}
-
-float orvane2::_orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
-  const size_t c = res.children.size();
-  const child_weights cw_of(n, res);
-  auto a = [&](size_t j) { return cw_of.a(j); };
-  auto b = [&](size_t j) { return cw_of.b(j); };
-
-  std::array<float, 4> cw{NA, NA, NA, NA};
-  const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,
-                                    c == 2 && w.wiT + w.wT <= w.wI, w.wiT <= w.wI};
-  if (applies[0]) cw[0] = (b(0) + b(1)) + (w.wT + w.wI);
-  if (applies[1]) {
-    cw[1] = (a(0) + b(1)) + (w.wiT + w.wT);
-    cw[2] = (b(0) + a(1)) + (w.wiT + w.wT);
-  }
-  if (applies[3]) {
-    float x = (b(0) + b(c - 1)) + (w.wiT + w.wiT);
-    for (size_t j = 1; j + 1 < c; ++j) x = x + a(j);
-    cw[3] = x;
-  }
-  return first_minimum(cw, applies, candidate);
-}
-
-float orvane2::_orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w, int& candidate) {
-  const int sigma = natural(n);
-  float x = NA;
-  if (res.children.size() == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
-    x = (res.children[0].dps[sigma] + res.children[1].dps[sigma]) + ((w.wT + w.wiT) + w.wiT);
-  }
-  // the candidate is kept only when its weight is not NA
-  candidate = x == NA ? -1 : 0;
-  return x;
-}
-
-void orvane2::_orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
-                                  const costfoo* cst) {
-  const auto& ch = n->children;
-  const size_t c = ch.size();
-
-  // the quotient: one element per child, ranked by the children's order in the target
-  genom qperm(static_cast<int>(c), 0, false);
-  for (size_t k = 0; k < c; ++k) qperm[k] = g[ch[k]->i.first];
-  quotient_permutation(qperm, g.size());
-
-  // every child takes its cheaper orientation; ties go by the child's own sign
-  res.orient.assign(c, 0);
-  for (size_t k = 0; k < c; ++k) {
-    const weights& cw = res.children[k].dps;
-    if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
-      qperm[k] = -qperm[k];
-      res.orient[k] = 1;
-    }
-  }
-  const genom id(static_cast<int>(c), 0, false);
-  const genom inv_id(static_cast<int>(c), 0, true);
-
-  rename_map quotgmap(c + 1);
-  for (size_t k = 0; k < c; ++k) {
-    auto& genes = quotgmap[std::abs(qperm[k])];
-    for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1[p]));
-  }
-
-  sort_by_4type(qperm, id, res.quotient_scenario[0]);
-  sort_by_4type(qperm, inv_id, res.quotient_scenario[1]);
-
-  for (int idx = 0; idx < 2; ++idx) {
-    rrrmt_ptr& sorted = res.quotient_scenario[idx];
-    if (!sorted) sorted = std::make_unique<ordered>();
-    sorted->rename(quotgmap, g1.get_nmap(), g1.size());
-
-    float w = res.dps[idx];
-    price_operations(*sorted, cst, w);
-    for (size_t k = 0; k < c; ++k) w = w + res.children[k].dps[res.orient[k]];
-    res.dps[idx] = w;
-  }
-}
-
-rrrmt_ptr orvane2::_orvane2_build(const itnode* n, const genom& g1, node_result& res, int o) {
-  const auto& ch = n->children;
-  const size_t c = ch.size();
-  if (c == 0) {
-    if (o == natural(n)) return std::make_unique<emptyscen>();
-    return std::make_unique<rev>(n->i.first, n->i.second, g1);
-  }
-  auto child = [&](size_t j, int x) { return _orvane2_build(ch[j].get(), g1, res.children[j], x); };
-
-  if (n->type != 0) {
-    auto set = std::make_unique<unordered>();
-    for (size_t k = 0; k < c; ++k) set->insert(child(k, res.orient[k]));
-    set->insert(std::move(res.quotient_scenario[o]));
-    return set;
-  }
-
-  const int sigma = natural(n);
-  const int nu = 1 - sigma;
-  const choice how = res.how[o];
-  auto TR = [&] { return std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1); };
-  auto RT0 = [&] {
-    return std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1);
-  };
-  auto RT1 = [&] {
-    return std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1);
-  };
-  auto RTF = [&] {
-    return std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1);
-  };
-  auto RTL = [&] {
-    return std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                       ch[c - 1]->i.second, g1);
-  };
-
-  // node-level operations first, then one child scenario per child
-  std::vector<rrrmt_ptr> ops;
-  std::vector<int> orient(c, sigma);
-  switch (how.candidate < 0 ? -1 : how.step * 4 + how.candidate) {
-    case -1:  // no candidate applies: the step's scenario is empty
-      break;
-    case 0:  // step 0: the children alone
-      break;
-    case 4:
-      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
-      break;
-    case 5:
-      ops.push_back(TR());
-      orient = {nu, nu};
-      break;
-    case 6:
-      ops.push_back(RTF());
-      orient[0] = nu;
-      break;
-    case 7:
-      ops.push_back(RTL());
-      orient[c - 1] = nu;
-      break;
-    case 8:
-      ops.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1));
-      ops.push_back(TR());
-      orient = {nu, nu};
-      break;
-    case 9:
-      ops.push_back(TR());
-      ops.push_back(RT1());
-      orient = {sigma, nu};
-      break;
-    case 10:
-      ops.push_back(TR());
-      ops.push_back(RT0());
-      orient = {nu, sigma};
-      break;
-    case 11:
-      ops.push_back(RTL());
-      ops.push_back(RTF());
-      orient[0] = nu;
-      orient[c - 1] = nu;
-      break;
-    default:  // step 3
-      ops.push_back(TR());
-      ops.push_back(RT0());
-      ops.push_back(RT1());
-      break;
-  }
-  rrrmt_ptr scen;
-  if (how.candidate < 0) {
-    scen = wrap_simplified(nullptr);
-  } else {
-    auto u = std::make_unique<unordered>();
-    for (auto& op : ops) u->insert(std::move(op));
-    for (size_t j = 0; j < c; ++j) u->insert(child(j, orient[j]));
-    // steps 1 to 3 simplify their candidate; step 0 keeps the plain set
-    scen = how.step == 0 ? std::move(u) : wrap_simplified(std::move(u));
-  }
-  auto alt = std::make_unique<alternative>();
-  alt->insert(std::move(scen));
-  return alt;
+  walk wk(g1, g2, cst);
+  w = wk.root_weights();
+  return wk.nested(o);
 }

@@ -30,15 +30,14 @@ class orvane2 : public alternative {
   };
 
   // Result of one tree node. The walk first computes every node's weights and choices
-  // bottom-up; the scenario is then built top-down for the chosen orientations only, which
-  // yields the same scenario as combining both results at every node without copying
-  // whole subtrees at each level.
+  // bottom-up; the scenario is then built for the chosen orientations only, which yields
+  // the same scenario as combining both results at every node without copying whole
+  // subtrees at each level.
   struct node_result {
     weights dps{0, 0};
     std::array<choice, 2> how;
-    std::array<rrrmt_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, renamed
+    std::array<rrrmt_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, not yet renamed
     std::vector<int> orient;                     // prime nodes: the orientation of each child
-    std::vector<node_result> children;
   };
 
   // The scenario of the whole pair for orientation index o before its final simplification,
@@ -46,21 +45,5 @@ class orvane2 : public alternative {
   static rrrmt_ptr unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w);
 
  private:
-  struct context {
-    const costfoo* cst;
-    op_weights w;
-    bool priced = false;
-  };
-
-  static void _orvane2_main(const itnode* n, const genom& g1, const genom& g, node_result& res, context& ctx);
-  static void _orvane2_leaf(const itnode* n, const genom& g1, node_result& res, const costfoo* cst);
-  static void _orvane2_lin(const itnode* n, const genom& g1, node_result& res, context& ctx);
-  static float _orvane2_lin_k0(const itnode* n, const node_result& res);
-  static float _orvane2_lin_k1(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
-  static float _orvane2_lin_k2(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
-  static float _orvane2_lin_k3(const itnode* n, const node_result& res, const op_weights& w, int& candidate);
-  static void _orvane2_pri_approx(const itnode* n, const genom& g1, const genom& g, node_result& res,
-                                  const costfoo* cst);
-  // The scenario of node n for orientation index o.
-  static rrrmt_ptr _orvane2_build(const itnode* n, const genom& g1, node_result& res, int o);
+  class walk;
 };

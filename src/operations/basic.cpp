@@ -1,6 +1,8 @@
 #include "operations/basic.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <iostream>
 #include <string>
 
@@ -18,11 +20,15 @@ template <typename... Parts>
 }
 
 // Absolute gene numbers at positions from..to (inclusive) of g.
-std::set<int> abs_genes(const genom& g, int from, int to) {
-  std::set<int> s;
-  for (int p = from; p <= to; ++p) s.insert(std::abs(g[static_cast<unsigned>(p)]));
+gene_set abs_genes(const genom& g, int from, int to) {
+  gene_set s;
+  if (to >= from) s.reserve(static_cast<size_t>(to - from) + 1);
+  for (int p = from; p <= to; ++p) s.push_back(std::abs(g[static_cast<unsigned>(p)]));
+  sort_unique_genes(s);
   return s;
 }
+
+gene_set to_genes(const std::set<int>& s) { return gene_set(s.begin(), s.end()); }
 
 // Adds a clone of `op` to `rset` unless an equivalent operation is already there.
 void add_clone(const rrrmt& op, rrrmt_set& rset) {
@@ -57,9 +63,10 @@ void output_set_list(std::ostream& out, const Sets& sets, const name_table* nmap
   }
 }
 
-std::set<int> set_union(const std::set<int>& a, const std::set<int>& b) {
-  std::set<int> u(a);
-  u.insert(b.begin(), b.end());
+gene_set set_union(const gene_set& a, const gene_set& b) {
+  gene_set u;
+  u.reserve(a.size() + b.size());
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
   return u;
 }
 
@@ -77,7 +84,9 @@ rev::rev(int i, int j, const genom& g) {
   _nmap = g.get_nmap();
 }
 
-rev::rev(const std::set<int>& rset, name_table* nm) : _nmap(nm), r(rset) {}
+rev::rev(const std::set<int>& rset, name_table* nm) : _nmap(nm), r(to_genes(rset)) {}
+
+rev::rev(gene_set genes, name_table* nm) : _nmap(nm), r(std::move(genes)) {}
 
 void rev::apply(genom& g) const { reverse(g, r); }
 
@@ -91,7 +100,7 @@ void rev::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
 
 bool rev::operator<(const rrrmt* other) const {
   if (other->type() != REV) return REV < other->type();
-  return r < static_cast<const rev*>(other)->r;
+  return genes_less(r, static_cast<const rev*>(other)->r);
 }
 
 std::ostream& rev::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
@@ -116,22 +125,32 @@ transp::transp(int i, int j, int k, const genom& g) {
     construction_failure("cannot construct transposition exceeding the genome boundaries: (", g.size(), "): ", i, ",",
                          j, ",", k);
   }
-  t.insert(abs_genes(g, i, j - 1));
-  t.insert(abs_genes(g, j, k - 1));
+  _set_blocks(abs_genes(g, i, j - 1), abs_genes(g, j, k - 1));
   _nmap = g.get_nmap();
 }
 
 transp::transp(const std::vector<std::set<int>>& tra, name_table* nm) : _nmap(nm) {
   if (tra.size() != 2) construction_failure("internal error: transp::transp() called with ", tra.size(), " sets");
-  t.insert(tra[0]);
-  t.insert(tra[1]);
+  _set_blocks(to_genes(tra[0]), to_genes(tra[1]));
 }
 
-void transp::apply(genom& g) const { transpose(g, t); }
+transp::transp(const gene_set& a, const gene_set& b, name_table* nm) : _nmap(nm) { _set_blocks(a, b); }
+
+void transp::_set_blocks(gene_set a, gene_set b) {
+  // the two blocks as a set holds them: ascending, one of two equal blocks
+  t.clear();
+  t.reserve(2);
+  if (b < a) std::swap(a, b);
+  const bool equal = a == b;
+  t.push_back(std::move(a));
+  if (!equal) t.push_back(std::move(b));
+}
+
+void transp::apply(genom& g) const { transpose_ordered_blocks(g, t); }
 
 rrrmt_ptr transp::clone() const { return std::make_unique<transp>(*this); }
 
-void transp::deapply(genom& g) const { transpose(g, t); }
+void transp::deapply(genom& g) const { transpose_ordered_blocks(g, t); }
 
 void transp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
 
@@ -140,8 +159,8 @@ void transp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
 rrrmt_ptr transp::mkealt() {
   // a degenerate transposition (a single, empty block) has no other reading
   if (t.size() < 2) return std::make_unique<emptyscen>();
-  const std::set<int>& a = *t.begin();
-  const std::set<int>& b = *std::next(t.begin());
+  const gene_set& a = t[0];
+  const gene_set& b = t[1];
 
   auto alt = std::make_unique<alternative>();
 
@@ -167,7 +186,7 @@ rrrmt_ptr transp::mkealt() {
 
 bool transp::operator<(const rrrmt* other) const {
   if (other->type() != TRANSP) return TRANSP < other->type();
-  return t < static_cast<const transp*>(other)->t;
+  return genes_less(t, static_cast<const transp*>(other)->t);
 }
 
 std::ostream& transp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
@@ -175,9 +194,11 @@ std::ostream& transp::output(std::ostream& out, unsigned l, unsigned d, std::str
 }
 
 void transp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
-  std::set<std::set<int>> nt;
-  for (const auto& s : t) nt.insert(rename_set(s, mapping));
-  t = std::move(nt);
+  if (t.size() == 2) {
+    _set_blocks(rename_set(t[0], mapping), rename_set(t[1], mapping));
+  } else {
+    for (auto& s : t) s = rename_set(s, mapping);
+  }
   _nmap = nmap;
 }
 
@@ -220,7 +241,13 @@ revtransp::revtransp(int i, int j, int k, int l, const genom& g) {
 }
 
 revtransp::revtransp(const std::set<int>& rtra, const std::set<int>& tra, name_table* nm)
-    : _nmap(nm), rt{rtra, tra} {}
+    : _nmap(nm), rt{to_genes(rtra), to_genes(tra)} {}
+
+revtransp::revtransp(gene_set rtra, gene_set tra, name_table* nm) : _nmap(nm) {
+  rt.reserve(2);
+  rt.push_back(std::move(rtra));
+  rt.push_back(std::move(tra));
+}
 
 void revtransp::apply(genom& g) const {
   reverse(g, rt[0]);
@@ -236,13 +263,13 @@ void revtransp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
 void revtransp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
 
 rrrmt_ptr revtransp::mkealt() {
-  const std::set<int>& a = rt[0];
-  const std::set<int>& b = rt[1];
+  const gene_set& a = rt[0];
+  const gene_set& b = rt[1];
 
   auto alt = std::make_unique<alternative>();
 
   auto transp_then_invert = std::make_unique<unordered>();
-  transp_then_invert->insert(std::make_unique<transp>(rt, _nmap));
+  transp_then_invert->insert(std::make_unique<transp>(rt[0], rt[1], _nmap));
   transp_then_invert->insert(std::make_unique<rev>(a, _nmap));
   alt->insert(std::move(transp_then_invert));
 
@@ -257,7 +284,7 @@ rrrmt_ptr revtransp::mkealt() {
 
 bool revtransp::operator<(const rrrmt* other) const {
   if (other->type() != REVTRANSP) return REVTRANSP < other->type();
-  return rt < static_cast<const revtransp*>(other)->rt;
+  return genes_less(rt, static_cast<const revtransp*>(other)->rt);
 }
 
 std::ostream& revtransp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
@@ -265,7 +292,7 @@ std::ostream& revtransp::output(std::ostream& out, unsigned l, unsigned d, std::
 }
 
 void revtransp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
-  std::vector<std::set<int>> nrt;
+  std::vector<gene_set> nrt;
   nrt.reserve(rt.size());
   for (const auto& s : rt) nrt.push_back(rename_set(s, mapping));
   rt = std::move(nrt);

@@ -12,6 +12,7 @@ class rev : public rrrmt {
   // Inversion of positions i..j (inclusive) of g; invalid positions end the process.
   rev(int i, int j, const genom& g);
   rev(const std::set<int>& rset, name_table* nm);
+  rev(gene_set genes, name_table* nm);
   void apply(genom& g) const override;
   rrrmt_ptr clone() const override;
   void deapply(genom& g) const override;
@@ -23,11 +24,11 @@ class rev : public rrrmt {
   int type() const override { return REV; }
   std::string typestrg(unsigned d) const override;
 
-  const std::set<int>& genes() const { return r; }
+  const gene_set& genes() const { return r; }
 
  private:
   name_table* _nmap = nullptr;
-  std::set<int> r;
+  gene_set r;
 };
 
 // Exchange of two adjacent blocks; the pair of blocks is unordered.
@@ -37,6 +38,7 @@ class transp : public rrrmt {
   transp(int i, int j, int k, const genom& g);
   // From exactly two gene sets.
   transp(const std::vector<std::set<int>>& tra, name_table* nm);
+  transp(const gene_set& a, const gene_set& b, name_table* nm);
   void apply(genom& g) const override;
   rrrmt_ptr clone() const override;
   void deapply(genom& g) const override;
@@ -49,12 +51,14 @@ class transp : public rrrmt {
   int type() const override { return TRANSP; }
   std::string typestrg(unsigned d) const override;
 
-  const std::set<std::set<int>>& blocks() const { return t; }
+  // The blocks in ascending order, as a set of gene sets holds them: one block when both are equal.
+  const std::vector<gene_set>& blocks() const { return t; }
 
  private:
   transp() = default;
+  void _set_blocks(gene_set a, gene_set b);
   name_table* _nmap = nullptr;
-  std::set<std::set<int>> t;
+  std::vector<gene_set> t;
 };
 
 // Inversion of block A followed by the exchange of A with the adjacent block B.
@@ -65,6 +69,7 @@ class revtransp : public rrrmt {
   // A = positions i..j, B = positions k..l.
   revtransp(int i, int j, int k, int l, const genom& g);
   revtransp(const std::set<int>& rtra, const std::set<int>& tra, name_table* nm);
+  revtransp(gene_set rtra, gene_set tra, name_table* nm);
   void apply(genom& g) const override;
   rrrmt_ptr clone() const override;
   void deapply(genom& g) const override;
@@ -77,12 +82,12 @@ class revtransp : public rrrmt {
   int type() const override { return REVTRANSP; }
   std::string typestrg(unsigned d) const override;
 
-  const std::vector<std::set<int>>& blocks() const { return rt; }
+  const std::vector<gene_set>& blocks() const { return rt; }
 
  private:
   revtransp() = default;
   name_table* _nmap = nullptr;
-  std::vector<std::set<int>> rt;  // [0] inverted block A, [1] other block B
+  std::vector<gene_set> rt;  // [0] inverted block A, [1] other block B
 };
 
 // Deletion or insertion of one gene between its left and right frame.

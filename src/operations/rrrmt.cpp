@@ -48,7 +48,10 @@ std::string emptyscen::typestrg(unsigned d) const { return d == 0 ? "empty" : ""
 
 // Helpers shared by the operation classes.
 
-void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap) {
+namespace {
+
+template <class Genes>
+void output_genes(std::ostream& out, const Genes& s, const name_table* nmap) {
   for (int x : s) {
     if (nmap == nullptr) {
       out << x << ' ';
@@ -59,14 +62,33 @@ void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table
   }
 }
 
-std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
-  // Gathered and sorted first, so that the set is built from an ascending run in linear time.
-  thread_local std::vector<int> genes;
+// Every element x of `s` replaced by the absolute values of mapping[x], ascending, no repeats.
+template <class Genes>
+void renamed_genes(const Genes& s, const rename_map& mapping, std::vector<int>& genes) {
   genes.clear();
   for (int x : s) {
     for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
   }
-  std::sort(genes.begin(), genes.end());
-  genes.erase(std::unique(genes.begin(), genes.end()), genes.end());
-  return std::set<int>(genes.begin(), genes.end());
+  sort_unique_genes(genes);
+}
+
+// Scratch of rename_set for std::set results.
+thread_local std::vector<int> rename_scratch;
+
+}  // namespace
+
+void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap) { output_genes(out, s, nmap); }
+
+void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap) { output_genes(out, s, nmap); }
+
+std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
+  // Gathered and sorted first, so that the set is built from an ascending run in linear time.
+  renamed_genes(s, mapping, rename_scratch);
+  return std::set<int>(rename_scratch.begin(), rename_scratch.end());
+}
+
+gene_set rename_set(const gene_set& s, const rename_map& mapping) {
+  gene_set genes;
+  renamed_genes(s, mapping, genes);
+  return genes;
 }

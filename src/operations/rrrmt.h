@@ -73,7 +73,13 @@ class rrrmt {
   virtual rrrmt_ptr simplify() const;
   virtual int type() const = 0;
   virtual std::string typestrg(unsigned d) const = 0;
+  // Moves the members of a composite scenario to `out` and leaves it without members; a
+  // basic operation has none. Lets scenarios of any nesting depth be released without recursion.
+  virtual void release_members(rrrmt_list&) {}
 };
+
+// True for the composite scenarios (unordered, ordered, alternative and their kin).
+inline bool is_composite_type(int t) { return t == UNORDERED || t == ORDERED || t == ALTERNATIVE; }
 
 inline bool HDereferenceLess::operator()(const rrrmt* a, const rrrmt* b) const { return *a < b; }
 
@@ -98,5 +104,7 @@ class emptyscen : public rrrmt {
 
 // Writes the genes of a set as the text forms do: number, or "-" and the name.
 void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap);
+void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap);
 // Every element x of `s` replaced by the absolute values of mapping[x].
 std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping);
+gene_set rename_set(const gene_set& s, const rename_map& mapping);

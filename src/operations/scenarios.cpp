@@ -74,6 +74,39 @@ bool insert_node(rrrmt_set& set, rrrmt_set::node_type nh) {
   return set.insert(std::move(nh)).inserted;
 }
 
+// Releases the composite members of a scenario, and theirs, one level at a time: each is
+// emptied before it is destroyed, so that no destructor recurses into nested scenarios.
+// A member may be null: a sequence whose only member was handed on by simplify().
+template <typename Members>
+void release_nested(Members& members, rrrmt_list& (*take)(Members&, rrrmt_list&)) {
+  bool nested = false;
+  for (const auto& m : members) {
+    if (m && is_composite_type(m->type())) {
+      nested = true;
+      break;
+    }
+  }
+  if (!nested) return;
+  rrrmt_list pending;
+  take(members, pending);
+  while (!pending.empty()) {
+    rrrmt_ptr r = std::move(pending.back());
+    pending.pop_back();
+    if (r) r->release_members(pending);
+  }
+}
+
+rrrmt_list& take_set(rrrmt_set& members, rrrmt_list& out) {
+  while (!members.empty()) out.push_back(std::move(members.extract(members.begin()).value()));
+  return out;
+}
+
+rrrmt_list& take_list(rrrmt_list& members, rrrmt_list& out) {
+  for (auto& m : members) out.push_back(std::move(m));
+  members.clear();
+  return out;
+}
+
 // Moves every operation of `from` into `to`; ones equivalent to an element of `to` are destroyed.
 void move_all(rrrmt_set& from, rrrmt_set& to) {
   while (!from.empty()) to.insert(from.extract(from.begin()));
@@ -99,6 +132,10 @@ unordered::unordered(const unordered& o) : rrrmt(), _complete(o._complete) {
     if (!c->isempty()) _sce.insert(_sce.end(), std::move(c));
   }
 }
+
+unordered::~unordered() { release_nested(_sce, take_set); }
+
+void unordered::release_members(rrrmt_list& out) { take_set(_sce, out); }
 
 bool unordered::insert(rrrmt_ptr r) {
   if (r->isempty()) return false;
@@ -393,6 +430,10 @@ ordered::ordered(const ordered& o) : rrrmt(), _complete(o._complete) {
   sce.reserve(o.sce.size());
   for (const auto& m : o.sce) sce.push_back(m->clone());
 }
+
+ordered::~ordered() { release_nested(sce, take_list); }
+
+void ordered::release_members(rrrmt_list& out) { take_list(sce, out); }
 
 void ordered::push_back(rrrmt_ptr r) { sce.push_back(std::move(r)); }
 

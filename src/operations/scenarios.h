@@ -12,8 +12,11 @@ class unordered : public rrrmt {
   // Clones of the elements of c (the caller keeps c's elements).
   explicit unordered(const std::vector<const rrrmt*>& c);
   explicit unordered(const rrrmt_list& c);
+  // Takes the members of a set that holds no empty operation.
+  explicit unordered(rrrmt_set&& members) : _sce(std::move(members)) {}
   unordered(const unordered& o);
   unordered& operator=(const unordered&) = delete;
+  ~unordered() override;
 
   // Takes ownership; false when r was empty or equivalent to a member (r is then destroyed).
   bool insert(rrrmt_ptr r);
@@ -40,6 +43,7 @@ class unordered : public rrrmt {
 
   const rrrmt_set& members() const { return _sce; }
   void set_complete(bool c) { _complete = c; }
+  void release_members(rrrmt_list& out) override;
 
  protected:
   // Text form with the given brackets; members get `member_pquot`.
@@ -85,6 +89,7 @@ class ordered : public rrrmt {
   ordered(const rrrmt_list& c, bool comp);
   ordered(const ordered& o);
   ordered& operator=(const ordered&) = delete;
+  ~ordered() override;
 
   // Appends r and takes ownership; nothing is checked.
   void push_back(rrrmt_ptr r);
@@ -110,6 +115,13 @@ class ordered : public rrrmt {
   std::string typestrg(unsigned d) const override;
 
   const rrrmt_list& members() const { return sce; }
+  void release_members(rrrmt_list& out) override;
+  // Hands the members over to the caller and leaves the sequence empty.
+  rrrmt_list take_members() {
+    rrrmt_list out;
+    out.swap(sce);
+    return out;
+  }
 
  private:
   rrrmt_list sce;

@@ -11,10 +11,36 @@
 
 namespace {
 
-// Sorts ascending and drops repeats: the gene group as an ordered set.
-void sort_unique(std::vector<int>& v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end()), v.end());
+// First position that loses its first copy and one past the last that keeps it (the
+// range of the operation), for keep vectors of either representation.
+template <class Keep>
+void normal_range(const Keep& keep, int& s, int& e) {
+  s = static_cast<int>(keep.size());
+  for (size_t i = 0; i < keep.size(); ++i) {
+    if (!keep[i]) {
+      s = static_cast<int>(i);
+      break;
+    }
+  }
+  e = -1;
+  for (size_t i = keep.size(); i > 0; --i) {
+    if (keep[i - 1]) {
+      e = static_cast<int>(i);
+      break;
+    }
+  }
+}
+
+// True when the range holds at least two changes from losing to keeping the first copy.
+template <class Keep>
+bool two_changes(const Keep& keep, unsigned s, unsigned e) {
+  unsigned changes = 0;
+  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
+    if (!keep[i] && keep[i + 1]) {
+      if (++changes == 2) return true;
+    }
+  }
+  return false;
 }
 
 // Genes of the group that goes second, while a TDRL is applied.
@@ -30,32 +56,38 @@ int block_of(const std::vector<int>& orgord, int gene) {
 
 tdrl::tdrl(const std::vector<bool>& keep, const genom& g) { _init(keep, g); }
 
-void tdrl::_init(const std::vector<bool>& keep, const genom& g) {
+tdrl::tdrl(const std::vector<unsigned char>& keep, const genom& g) { _init(keep, g); }
+
+template <class Keep>
+void tdrl::_init(const Keep& keep, const genom& g) {
   _t.assign(2, std::vector<int>());
   _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
 
   int s = 0, e = 0;
-  tdl_normalform(keep, s, e);
-  realtdl = is_tdl(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  normal_range(keep, s, e);
+  realtdl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));
 
   size_t fronts = 0;
-  for (int i = s; i < e; ++i) fronts += keep[static_cast<size_t>(i)];
+  for (int i = s; i < e; ++i) fronts += keep[static_cast<size_t>(i)] ? 1 : 0;
   if (s < e) {
     _t[0].reserve(fronts);
     _t[1].reserve(static_cast<size_t>(e - s) - fronts);
   }
 
   int blockidx = 0;
+  bool prev = false;
   for (int i = s; i < e; ++i) {
     const int gene = std::abs(g[static_cast<unsigned>(i)]);
-    _t[keep[static_cast<size_t>(i)] ? 0 : 1].push_back(gene);
-    if (i == s || keep[static_cast<size_t>(i)] != keep[static_cast<size_t>(i) - 1]) ++blockidx;
+    const bool k = keep[static_cast<size_t>(i)];
+    _t[k ? 0 : 1].push_back(gene);
+    if (i == s || k != prev) ++blockidx;
+    prev = k;
     if (static_cast<size_t>(gene) >= _orgord.size()) _orgord.resize(static_cast<size_t>(gene) + 1, 0);
     _orgord[static_cast<size_t>(gene)] = blockidx;
   }
-  for (auto& v : _t) sort_unique(v);
+  for (auto& v : _t) sort_unique_genes(v);
   _nmap = g.get_nmap();
 }
 
@@ -200,7 +232,7 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
     genes.reserve(cnt);
     for (int x : s)
       for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
-    sort_unique(genes);
+    sort_unique_genes(genes);
     s.swap(genes);
   }
 
@@ -220,9 +252,7 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
 rrrmt_ptr tdrl::simplify() const {
   if (_t[0].empty() && _t[1].empty()) return std::make_unique<emptyscen>();
   if (!realtdl) {
-    const std::vector<std::set<int>> blocks{std::set<int>(_t[0].begin(), _t[0].end()),
-                                            std::set<int>(_t[1].begin(), _t[1].end())};
-    return std::make_unique<transp>(blocks, _nmap);
+    return std::make_unique<transp>(_t[0], _t[1], _nmap);
   }
   return clone();
 }

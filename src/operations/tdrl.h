@@ -10,6 +10,8 @@ class tdrl : public rrrmt {
  public:
   // From a keep vector over the positions of g (true: the gene keeps its first copy).
   tdrl(const std::vector<bool>& keep, const genom& g);
+  // The same from a keep vector of bytes (non-zero: the gene keeps its first copy).
+  tdrl(const std::vector<unsigned char>& keep, const genom& g);
   void apply(genom& g) const override;
   rrrmt_ptr clone() const override;
   void deapply(genom& g) const override;
@@ -31,7 +33,8 @@ class tdrl : public rrrmt {
 
  private:
   tdrl() = default;
-  void _init(const std::vector<bool>& keep, const genom& g);
+  template <class Keep>
+  void _init(const Keep& keep, const genom& g);
 
   name_table* _nmap = nullptr;
   // [0] front group, [1] back group; each ascending without repeats, so that it orders and

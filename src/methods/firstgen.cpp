@@ -59,7 +59,7 @@ struct name_table_restore {
 // of genes of the node.
 size_t scenario_bytes(const rrrmt& r, const std::vector<size_t>& genes, size_t n, size_t s) {
   constexpr size_t object = 128, set_node = 48;
-  auto genes_of = [&](const std::set<int>& xs) {
+  auto genes_of = [&](const auto& xs) {
     size_t c = 0;
     for (int x : xs) c += static_cast<size_t>(std::abs(x)) < genes.size() ? genes[static_cast<size_t>(std::abs(x))] : 1;
     return c;

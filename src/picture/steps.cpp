@@ -47,9 +47,11 @@ std::vector<scenario_step> flatten_scenario(const rrrmt& scen, const genom& src)
 std::set<int> moved_genes(const rrrmt& op) {
   std::set<int> genes;
   switch (op.type()) {
-    case REV:
-      genes = static_cast<const rev&>(op).genes();
+    case REV: {
+      const auto& inverted = static_cast<const rev&>(op).genes();
+      genes.insert(inverted.begin(), inverted.end());
       break;
+    }
     case TRANSP:
       for (const auto& b : static_cast<const transp&>(op).blocks()) genes.insert(b.begin(), b.end());
       break;

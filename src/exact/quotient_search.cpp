@@ -1,6 +1,8 @@
 #include "exact/quotient_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -376,6 +378,16 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
   return true;
 }
 
+struct key_hash {
+  std::size_t operator()(const std::vector<std::uint32_t>& v) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+constexpr std::size_t memo_capacity = 1 << 16;
+thread_local std::unordered_map<std::vector<std::uint32_t>, std::optional<prime_solution>, key_hash> search_memo;
+
 }  // namespace
 
 float op_weights::of(const qop& op) const {
@@ -395,7 +407,27 @@ bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& chi
   const int c = static_cast<int>(goal.size());
   if (c <= table_children) return solve_by_table(goal, child, w, out);
   if (c > max_children) return false;
-  return solve_by_search(goal, child, w, budget, out);
+  // the same node problem recurs across the pairs of a run (equal gene orders, shared
+  // rearrangements); searches and exhausted budgets are remembered per thread
+  std::vector<std::uint32_t> key;
+  key.reserve(6 + goal.size() * 3);
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL}) key.push_back(bits(x));
+  key.push_back(static_cast<std::uint32_t>(budget));
+  for (int x : goal) key.push_back(static_cast<std::uint32_t>(x));
+  for (const auto& cc : child) {
+    key.push_back(bits(cc[0]));
+    key.push_back(bits(cc[1]));
+  }
+  auto it = search_memo.find(key);
+  if (it != search_memo.end()) {
+    if (it->second) out = *it->second;
+    return it->second.has_value();
+  }
+  if (search_memo.size() >= memo_capacity) search_memo.clear();
+  const bool found = solve_by_search(goal, child, w, budget, out);
+  search_memo.emplace(std::move(key), found ? std::optional<prime_solution>(out) : std::nullopt);
+  return found;
 }
 
 }  // namespace exact

@@ -5,7 +5,7 @@
 //
 // Every exact scenario is applied to its source and must reach the target, and its weight
 // must not exceed the weighted method's; a violation ends the run with status 1.
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -45,18 +45,17 @@ int main(int argc, char* argv[]) {
   read_genomes(args[0], genomes, names, circular, nmap, true, false, 1);
   const size_t n = genomes.size();
 
-  using clock = std::chrono::steady_clock;
   double exact_secs = 0;
   long pairs = 0, proven = 0, heavier_pairs = 0;
   double ratio_sum = 0, ratio_max = 1;
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) continue;
-      const auto t0 = clock::now();
+      const std::clock_t t0 = std::clock();
       exact_result r = exact_scenario(genomes[i], genomes[j], &cst, limit);
       genom reached = genomes[i];
       if (r.scenario->length(1) > 0) r.scenario->apply(reached);
-      exact_secs += std::chrono::duration<double>(clock::now() - t0).count();
+      exact_secs += static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
       if (reached != genomes[j]) {
         std::cerr << "scenario misses the target: " << names[i] << " -> " << names[j] << std::endl;
         return 1;
@@ -77,7 +76,7 @@ int main(int argc, char* argv[]) {
     }
   }
   std::cout << args[0] << " weights " << wts[0] << "," << wts[1] << "," << wts[2] << "," << wts[3] << " limit "
-            << limit << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs/s (exact mode, one thread), "
+            << limit << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs per CPU second (exact mode, one thread), "
             << (100.0 * proven / pairs) << "% proven, weighted/exact weight mean " << (ratio_sum / pairs) << " max "
             << ratio_max << ", weighted heavier on " << (100.0 * heavier_pairs / pairs) << "% of pairs" << std::endl;
   return 0;

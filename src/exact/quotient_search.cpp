@@ -301,7 +301,7 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
     bool closed;
   };
   std::unordered_map<state, entry> seen;
-  seen.reserve(budget * 64);
+  seen.reserve(budget * 16);
   using item = std::pair<float, state>;
   std::priority_queue<item, std::vector<item>, std::greater<>> heap;
   std::array<float, 2> best{INF, INF};

@@ -64,6 +64,6 @@ bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& chi
                 std::size_t budget, prime_solution& out);
 
 // Default budget of expanded states for nodes above table_children.
-constexpr std::size_t default_budget = 300;
+constexpr std::size_t default_budget = 100;
 
 }  // namespace exact

@@ -1,0 +1,83 @@
+// Exact mode over every ordered pair of a gene-order file: pairs per second, share of pairs
+// proven minimum, and how much heavier the weighted method's scenarios are.
+//
+//   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l]
+//
+// Every exact scenario is applied to its source and must reach the target, and its weight
+// must not exceed the weighted method's; a violation ends the run with status 1.
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "costs/costfoo.h"
+#include "exact/exact.h"
+#include "io/io.h"
+#include "methods/weighted.h"
+
+int main(int argc, char* argv[]) {
+  std::vector<std::string> args;
+  int circular = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-l") == 0) {
+      circular = 0;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (args.empty()) {
+    std::cerr << "usage: orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l]" << std::endl;
+    return 1;
+  }
+  float wts[4] = {1, 1, 1, 1};
+  for (int k = 0; k < 4 && k + 1 < static_cast<int>(args.size()); ++k) wts[k] = std::strtof(args[k + 1].c_str(), nullptr);
+  const unsigned limit = args.size() > 5 ? static_cast<unsigned>(std::atoi(args[5].c_str())) : exact_default_limit;
+  costfoo_by_type cst;
+  cst.set("I", wts[0]);
+  cst.set("T", wts[1]);
+  cst.set("iT", wts[2]);
+  cst.set("tdrl", wts[3]);
+
+  std::vector<genom> genomes;
+  std::vector<std::string> names, nmap;
+  read_genomes(args[0], genomes, names, circular, nmap, true, false, 1);
+  const size_t n = genomes.size();
+
+  double exact_secs = 0;
+  long pairs = 0, proven = 0, heavier_pairs = 0;
+  double ratio_sum = 0, ratio_max = 1;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      const std::clock_t t0 = std::clock();
+      exact_result r = exact_scenario(genomes[i], genomes[j], &cst, limit);
+      genom reached = genomes[i];
+      if (r.scenario->length(1) > 0) r.scenario->apply(reached);
+      exact_secs += static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
+      if (reached != genomes[j]) {
+        std::cerr << "scenario misses the target: " << names[i] << " -> " << names[j] << std::endl;
+        return 1;
+      }
+      orvane2::weights ww{0, 0};
+      orvane2::unsimplified(genomes[i], genomes[j], &cst, 0, ww);
+      if (r.weight > ww[0]) {
+        std::cerr << "exact weight " << r.weight << " above the weighted method's " << ww[0] << ": " << names[i]
+                  << " -> " << names[j] << std::endl;
+        return 1;
+      }
+      ++pairs;
+      proven += r.proven;
+      const double ratio = r.weight > 0 ? ww[0] / r.weight : 1.0;
+      ratio_sum += ratio;
+      if (ratio > ratio_max) ratio_max = ratio;
+      heavier_pairs += ww[0] > r.weight;
+    }
+  }
+  std::cout << args[0] << " weights " << wts[0] << "," << wts[1] << "," << wts[2] << "," << wts[3] << " limit "
+            << limit << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs per CPU second (exact mode, one thread), "
+            << (100.0 * proven / pairs) << "% proven, weighted/exact weight mean " << (ratio_sum / pairs) << " max "
+            << ratio_max << ", weighted heavier on " << (100.0 * heavier_pairs / pairs) << "% of pairs" << std::endl;
+  return 0;
+}

@@ -1,0 +1,98 @@
+// Exact mode against the exhaustive reference search over gene orders, on generated files
+// of a given gene count: random signed permutations and orders one or two random inversions
+// or block moves away from a common one, circular and linear, under four weight sets.
+//
+//   orvane2-exact-check <genes> <random> <near> <seed> [cap]
+//
+// Reports, per weight set and form, the pairs proven by exact mode, how many of them the
+// reference settled within `cap` gene orders, and every disagreement (status 1).
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "../tests/exact/tree_aligned_reference.h"
+#include "costs/costfoo.h"
+#include "exact/exact.h"
+
+namespace {
+
+std::vector<genom> generated(int n, int random_count, int near_count, bool circular, std::mt19937& rng) {
+  auto random_perm = [&] {
+    std::vector<int> p(n);
+    for (int k = 0; k < n; ++k) p[k] = k + 1;
+    std::shuffle(p.begin(), p.end(), rng);
+    for (int& x : p)
+      if (rng() % 2) x = -x;
+    return p;
+  };
+  std::vector<genom> out;
+  auto make = [&](const std::vector<int>& p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
+  for (int k = 0; k < random_count; ++k) out.push_back(make(random_perm()));
+  const std::vector<int> base = random_perm();
+  out.push_back(make(base));
+  for (int k = 0; k < near_count; ++k) {
+    std::vector<int> p = base;
+    const int steps = 1 + static_cast<int>(rng() % 2);
+    for (int s = 0; s < steps; ++s) {
+      int i = static_cast<int>(rng() % n), j = static_cast<int>(rng() % n);
+      if (i > j) std::swap(i, j);
+      if (rng() % 2) {
+        std::reverse(p.begin() + i, p.begin() + j + 1);
+        for (int q = i; q <= j; ++q) p[q] = -p[q];
+      } else {
+        const int e = j + static_cast<int>(rng() % (n - j + 1));
+        std::rotate(p.begin() + i, p.begin() + j, p.begin() + e);
+      }
+    }
+    out.push_back(make(p));
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 5) {
+    std::cerr << "usage: orvane2-exact-check <genes> <random> <near> <seed> [cap]" << std::endl;
+    return 1;
+  }
+  const int n = std::atoi(argv[1]);
+  const int random_count = std::atoi(argv[2]), near_count = std::atoi(argv[3]);
+  std::mt19937 rng(static_cast<unsigned>(std::atoi(argv[4])));
+  const std::size_t cap = argc > 5 ? static_cast<std::size_t>(std::atol(argv[5])) : 0;
+  const reference::op_weights_t sets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
+  int status = 0;
+  for (int circular = 0; circular < 2; ++circular) {
+    const std::vector<genom> orders = generated(n, random_count, near_count, circular == 1, rng);
+    for (const auto& w : sets) {
+      costfoo_by_type cst;
+      cst.set("I", w.wI);
+      cst.set("T", w.wT);
+      cst.set("iT", w.wiT);
+      cst.set("tdrl", w.wTDRL);
+      long pairs = 0, proven = 0, checked = 0, wrong = 0;
+      for (const genom& a : orders) {
+        for (const genom& b : orders) {
+          if (&a == &b) continue;
+          ++pairs;
+          const exact_result r = exact_scenario(a, b, &cst);
+          if (!r.proven) continue;
+          ++proven;
+          const float ref = reference::brute_force_minimum(a, b, w, cap);
+          if (std::isnan(ref)) continue;
+          ++checked;
+          if (ref != r.weight) {
+            ++wrong;
+            status = 1;
+            std::cout << "differs: " << a << " -> " << b << " exact " << r.weight << " reference " << ref << std::endl;
+          }
+        }
+      }
+      std::cout << n << " genes " << (circular ? "circular" : "linear") << " weights " << w.wI << "," << w.wT << ","
+                << w.wiT << "," << w.wTDRL << ": " << pairs << " pairs, " << proven << " proven, " << checked
+                << " checked by the reference, " << wrong << " differ" << std::endl;
+    }
+  }
+  return status;
+}

@@ -1,0 +1,377 @@
+// Exact mode along the strong interval tree.
+//
+// Operations of different nodes do not interact: an operation of a node moves whole
+// children, and an operation inside a child acts on the child's genes wherever the child
+// stands. Mirroring a child changes neither which operations inside it are allowed nor
+// their weights, so all a node needs of a child is the least weight to sort it into each
+// of its two orientations, and a child that the node flips an odd number of times has to
+// end in the other orientation. Each node is therefore minimised on its own, given its
+// children's two weights, and the minima combine bottom-up into the minimum of the pair.
+//
+// Linear node: every run of consecutive children is a common interval, so after every
+// operation the children stand in target order or in reversed order. The only operations
+// that keep this are the inversion of one child, the inversion of the whole node, the
+// inverse transposition that moves one end child past the inverted rest, and for two
+// children their exchange. Each toggles the direction and a fixed set of child
+// orientations, so a scenario's effect depends only on which of them it uses an odd number
+// of times; with non-negative weights the minimum uses each at most once, and the
+// inversion of one child is the child's own whole inversion. The node tries the 16 sets.
+//
+// Prime node: only the whole node and single children are common intervals, so any signed
+// arrangement of the children is allowed; the least weight is searched over them
+// (exact::solve_node).
+#include "exact/exact.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foursort/sb4type.h"
+#include "intervals/common.h"
+#include "methods/weighted.h"
+#include "operations/basic.h"
+#include "operations/tdrl.h"
+
+namespace {
+
+using exact::child_cost;
+using exact::op_weights;
+using exact::qop;
+using exact::qop_kind;
+
+// An alternative that holds exactly the given member, the empty scenario included.
+class single_member : public alternative {
+ public:
+  explicit single_member(rrrmt_ptr member) { _sce.insert(std::move(member)); }
+};
+
+enum class node_kind { leaf, linear, prime_searched, prime_rule };
+
+// Linear node operations, one bit each: the whole inversion, the inverse transposition
+// that keeps the first child, the one that keeps the last child, the exchange of two children.
+constexpr unsigned LIN_INV = 1, LIN_KEEP_FIRST = 2, LIN_KEEP_LAST = 4, LIN_EXCHANGE = 8;
+
+struct node_plan {
+  node_kind kind = node_kind::leaf;
+  std::array<float, 2> w{0, 0};
+  std::array<unsigned, 2> ops_set{0, 0};                    // linear
+  std::array<std::vector<std::uint16_t>, 2> ops;            // searched prime
+  std::array<std::vector<std::uint8_t>, 2> orient;          // prime: each child's orientation
+  std::array<rrrmt_list, 2> rule_ops;                       // prime by the weighted rule
+  std::vector<node_plan> children;
+};
+
+int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
+
+// Parity of the flips a set of linear operations gives child k of c.
+int linear_flip(unsigned set, size_t k, size_t c) {
+  unsigned flipping = LIN_INV | LIN_KEEP_FIRST | LIN_KEEP_LAST;
+  if (k == 0) flipping &= ~LIN_KEEP_FIRST;
+  if (k + 1 == c) flipping &= ~LIN_KEEP_LAST;
+  return std::popcount(set & flipping) & 1;
+}
+
+class walker {
+ public:
+  walker(const genom& g1, const genom& g, const costfoo* cst, const op_weights& w, unsigned limit, size_t budget)
+      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget) {}
+
+  bool proven() const { return proven_; }
+
+  void solve(const itnode* n, node_plan& res) {
+    if (n->children.empty()) {
+      res.kind = node_kind::leaf;
+      const int s = natural(n);
+      res.w[s] = 0;
+      res.w[1 - s] = w_.wI;
+      return;
+    }
+    const size_t c = n->children.size();
+    res.children.resize(c);
+    for (size_t k = 0; k < c; ++k) solve(n->children[k].get(), res.children[k]);
+    if (n->type == 0) {
+      solve_linear(n, res);
+    } else {
+      solve_prime(n, res);
+    }
+  }
+
+  // Appends the operations of node n for orientation o: the children's first, then its own.
+  void emit(const itnode* n, node_plan& res, int o, ordered& out) {
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    switch (res.kind) {
+      case node_kind::leaf:
+        if (o != natural(n)) out.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1_));
+        return;
+      case node_kind::linear: {
+        const unsigned set = res.ops_set[o];
+        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], o ^ linear_flip(set, k, c), out);
+        emit_linear_ops(n, set, out);
+        return;
+      }
+      case node_kind::prime_searched:
+        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
+        emit_quotient_ops(n, res.ops[o], out);
+        return;
+      case node_kind::prime_rule:
+        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
+        for (auto& op : res.rule_ops[o]) out.push_back(std::move(op));
+        return;
+    }
+  }
+
+ private:
+  void solve_linear(const itnode* n, node_plan& res) {
+    res.kind = node_kind::linear;
+    const size_t c = n->children.size();
+    const int sigma = natural(n);
+    const std::array<float, 4> opw{w_.wI, w_.wiT, w_.wiT, w_.exchange()};
+    res.w = {INFINITY, INFINITY};
+    for (unsigned set = 0; set < 16; ++set) {
+      if ((set & LIN_EXCHANGE) != 0 && c != 2) continue;
+      const int o = sigma ^ (std::popcount(set) & 1);
+      float x = 0;
+      for (unsigned b = 0; b < 4; ++b)
+        if (set & (1u << b)) x = x + opw[b];
+      for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[o ^ linear_flip(set, k, c)];
+      if (x < res.w[o]) {
+        res.w[o] = x;
+        res.ops_set[o] = set;
+      }
+    }
+  }
+
+  void emit_linear_ops(const itnode* n, unsigned set, ordered& out) const {
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    if (set & LIN_INV) out.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1_));
+    if (set & LIN_KEEP_FIRST)
+      out.push_back(std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
+                                                ch[0]->i.second, g1_));
+    if (set & LIN_KEEP_LAST)
+      out.push_back(std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                                ch[c - 1]->i.second, g1_));
+    if (set & LIN_EXCHANGE) {
+      if (w_.exchange_as_tdrl()) {
+        std::vector<bool> keep(g1_.size(), false);
+        for (int p = 0; p < ch[0]->i.first; ++p) keep[p] = true;
+        for (int p = ch[1]->i.first; p <= ch[1]->i.second; ++p) keep[p] = true;
+        out.push_back(std::make_unique<tdrl>(keep, g1_));
+      } else {
+        out.push_back(std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_));
+      }
+    }
+  }
+
+  // Rank of every child (source order) in the target: 0-based.
+  std::vector<int> target_ranks(const itnode* n) const {
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    std::vector<int> order(c);
+    for (size_t k = 0; k < c; ++k) order[k] = static_cast<int>(k);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return std::abs(g_[ch[a]->i.first]) < std::abs(g_[ch[b]->i.first]);
+    });
+    std::vector<int> rank(c);
+    for (size_t r = 0; r < c; ++r) rank[order[r]] = static_cast<int>(r);
+    return rank;
+  }
+
+  void solve_prime(const itnode* n, node_plan& res) {
+    const size_t c = n->children.size();
+    const std::vector<int> rank = target_ranks(n);
+    if (c <= limit_ && c <= static_cast<size_t>(exact::max_children)) {
+      std::vector<int> goal(c);
+      for (size_t k = 0; k < c; ++k) goal[rank[k]] = static_cast<int>(k);
+      std::vector<child_cost> cc(c);
+      for (size_t k = 0; k < c; ++k) cc[k] = res.children[k].w;
+      exact::prime_solution sol;
+      if (exact::solve_node(goal, cc, w_, budget_, sol)) {
+        res.kind = node_kind::prime_searched;
+        res.w = sol.weight;
+        res.ops = std::move(sol.ops);
+        res.orient = std::move(sol.orient);
+        return;
+      }
+    }
+    solve_prime_by_rule(n, res, rank);
+  }
+
+  // The weighted method's rule: every child takes its cheaper orientation (ties by the
+  // child's sign), and the quotient is sorted by the four-type sorting.
+  void solve_prime_by_rule(const itnode* n, node_plan& res, const std::vector<int>& rank) {
+    proven_ = false;
+    res.kind = node_kind::prime_rule;
+    const auto& ch = n->children;
+    const size_t c = ch.size();
+    genom qperm(static_cast<int>(c), 0, false);
+    std::vector<std::uint8_t> orient(c, 0);
+    for (size_t k = 0; k < c; ++k) {
+      qperm[k] = rank[k] + 1;
+      const child_cost& cw = res.children[k].w;
+      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
+        qperm[k] = -qperm[k];
+        orient[k] = 1;
+      }
+    }
+    rename_map quotgmap(c + 1);
+    for (size_t k = 0; k < c; ++k) {
+      auto& genes = quotgmap[rank[k] + 1];
+      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[p]));
+    }
+    const genom id(static_cast<int>(c), 0, false);
+    const genom inv_id(static_cast<int>(c), 0, true);
+    for (int o = 0; o < 2; ++o) {
+      rrrmt_ptr sorted;
+      sort_by_4type(qperm, o == 0 ? id : inv_id, sorted);
+      res.rule_ops[o].clear();
+      float x = 0;
+      if (sorted) {
+        sorted->rename(quotgmap, g1_.get_nmap(), g1_.size());
+        sorted->getrrrmt(res.rule_ops[o], 1);
+        for (const auto& op : res.rule_ops[o]) x = x + (*cst_)[op.get()];
+      }
+      for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[orient[k]];
+      res.w[o] = x;
+      res.orient[o] = orient;
+    }
+  }
+
+  // The searched operations, built on the node's quotient as it changes and carried over
+  // to the children's genes.
+  void emit_quotient_ops(const itnode* n, const std::vector<std::uint16_t>& seq, ordered& out) const {
+    const auto& ch = n->children;
+    const int c = static_cast<int>(ch.size());
+    rename_map map(c + 1);
+    for (int k = 0; k < c; ++k)
+      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
+    genom q(c, 0, false);
+    const auto& ops = exact::quotient_ops(c);
+    for (std::uint16_t idx : seq) {
+      const qop& op = ops[idx];
+      rrrmt_ptr r;
+      auto keep_of = [&](int first, int last, auto in_front) {
+        std::vector<bool> keep(c, false);
+        for (int p = 0; p < c; ++p) keep[p] = p < first || (p <= last && in_front(p));
+        return keep;
+      };
+      switch (op.kind) {
+        case qop_kind::inversion:
+          r = std::make_unique<rev>(op.i, op.j, q);
+          break;
+        case qop_kind::exchange:
+          if (w_.exchange_as_tdrl()) {
+            r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return p >= op.j; }), q);
+          } else {
+            r = std::make_unique<transp>(op.i, op.j, op.k, q);
+          }
+          break;
+        case qop_kind::inverse_exchange:
+          if (op.left_inverted) {
+            r = std::make_unique<revtransp>(op.i, op.j - 1, op.j, op.k - 1, q);
+          } else {
+            r = std::make_unique<revtransp>(op.j, op.k - 1, op.i, op.j - 1, q);
+          }
+          break;
+        case qop_kind::tdrl:
+          r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return ((op.keep >> (p - op.i)) & 1u) != 0; }),
+                                     q);
+          break;
+      }
+      r->apply(q);
+      r->rename(map, g1_.get_nmap(), g1_.size());
+      out.push_back(std::move(r));
+    }
+  }
+
+  const genom& g1_;
+  const genom& g_;
+  const costfoo* cst_;
+  op_weights w_;
+  unsigned limit_;
+  size_t budget_;
+  bool proven_ = true;
+};
+
+op_weights price_types(const costfoo* cst) {
+  op_weights w;
+  const std::set<int> a{1}, b{2};
+  const rev r(a, nullptr);
+  const transp t(std::vector<std::set<int>>{a, b}, nullptr);
+  const revtransp rt(a, b, nullptr);
+  const genom four(4, 0, false);
+  const tdrl d(std::vector<bool>{false, true, false, true}, four);
+  w.wI = (*cst)[&r];
+  w.wT = (*cst)[&t];
+  w.wiT = (*cst)[&rt];
+  w.wTDRL = (*cst)[&d];
+  return w;
+}
+
+bool searchable(const op_weights& w) {
+  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL})
+    if (!std::isfinite(x) || x < 0) return false;
+  return true;
+}
+
+// The weighted method's scenario and weight for the pair, in the exact mode's result form.
+exact_result weighted_result(const genom& g1, const genom& g2, const costfoo* cst) {
+  orvane2::weights w{0, 0};
+  rrrmt_ptr scen = orvane2::unsimplified(g1, g2, cst, 0, w);
+  exact_result res;
+  res.scenario = std::make_unique<single_member>(scen->simplify());
+  res.weight = w[0];
+  res.proven = false;
+  return res;
+}
+
+}  // namespace
+
+exact_result exact_scenario(const genom& g1, const genom& g2, const costfoo* cst, unsigned limit, size_t budget) {
+  const unsigned n = g1.size();
+  if (n == 0) {
+    exact_result res;
+    res.scenario = std::make_unique<single_member>(std::make_unique<emptyscen>());
+    return res;
+  }
+  const op_weights w = price_types(cst);
+  if (!searchable(w)) return weighted_result(g1, g2, cst);
+
+  genom g = g2.identify_g(g1);
+  std::unique_ptr<itnode> root;
+  interval_tree(g1, g2, n, root);
+  walker walk(g1, g, cst, w, limit, budget);
+  node_plan plan;
+  walk.solve(root.get(), plan);
+
+  exact_result res;
+  res.weight = plan.w[0];
+  res.proven = walk.proven();
+  if (!res.proven) {
+    // a node decided by the weighted rule can, through its children's orientations, end
+    // heavier than the weighted method itself; the lighter of the two is kept
+    exact_result wt = weighted_result(g1, g2, cst);
+    if (wt.weight < res.weight) {
+      interval_tree_free(root);
+      return wt;
+    }
+  }
+  auto seq = std::make_unique<ordered>();
+  walk.emit(root.get(), plan, 0, *seq);
+  interval_tree_free(root);
+  if (seq->members().empty()) {
+    res.scenario = std::make_unique<single_member>(std::make_unique<emptyscen>());
+  } else {
+    res.scenario = std::make_unique<single_member>(std::move(seq));
+  }
+  return res;
+}
+
+rrrmt_ptr exact_scenario(const genom& g1, const genom& g2, const costfoo* cst, unsigned limit, bool& proven) {
+  exact_result r = exact_scenario(g1, g2, cst, limit);
+  proven = r.proven;
+  return std::move(r.scenario);
+}

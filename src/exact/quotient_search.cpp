@@ -1,0 +1,433 @@
+#include "exact/quotient_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <queue>
+#include <tuple>
+#include <unordered_map>
+
+namespace exact {
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+qop identity_op(int c) {
+  qop o;
+  for (int p = 0; p < c; ++p) o.src[p] = static_cast<std::uint8_t>(p);
+  return o;
+}
+
+// Blocks i..j-1 and j..k-1 exchanged; `inv` 0 none, 1 the left block inverted, 2 the right one.
+qop exchange_op(int c, int i, int j, int k, int inv) {
+  qop o = identity_op(c);
+  o.kind = inv == 0 ? qop_kind::exchange : qop_kind::inverse_exchange;
+  o.i = static_cast<std::uint8_t>(i);
+  o.j = static_cast<std::uint8_t>(j);
+  o.k = static_cast<std::uint8_t>(k);
+  o.left_inverted = inv == 1;
+  const int r = k - j, l = j - i;
+  for (int q = 0; q < r; ++q) {
+    const int p = i + q;
+    if (inv == 2) {
+      o.src[p] = static_cast<std::uint8_t>(k - 1 - q);
+      o.flip |= static_cast<std::uint16_t>(1u << p);
+    } else {
+      o.src[p] = static_cast<std::uint8_t>(j + q);
+    }
+  }
+  for (int q = 0; q < l; ++q) {
+    const int p = i + r + q;
+    if (inv == 1) {
+      o.src[p] = static_cast<std::uint8_t>(j - 1 - q);
+      o.flip |= static_cast<std::uint16_t>(1u << p);
+    } else {
+      o.src[p] = static_cast<std::uint8_t>(i + q);
+    }
+  }
+  return o;
+}
+
+std::vector<qop> make_ops(int c) {
+  std::vector<qop> ops;
+  for (int i = 0; i < c; ++i) {
+    for (int j = i; j < c; ++j) {
+      qop o = identity_op(c);
+      o.kind = qop_kind::inversion;
+      o.i = static_cast<std::uint8_t>(i);
+      o.j = static_cast<std::uint8_t>(j);
+      for (int p = i; p <= j; ++p) {
+        o.src[p] = static_cast<std::uint8_t>(i + j - p);
+        o.flip |= static_cast<std::uint16_t>(1u << p);
+      }
+      ops.push_back(o);
+    }
+  }
+  for (int i = 0; i < c; ++i)
+    for (int j = i + 1; j < c; ++j)
+      for (int k = j + 1; k <= c; ++k)
+        for (int inv = 0; inv < 3; ++inv) ops.push_back(exchange_op(c, i, j, k, inv));
+  // TDRLs that are no exchange: the run starts with a lost first copy, ends with a kept one
+  // and has at least four blocks (fewer blocks are an exchange on a shorter run)
+  for (int i = 0; i < c; ++i) {
+    for (int k = i + 4; k <= c; ++k) {
+      const int len = k - i;
+      for (unsigned m = 0; m < (1u << len); ++m) {
+        if ((m & 1u) != 0 || (m & (1u << (len - 1))) == 0) continue;
+        int changes = 0;
+        for (int q = 1; q < len; ++q) changes += ((m >> q) & 1u) != ((m >> (q - 1)) & 1u);
+        if (changes < 3) continue;
+        qop o = identity_op(c);
+        o.kind = qop_kind::tdrl;
+        o.i = static_cast<std::uint8_t>(i);
+        o.k = static_cast<std::uint8_t>(k);
+        o.keep = static_cast<std::uint16_t>(m);
+        int p = i;
+        for (int q = 0; q < len; ++q)
+          if ((m >> q) & 1u) o.src[p++] = static_cast<std::uint8_t>(i + q);
+        for (int q = 0; q < len; ++q)
+          if (!((m >> q) & 1u)) o.src[p++] = static_cast<std::uint8_t>(i + q);
+        ops.push_back(o);
+      }
+    }
+  }
+  return ops;
+}
+
+const std::array<std::vector<qop>, max_children + 1> all_ops = [] {
+  std::array<std::vector<qop>, max_children + 1> a;
+  for (int c = 1; c <= max_children; ++c) a[c] = make_ops(c);
+  return a;
+}();
+
+// Permutations of c elements in lexicographic order, with their transitions under every
+// operation; independent of the weights, built once per size.
+struct structure {
+  int c = 0;
+  std::vector<std::array<std::uint8_t, table_children>> perms;
+  std::vector<std::uint16_t> index_of;  // by 3-bit packed permutation
+  std::vector<std::uint16_t> next;      // perm * nops + op -> perm
+  std::vector<std::uint8_t> next_mask;  // op * 2^c + mask -> mask
+};
+
+unsigned pack3(const std::uint8_t* p, int c) {
+  unsigned key = 0;
+  for (int q = 0; q < c; ++q) key |= static_cast<unsigned>(p[q]) << (3 * q);
+  return key;
+}
+
+std::unique_ptr<structure> make_structure(int c) {
+  auto s = std::make_unique<structure>();
+  s->c = c;
+  std::array<std::uint8_t, table_children> p{};
+  for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>(q);
+  s->index_of.assign(std::size_t{1} << (3 * c), 0);
+  do {
+    s->index_of[pack3(p.data(), c)] = static_cast<std::uint16_t>(s->perms.size());
+    s->perms.push_back(p);
+  } while (std::next_permutation(p.begin(), p.begin() + c));
+  const auto& ops = all_ops[c];
+  const std::size_t nops = ops.size();
+  s->next.resize(s->perms.size() * nops);
+  for (std::size_t pi = 0; pi < s->perms.size(); ++pi) {
+    for (std::size_t o = 0; o < nops; ++o) {
+      std::array<std::uint8_t, table_children> r{};
+      for (int q = 0; q < c; ++q) r[q] = s->perms[pi][ops[o].src[q]];
+      s->next[pi * nops + o] = s->index_of[pack3(r.data(), c)];
+    }
+  }
+  const unsigned masks = 1u << c;
+  s->next_mask.resize(nops * masks);
+  for (std::size_t o = 0; o < nops; ++o) {
+    for (unsigned m = 0; m < masks; ++m) {
+      unsigned r = 0;
+      for (int q = 0; q < c; ++q) r |= ((m >> ops[o].src[q]) & 1u) << q;
+      s->next_mask[o * masks + m] = static_cast<std::uint8_t>(r ^ ops[o].flip);
+    }
+  }
+  return s;
+}
+
+std::array<std::once_flag, table_children + 1> structure_once;
+std::array<std::unique_ptr<structure>, table_children + 1> structures;
+
+const structure& structure_of(int c) {
+  std::call_once(structure_once[c], [c] { structures[c] = make_structure(c); });
+  return *structures[c];
+}
+
+// Least weight from the source arrangement to every state, with the last step of one
+// least-weight path; state = perm index * 2^c + orientation mask.
+struct dist_table {
+  std::vector<float> dist;
+  std::vector<std::uint32_t> parent;
+  std::vector<std::uint16_t> op;
+};
+
+std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
+  const structure& s = structure_of(c);
+  const auto& ops = all_ops[c];
+  const std::size_t nops = ops.size();
+  std::vector<float> opw(nops);
+  for (std::size_t o = 0; o < nops; ++o) opw[o] = w.of(ops[o]);
+  const unsigned masks = 1u << c;
+  const std::size_t n = s.perms.size() * masks;
+  auto t = std::make_unique<dist_table>();
+  t->dist.assign(n, INF);
+  t->parent.assign(n, 0);
+  t->op.assign(n, 0);
+  using item = std::pair<float, std::uint32_t>;
+  std::priority_queue<item, std::vector<item>, std::greater<>> heap;
+  t->dist[0] = 0;
+  heap.push({0.0f, 0});
+  while (!heap.empty()) {
+    const auto [d, x] = heap.top();
+    heap.pop();
+    if (d > t->dist[x]) continue;
+    const std::size_t pi = x >> c;
+    const unsigned m = x & (masks - 1);
+    for (std::size_t o = 0; o < nops; ++o) {
+      const float nd = d + opw[o];
+      const std::uint32_t y = (static_cast<std::uint32_t>(s.next[pi * nops + o]) << c) | s.next_mask[o * masks + m];
+      if (nd < t->dist[y]) {
+        t->dist[y] = nd;
+        t->parent[y] = x;
+        t->op[y] = static_cast<std::uint16_t>(o);
+        heap.push({nd, y});
+      }
+    }
+  }
+  return t;
+}
+
+using table_key = std::tuple<int, float, float, float, float>;
+std::mutex table_mutex;
+std::map<table_key, std::shared_ptr<const dist_table>> table_cache;
+
+std::shared_ptr<const dist_table> table_of(int c, const op_weights& w) {
+  const table_key key{c, w.wI, w.wT, w.wiT, w.wTDRL};
+  {
+    std::lock_guard<std::mutex> lock(table_mutex);
+    auto it = table_cache.find(key);
+    if (it != table_cache.end()) return it->second;
+  }
+  std::shared_ptr<const dist_table> t = make_table(c, w);
+  std::lock_guard<std::mutex> lock(table_mutex);
+  return table_cache.emplace(key, std::move(t)).first->second;
+}
+
+// Cost of ending with the children of goal order g in orientation o, with flip mask m.
+float terminal(const std::vector<int>& g, const std::vector<child_cost>& child, int o, unsigned m) {
+  float t = 0;
+  for (std::size_t p = 0; p < g.size(); ++p) t = t + child[g[p]][o ^ static_cast<int>((m >> p) & 1u)];
+  return t;
+}
+
+void fill_orient(const std::vector<int>& g, int o, unsigned m, std::vector<std::uint8_t>& orient) {
+  orient.assign(g.size(), 0);
+  for (std::size_t p = 0; p < g.size(); ++p) orient[g[p]] = static_cast<std::uint8_t>(o ^ ((m >> p) & 1u));
+}
+
+bool solve_by_table(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+                    prime_solution& out) {
+  const int c = static_cast<int>(goal.size());
+  const structure& s = structure_of(c);
+  const auto t = table_of(c, w);
+  const unsigned masks = 1u << c;
+  for (int o = 0; o < 2; ++o) {
+    std::vector<int> g = goal;
+    if (o == 1) std::reverse(g.begin(), g.end());
+    std::array<std::uint8_t, table_children> p{};
+    for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>(g[q]);
+    const std::uint32_t base = static_cast<std::uint32_t>(s.index_of[pack3(p.data(), c)]) << c;
+    float best = INF;
+    unsigned best_m = 0;
+    for (unsigned m = 0; m < masks; ++m) {
+      const float v = t->dist[base | m] + terminal(g, child, o, m);
+      if (v < best) {
+        best = v;
+        best_m = m;
+      }
+    }
+    out.weight[o] = best;
+    fill_orient(g, o, best_m, out.orient[o]);
+    auto& seq = out.ops[o];
+    seq.clear();
+    for (std::uint32_t x = base | best_m; x != 0; x = t->parent[x]) seq.push_back(t->op[x]);
+    std::reverse(seq.begin(), seq.end());
+  }
+  return true;
+}
+
+// Dijkstra over packed states (4 bits per position, orientation mask from bit 40) with the
+// least terminal cost as the bound on the remaining weight.
+bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+                     std::size_t budget, prime_solution& out) {
+  const int c = static_cast<int>(goal.size());
+  const auto& ops = all_ops[c];
+  using state = std::uint64_t;
+  constexpr int mask_shift = 40;
+  const state perm_mask = (state{1} << mask_shift) - 1;
+  auto pack = [c](const std::array<std::uint8_t, max_children>& p, unsigned m) {
+    state x = 0;
+    for (int q = 0; q < c; ++q) x |= static_cast<state>(p[q]) << (4 * q);
+    return x | (static_cast<state>(m) << mask_shift);
+  };
+  std::array<std::vector<int>, 2> g{goal, goal};
+  std::reverse(g[1].begin(), g[1].end());
+  std::array<state, 2> goal_perm{};
+  for (int o = 0; o < 2; ++o) {
+    std::array<std::uint8_t, max_children> p{};
+    for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>(g[o][q]);
+    goal_perm[o] = pack(p, 0);
+  }
+  float h0 = 0;
+  for (const auto& cc : child) h0 = h0 + std::min(cc[0], cc[1]);
+  float wmin = INF;
+  for (const auto& op : ops) wmin = std::min(wmin, w.of(op));
+
+  struct entry {
+    float g;
+    state parent;
+    std::uint16_t op;
+    bool closed;
+  };
+  std::unordered_map<state, entry> seen;
+  seen.reserve(budget * 16);
+  using item = std::pair<float, state>;
+  std::priority_queue<item, std::vector<item>, std::greater<>> heap;
+  std::array<float, 2> best{INF, INF};
+  std::array<state, 2> best_state{0, 0};
+
+  auto bound = [&](state x, float gx) {
+    const state pp = x & perm_mask;
+    return gx + h0 + ((pp == goal_perm[0] || pp == goal_perm[1]) ? 0.0f : wmin);
+  };
+  auto reach = [&](state x, float gx) {
+    const state pp = x & perm_mask;
+    const unsigned m = static_cast<unsigned>(x >> mask_shift);
+    for (int o = 0; o < 2; ++o) {
+      if (pp != goal_perm[o]) continue;
+      const float v = gx + terminal(g[o], child, o, m);
+      if (v < best[o]) {
+        best[o] = v;
+        best_state[o] = x;
+      }
+    }
+  };
+
+  std::array<std::uint8_t, max_children> start{};
+  for (int q = 0; q < c; ++q) start[q] = static_cast<std::uint8_t>(q);
+  const state s0 = pack(start, 0);
+  seen[s0] = entry{0, s0, 0, false};
+  reach(s0, 0);
+  heap.push({bound(s0, 0), s0});
+  std::size_t expanded = 0;
+  while (!heap.empty()) {
+    const auto [f, x] = heap.top();
+    if (f >= std::max(best[0], best[1])) break;
+    heap.pop();
+    entry& ex = seen[x];
+    if (ex.closed) continue;
+    ex.closed = true;
+    if (++expanded > budget) return false;
+    const float gx = ex.g;
+    std::array<std::uint8_t, max_children> p{};
+    for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>((x >> (4 * q)) & 15u);
+    const unsigned m = static_cast<unsigned>(x >> mask_shift);
+    for (std::size_t o = 0; o < ops.size(); ++o) {
+      const qop& op = ops[o];
+      std::array<std::uint8_t, max_children> r{};
+      unsigned rm = 0;
+      for (int q = 0; q < c; ++q) {
+        r[q] = p[op.src[q]];
+        rm |= ((m >> op.src[q]) & 1u) << q;
+      }
+      rm ^= op.flip;
+      const state y = pack(r, rm);
+      const float ng = gx + w.of(op);
+      auto it = seen.find(y);
+      if (it == seen.end()) {
+        it = seen.emplace(y, entry{ng, x, static_cast<std::uint16_t>(o), false}).first;
+      } else if (it->second.closed || ng >= it->second.g) {
+        continue;
+      } else {
+        it->second = entry{ng, x, static_cast<std::uint16_t>(o), false};
+      }
+      reach(y, ng);
+      heap.push({bound(y, ng), y});
+    }
+  }
+  for (int o = 0; o < 2; ++o) {
+    if (best[o] == INF) return false;
+    out.weight[o] = best[o];
+    fill_orient(g[o], o, static_cast<unsigned>(best_state[o] >> mask_shift), out.orient[o]);
+    auto& seq = out.ops[o];
+    seq.clear();
+    for (state x = best_state[o]; x != s0; x = seen[x].parent) seq.push_back(seen[x].op);
+    std::reverse(seq.begin(), seq.end());
+  }
+  return true;
+}
+
+struct key_hash {
+  std::size_t operator()(const std::vector<std::uint32_t>& v) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+constexpr std::size_t memo_capacity = 1 << 16;
+thread_local std::unordered_map<std::vector<std::uint32_t>, std::optional<prime_solution>, key_hash> search_memo;
+
+}  // namespace
+
+float op_weights::of(const qop& op) const {
+  switch (op.kind) {
+    case qop_kind::inversion: return wI;
+    case qop_kind::exchange: return exchange();
+    case qop_kind::inverse_exchange: return wiT;
+    case qop_kind::tdrl: return wTDRL;
+  }
+  return wI;
+}
+
+const std::vector<qop>& quotient_ops(int c) { return all_ops[c]; }
+
+bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+                std::size_t budget, prime_solution& out) {
+  const int c = static_cast<int>(goal.size());
+  if (c <= table_children) return solve_by_table(goal, child, w, out);
+  if (c > max_children) return false;
+  // the same node problem recurs across the pairs of a run (equal gene orders, shared
+  // rearrangements); searches and exhausted budgets are remembered per thread
+  std::vector<std::uint32_t> key;
+  key.reserve(6 + goal.size() * 3);
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL}) key.push_back(bits(x));
+  key.push_back(static_cast<std::uint32_t>(budget));
+  for (int x : goal) key.push_back(static_cast<std::uint32_t>(x));
+  for (const auto& cc : child) {
+    key.push_back(bits(cc[0]));
+    key.push_back(bits(cc[1]));
+  }
+  auto it = search_memo.find(key);
+  if (it != search_memo.end()) {
+    if (it->second) out = *it->second;
+    return it->second.has_value();
+  }
+  if (search_memo.size() >= memo_capacity) search_memo.clear();
+  const bool found = solve_by_search(goal, child, w, budget, out);
+  search_memo.emplace(std::move(key), found ? std::optional<prime_solution>(out) : std::nullopt);
+  return found;
+}
+
+}  // namespace exact

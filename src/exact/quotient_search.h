@@ -1,0 +1,69 @@
+// Weight-minimum sorting of the signed arrangement of a node's children.
+//
+// The state of a node is the sequence of its children (by position) with one orientation
+// bit each. The search starts from the children in source order, all unflipped, and ends
+// at the target order of the children (or its reversal) with any orientations; a goal
+// state is charged the children's own costs for the orientations they end in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace exact {
+
+// The largest number of children the search works on.
+constexpr int max_children = 9;
+// Nodes up to this size are answered from a distance table built once per weight set.
+constexpr int table_children = 7;
+
+enum class qop_kind : std::uint8_t { inversion, exchange, inverse_exchange, tdrl };
+
+// One operation on the positions 0..c-1 of a node's children.
+struct qop {
+  qop_kind kind = qop_kind::inversion;
+  // inversion: positions i..j; exchange and inverse exchange: blocks i..j-1 and j..k-1;
+  // tdrl: the run i..k-1
+  std::uint8_t i = 0, j = 0, k = 0;
+  bool left_inverted = false;  // inverse exchange: the left block is the inverted one
+  std::uint16_t keep = 0;      // tdrl: bit p-i set when position p keeps its first copy
+  // position p of the result holds the element of position src[p], flipped when bit p of
+  // `flip` is set
+  std::array<std::uint8_t, max_children> src{};
+  std::uint16_t flip = 0;
+};
+
+// Weights of the node-level operation types; an exchange of two adjacent blocks costs the
+// cheaper of a transposition and a two-block TDRL.
+struct op_weights {
+  float wI = 1, wT = 1, wiT = 1, wTDRL = 1;
+  float exchange() const { return exchange_as_tdrl() ? wTDRL : wT; }
+  bool exchange_as_tdrl() const { return wTDRL < wT; }
+  float of(const qop& op) const;
+};
+
+// Every operation on c positions that changes the arrangement (c from 1 to max_children).
+const std::vector<qop>& quotient_ops(int c);
+
+// A child's cost of ending in orientation index 0 (as in the target) or 1 (mirrored).
+using child_cost = std::array<float, 2>;
+
+struct prime_solution {
+  std::array<float, 2> weight{0, 0};
+  // per final orientation of the node: indices into quotient_ops(c), in application order
+  std::array<std::vector<std::uint16_t>, 2> ops;
+  // per final orientation of the node: the orientation index every child (source order) ends in
+  std::array<std::vector<std::uint8_t>, 2> orient;
+};
+
+// Minimum weight for both final orientations of a node with c = goal.size() children.
+// goal[p] is the child (index in source order) at position p of the target; child[k] are
+// the children's costs. Returns false when a node above `table_children` exhausts its
+// search budget (`budget` expanded states); `out` is then unspecified.
+bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+                std::size_t budget, prime_solution& out);
+
+// Default budget of expanded states for nodes above table_children.
+constexpr std::size_t default_budget = 100;
+
+}  // namespace exact

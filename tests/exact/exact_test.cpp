@@ -1,0 +1,242 @@
+// Exact mode: weights against an exhaustive search over gene orders, validity of every
+// operation of the scenarios, never heavier than the weighted method, fallback and text form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <queue>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exact/exact.h"
+#include "io/io.h"
+#include "methods/weighted.h"
+#include "operations/basic.h"
+#include "../weighted/weighted_util.h"
+#include "tree_aligned_reference.h"
+
+namespace {
+
+using namespace reference;
+
+struct weight_set {
+  float wI, wT, wiT, wTDRL;
+};
+const weight_set kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
+
+// Orders for a test file: random signed permutations, and near orders one or two random
+// inversions or block moves away from a random one.
+std::vector<genom> generated(int n, int random_count, int near_count, bool circular, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<genom> out;
+  auto make = [&](std::vector<int> p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
+  for (int k = 0; k < random_count; ++k) out.push_back(make(random_order(n, rng).getChromosom()));
+  const std::vector<int> base = random_order(n, rng).getChromosom();
+  out.push_back(make(base));
+  for (int k = 0; k < near_count; ++k) {
+    std::vector<int> p = base;
+    const int steps = 1 + static_cast<int>(rng() % 2);
+    for (int s = 0; s < steps; ++s) {
+      int i = static_cast<int>(rng() % n), j = static_cast<int>(rng() % n);
+      if (i > j) std::swap(i, j);
+      if (rng() % 2) {
+        std::reverse(p.begin() + i, p.begin() + j + 1);
+        for (int q = i; q <= j; ++q) p[q] = -p[q];
+      } else {
+        const int e = j + static_cast<int>(rng() % (n - j + 1));
+        std::rotate(p.begin() + i, p.begin() + j, p.begin() + e);
+      }
+    }
+    out.push_back(make(p));
+  }
+  return out;
+}
+
+// The operations of an exact scenario in application order.
+std::vector<const rrrmt*> operations(const rrrmt& scen) {
+  std::vector<const rrrmt*> ops;
+  const auto& alt = dynamic_cast<const alternative&>(scen);
+  EXPECT_EQ(alt.members().size(), 1u);
+  const rrrmt& member = **alt.members().begin();
+  if (member.type() == EMPTY) return ops;
+  for (const auto& op : dynamic_cast<const ordered&>(member).members()) ops.push_back(op.get());
+  return ops;
+}
+
+mask set_mask(const std::set<int>& s) {
+  mask m = 0;
+  for (int x : s) m |= mask{1} << (x - 1);
+  return m;
+}
+
+// Applies the scenario one operation at a time: every operation keeps the common intervals
+// contiguous and moves whole children of one node, the target is reached, and the weights of
+// the operations add up to the reported weight.
+void check_scenario(const genom& g1, const genom& g2, const costfoo_by_type& cst, const exact_result& r) {
+  const pair_model model(g1, g2);
+  genom cur = g1;
+  float total = 0;
+  for (const rrrmt* op : operations(*r.scenario)) {
+    std::vector<mask> blocks;
+    if (const auto* x = dynamic_cast<const rev*>(op)) blocks.push_back(set_mask(x->genes()));
+    if (const auto* x = dynamic_cast<const transp*>(op))
+      for (const auto& b : x->blocks()) blocks.push_back(set_mask(b));
+    if (const auto* x = dynamic_cast<const revtransp*>(op))
+      for (const auto& b : x->blocks()) blocks.push_back(set_mask(b));
+    if (!blocks.empty()) {
+      EXPECT_TRUE(model.aligned(blocks)) << *op;
+    }
+    op->apply(cur);
+    EXPECT_TRUE(model.intervals_kept(cur.getChromosom())) << *op;
+    total = total + cst[op];
+  }
+  EXPECT_EQ(cur, g2);
+  EXPECT_FLOAT_EQ(total, r.weight);
+}
+
+std::string text(const genom& g) {
+  std::ostringstream s;
+  s << g;
+  return s.str();
+}
+
+struct ExhaustiveCase {
+  int n, random_count, near_count;
+  bool circular;
+};
+
+class ExactExhaustive : public ::testing::TestWithParam<ExhaustiveCase> {};
+
+TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
+  const ExhaustiveCase tc = GetParam();
+  const std::vector<genom> orders = generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
+  for (const weight_set& ws : kWeightSets) {
+    const costfoo_by_type cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
+    const op_weights_t w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    for (const genom& a : orders) {
+      for (const genom& b : orders) {
+        if (&a == &b) continue;
+        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
+                     "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
+        const exact_result r = exact_scenario(a, b, &cst);
+        EXPECT_TRUE(r.proven);
+        EXPECT_FLOAT_EQ(r.weight, brute_force_minimum(a, b, w));
+        check_scenario(a, b, cst, r);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ExactExhaustive,
+                         ::testing::Values(ExhaustiveCase{4, 5, 4, false}, ExhaustiveCase{4, 4, 3, true},
+                                           ExhaustiveCase{5, 3, 3, false}, ExhaustiveCase{5, 2, 3, true},
+                                           ExhaustiveCase{6, 1, 3, false}, ExhaustiveCase{6, 1, 2, true}));
+
+// Every pair of a file: the scenario reaches the target and is never heavier than the
+// weighted method's.
+void expect_never_heavier(const std::vector<genom>& orders, const costfoo_by_type& cst, unsigned limit) {
+  for (const genom& a : orders) {
+    for (const genom& b : orders) {
+      if (&a == &b) continue;
+      SCOPED_TRACE(text(a) + " -> " + text(b));
+      const exact_result r = exact_scenario(a, b, &cst, limit);
+      orvane2::weights ww{0, 0};
+      orvane2::unsimplified(a, b, &cst, 0, ww);
+      EXPECT_LE(r.weight, ww[0]);
+      genom reached = a;
+      if (r.scenario->length(1) > 0) r.scenario->apply(reached);
+      EXPECT_EQ(reached, b);
+      if (r.proven) check_scenario(a, b, cst, r);
+    }
+  }
+}
+
+TEST(ExactNeverHeavier, RealGeneOrders) {
+  std::vector<genom> orders;
+  std::vector<std::string> names, nmap;
+  read_genomes(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
+  ASSERT_EQ(orders.size(), 12u);
+  for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+}
+
+TEST(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
+  for (int n = 7; n <= 9; ++n) {
+    const std::vector<genom> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
+    for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+  }
+}
+
+TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
+  // the root is prime with four children
+  const genom a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
+  const genom b(std::vector<int>{2, 4, 1, 3}, 0, nullptr, 1);
+  const costfoo_by_type cst = weights(1, 1, 1, 1);
+  const exact_result searched = exact_scenario(a, b, &cst, 4);
+  EXPECT_TRUE(searched.proven);
+  const exact_result rule = exact_scenario(a, b, &cst, 3);
+  EXPECT_FALSE(rule.proven);
+  orvane2::weights ww{0, 0};
+  orvane2::unsimplified(a, b, &cst, 0, ww);
+  EXPECT_EQ(rule.weight, ww[0]);
+  EXPECT_LE(searched.weight, rule.weight);
+  genom reached = a;
+  rule.scenario->apply(reached);
+  EXPECT_EQ(reached, b);
+}
+
+TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
+  const genom a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
+  const genom b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
+  for (float bad : {-1.0f, NAN}) {
+    const costfoo_by_type cst = weights(1, bad, 1, 1);
+    const exact_result r = exact_scenario(a, b, &cst);
+    EXPECT_FALSE(r.proven);
+    genom reached = a;
+    r.scenario->apply(reached);
+    EXPECT_EQ(reached, b);
+  }
+}
+
+struct TextCase {
+  const char* label;
+  std::vector<int> from, to;
+  weight_set w;
+  float weight;
+  const char* expected;
+};
+
+const TextCase kTextCases[] = {
+    {"equal orders: the empty scenario", {1, 2, 3}, {1, 2, 3}, {1, 1, 1, 1}, 0, "alternative(\nEmpty\n,) complete=1\n"},
+    {"exchange of two genes as the cheaper TDRL", {1, 2, 3}, {2, 1, 3}, {1, 1, 1, 0.5f}, 0.5f,
+     "alternative(\n\tordered[\n\t\ttdrl(2 ,1 ,)\n\t] complete=1\n,) complete=1\n"},
+    {"exchange of two genes as a transposition on equal weights", {1, 2, 3}, {2, 1, 3}, {1, 1, 1, 1}, 1,
+     "alternative(\n\tordered[\n\t\ttransposition(1 ,2 ,)\n\t] complete=1\n,) complete=1\n"},
+    // the weighted method needs three operations here
+    {"prime node sorted by two inverse transpositions", {1, 2, 3, 4}, {2, -4, -1, 3}, {1, 1, 1, 1}, 2,
+     "alternative(\n\tordered[\n\t\tinverse transposition(4 ,3 ,)\n,\t\tinverse transposition(1 ,2 4 ,)\n"
+     "\t] complete=1\n,) complete=1\n"},
+    {"children sorted before their parent", {1, 2, 3, 4, 5, 6}, {4, 6, 2, 1, 5, 3}, {1, 1, 1, 1}, 3,
+     "alternative(\n\tordered[\n\t\ttransposition(1 ,2 ,)\n,\t\ttransposition(3 ,4 5 ,)\n,\t\ttdrl(4 6 ,1 2 3 5 ,)\n"
+     "\t] complete=1\n,) complete=1\n"},
+};
+
+TEST(ExactText, OperationsInApplicationOrder) {
+  for (const TextCase& tc : kTextCases) {
+    SCOPED_TRACE(tc.label);
+    const genom a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
+    const costfoo_by_type cst = weights(tc.w.wI, tc.w.wT, tc.w.wiT, tc.w.wTDRL);
+    const exact_result r = exact_scenario(a, b, &cst);
+    EXPECT_TRUE(r.proven);
+    EXPECT_EQ(r.weight, tc.weight);
+    std::ostringstream s;
+    s << *r.scenario;
+    EXPECT_EQ(s.str(), tc.expected);
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 
+#include "exact/exact.h"
 #include "methods/orvane.h"
 #include "picture/svg.h"
 
@@ -96,8 +97,17 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
                                     ctx.contents[cj]);
     return;
   }
-  const orvane2 scen(src, tgt, ctx.cst);
+  const run_settings& s = *ctx.settings;
+  std::optional<orvane2> approx;
+  exact_result ex;
+  if (s.exact) {
+    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit);
+  } else {
+    approx.emplace(src, tgt, ctx.cst);
+  }
+  const rrrmt& scen = s.exact ? *ex.scenario : static_cast<const rrrmt&>(*approx);
   auto r = std::make_unique<pair_result>();
+  r->exact = ex.proven;
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
   genom reached = src;
@@ -110,7 +120,13 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
   }
   if (!ctx.settings->distance) {
     std::ostringstream os;
-    os << src << '\n' << "scenario: " << scen << tgt << '\n';
+    os << src << '\n' << "scenario: " << scen;
+    if (s.exact) {
+      // the scenario's closing line says whether it is proven minimum
+      os.seekp(-1, std::ios_base::cur);
+      os << (ex.proven ? " exact=1\n" : " exact=0\n");
+    }
+    os << tgt << '\n';
     r->body = os.str();
   }
   scen.apply(reached);

@@ -22,6 +22,7 @@ struct pair_result {
   bool same = false;      // weighted method: no operation needed ("==")
   unsigned distance = 0;  // length(1) of the scenario
   std::string body;       // normal mode: every line of the pair's output after its first line
+  bool exact = false;     // exact mode: the scenario is proven of minimum weight
   operation_counts counts;  // with pair_context::count_operations: the operations by printed type
 };
 

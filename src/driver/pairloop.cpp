@@ -50,6 +50,7 @@ void append_pair(std::string& out, const std::string& a, const std::string& b, c
     char num[16];
     const int len = std::snprintf(num, sizeof num, "%u", r.distance);
     out.append(num, static_cast<std::size_t>(len));
+    if (s.exact) out += r.exact ? "\texact" : "\tapprox";
     out += '\n';
   } else if (s.orvaneone) {
     out += " -> ";
@@ -201,8 +202,9 @@ class pair_run {
       state.row[cj] = r;
       if (_tables.pair_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
       if (_tables.table_names != nullptr) {
-        append_pair_table_line(_tables.table_text ? ch.text : ch.table, (*_tables.table_names)[i],
-                               (*_tables.table_names)[j], r->counts, !s.orvaneone);
+        std::string& table = _tables.table_text ? ch.text : ch.table;
+        append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts, !s.orvaneone);
+        if (s.exact) table.insert(table.size() - 1, r->exact ? "\t1" : "\t0");
       }
       if (_tables.distances != nullptr) {
         // workers meeting the same class pair store the same value
@@ -390,7 +392,9 @@ int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>&
     if (settings.part == 1) {
       // one header for the concatenated parts
       output_sink out;
-      if (table_out != nullptr ? !table_out->write(pair_table_header()) : !out.write(pair_table_header())) return 1;
+      std::string header = pair_table_header();
+      if (settings.exact) header.insert(header.size() - 1, "\texact");
+      if (table_out != nullptr ? !table_out->write(header) : !out.write(header)) return 1;
     }
   }
 

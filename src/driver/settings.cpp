@@ -56,6 +56,7 @@ enum long_only : int {
   opt_version,
   opt_svg,
   opt_search_memory,
+  opt_exact_limit,
 };
 
 const option long_options[] = {
@@ -77,6 +78,8 @@ const option long_options[] = {
     {"select", required_argument, nullptr, opt_select},
     {"svg", required_argument, nullptr, opt_svg},
     {"search-memory", required_argument, nullptr, opt_search_memory},
+    {"exact", no_argument, nullptr, 'e'},
+    {"exact-limit", required_argument, nullptr, opt_exact_limit},
     {"matrix", required_argument, nullptr, opt_matrix},
     {"table", required_argument, nullptr, opt_table},
     {"phylip-strict", no_argument, nullptr, opt_phylip_strict},
@@ -84,7 +87,7 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-const char short_options[] = "abcdf:lm:oI:T:N:D:ht:";
+const char short_options[] = "abcdef:lm:oI:T:N:D:ht:";
 
 float to_float(const char* s) { return static_cast<float>(std::strtod(s, nullptr)); }
 
@@ -211,6 +214,16 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         break;
       case opt_phylip_strict: s.phylip_strict = true; break;
       case opt_version: out << "orvane2 " << orvane2_version << std::endl; return 0;
+      case 'e': s.exact = true; break;
+      case opt_exact_limit: {
+        std::uint64_t k = 0;
+        if (!read_count(optarg, 1000000, k)) {
+          err << "error: --exact-limit takes a whole number of children, not '" << optarg << "'" << std::endl;
+          return 1;
+        }
+        s.exact_limit = static_cast<unsigned>(k);
+        break;
+      }
       case '?': return 1;  // getopt_long has written its diagnostic
       default: write_usage(out); return 1;
     }
@@ -220,6 +233,10 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
     return 1;
   }
   if (!check_weights(weights, err)) return 1;
+  if (s.exact && s.orvaneone) {
+    err << "error: --exact computes weighted scenarios and cannot be combined with --orvane1" << std::endl;
+    return 1;
+  }
   if (s.matrix == "-" && s.table == "-") {
     err << "error: --matrix and --table cannot both write to standard output (-); give one of them a file"
         << std::endl;

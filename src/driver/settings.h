@@ -21,6 +21,8 @@ struct run_settings {
   std::uint64_t parts = 1;
   std::string select;       // comma-separated short names; empty: every gene order
   bool select_given = false;
+  bool exact = false;          // weighted method: weight-minimum scenarios where the tree allows
+  unsigned exact_limit = 9;    // exact mode: most children of a node that is searched
   std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search
   std::string svg_dir;      // write a picture of every pair that needs operations here
   bool svg_given = false;

@@ -68,7 +68,8 @@ std::vector<const rrrmt*> operations(const rrrmt& scen) {
   return ops;
 }
 
-mask set_mask(const std::set<int>& s) {
+template <typename gene_list>
+mask set_mask(const gene_list& s) {
   mask m = 0;
   for (int x : s) m |= mask{1} << (x - 1);
   return m;

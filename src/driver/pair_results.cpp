@@ -168,7 +168,11 @@ order_classes identical_order_classes(const std::vector<genom>& genomes) {
   for (std::size_t i = 0; i < genomes.size(); ++i) {
     const auto [it, added] =
         seen.emplace(genomes[i].getChromosom(), static_cast<std::uint32_t>(c.representative.size()));
-    if (added) c.representative.push_back(static_cast<std::uint32_t>(i));
+    if (added) {
+      c.representative.push_back(static_cast<std::uint32_t>(i));
+      c.size.push_back(0);
+    }
+    ++c.size[it->second];
     c.of.push_back(it->second);
   }
   return c;

@@ -39,6 +39,7 @@ struct pair_outcome {
 struct order_classes {
   std::vector<std::uint32_t> of;            // class of gene order i
   std::vector<std::uint32_t> representative;  // first gene order of each class
+  std::vector<std::uint32_t> size;            // gene orders of each class
 };
 order_classes identical_order_classes(const std::vector<genom>& genomes);
 

@@ -33,18 +33,7 @@ std::vector<genom> generated(int n, int random_count, int near_count, bool circu
   out.push_back(make(base));
   for (int k = 0; k < near_count; ++k) {
     std::vector<int> p = base;
-    const int steps = 1 + static_cast<int>(rng() % 2);
-    for (int s = 0; s < steps; ++s) {
-      int i = static_cast<int>(rng() % n), j = static_cast<int>(rng() % n);
-      if (i > j) std::swap(i, j);
-      if (rng() % 2) {
-        std::reverse(p.begin() + i, p.begin() + j + 1);
-        for (int q = i; q <= j; ++q) p[q] = -p[q];
-      } else {
-        const int e = j + static_cast<int>(rng() % (n - j + 1));
-        std::rotate(p.begin() + i, p.begin() + j, p.begin() + e);
-      }
-    }
+    reference::near_moves(p, rng);
     out.push_back(make(p));
   }
   return out;

@@ -11,26 +11,6 @@
 
 namespace {
 
-// First position that loses its first copy and one past the last that keeps it (the
-// range of the operation), for keep vectors of either representation.
-template <class Keep>
-void normal_range(const Keep& keep, int& s, int& e) {
-  s = static_cast<int>(keep.size());
-  for (size_t i = 0; i < keep.size(); ++i) {
-    if (!keep[i]) {
-      s = static_cast<int>(i);
-      break;
-    }
-  }
-  e = -1;
-  for (size_t i = keep.size(); i > 0; --i) {
-    if (keep[i - 1]) {
-      e = static_cast<int>(i);
-      break;
-    }
-  }
-}
-
 // True when the range holds at least two changes from losing to keeping the first copy.
 template <class Keep>
 bool two_changes(const Keep& keep, unsigned s, unsigned e) {
@@ -64,7 +44,7 @@ void tdrl::_init(const Keep& keep, const genom& g) {
   _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
 
   int s = 0, e = 0;
-  normal_range(keep, s, e);
+  tdl_normal_range(keep, s, e);
   realtdl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));

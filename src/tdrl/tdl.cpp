@@ -37,22 +37,7 @@ void tdl(genom& g, const keep_vector& keep) {
   c.swap(res);
 }
 
-void tdl_normalform(const keep_vector& keep, int& s, int& e) {
-  s = static_cast<int>(keep.size());
-  for (size_t i = 0; i < keep.size(); ++i) {
-    if (!keep[i]) {
-      s = static_cast<int>(i);
-      break;
-    }
-  }
-  e = -1;
-  for (size_t i = keep.size(); i > 0; --i) {
-    if (keep[i - 1]) {
-      e = static_cast<int>(i);
-      break;
-    }
-  }
-}
+void tdl_normalform(const keep_vector& keep, int& s, int& e) { tdl_normal_range(keep, s, e); }
 
 bool is_tdl(const keep_vector& keep, unsigned s, unsigned e) {
   unsigned changes = 0;

@@ -18,6 +18,26 @@ constexpr unsigned TDRL_UNREACHABLE = 0xFFFFFFFFu;
 
 void tdl(genom& g, const keep_vector& keep);
 void tdl_normalform(const keep_vector& keep, int& s, int& e);
+
+// First position that loses its first copy and one past the last that keeps it (the range of
+// the operation), for keep vectors of any representation.
+template <class Keep>
+void tdl_normal_range(const Keep& keep, int& s, int& e) {
+  s = static_cast<int>(keep.size());
+  for (size_t i = 0; i < keep.size(); ++i) {
+    if (!keep[i]) {
+      s = static_cast<int>(i);
+      break;
+    }
+  }
+  e = -1;
+  for (size_t i = keep.size(); i > 0; --i) {
+    if (keep[i - 1]) {
+      e = static_cast<int>(i);
+      break;
+    }
+  }
+}
 bool is_tdl(const keep_vector& keep, unsigned s, unsigned e);
 unsigned tdrl_chaincnt(const genom& g, const genom& h);
 unsigned tdrl_distance(const genom& g, const genom& h);

@@ -9,12 +9,30 @@
 #include <cstdlib>
 #include <functional>
 #include <queue>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
 #include "genome/genom.h"
 
 namespace reference {
+
+// One or two random inversions or block moves applied to the signed order p.
+inline void near_moves(std::vector<int>& p, std::mt19937& rng) {
+  const int n = static_cast<int>(p.size());
+  const int steps = 1 + static_cast<int>(rng() % 2);
+  for (int s = 0; s < steps; ++s) {
+    int i = static_cast<int>(rng() % n), j = static_cast<int>(rng() % n);
+    if (i > j) std::swap(i, j);
+    if (rng() % 2) {
+      std::reverse(p.begin() + i, p.begin() + j + 1);
+      for (int q = i; q <= j; ++q) p[q] = -p[q];
+    } else {
+      const int e = j + static_cast<int>(rng() % (n - j + 1));
+      std::rotate(p.begin() + i, p.begin() + j, p.begin() + e);
+    }
+  }
+}
 
 using mask = std::uint64_t;
 

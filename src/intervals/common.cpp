@@ -226,15 +226,18 @@ void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std:
     tlb[x] = 1;
     trb[x] = 1;
   }
+  // at most 2n brackets open: the stack lives in the shared scratch, indexed directly
   std::vector<int>& st = stack_s;
   st.clear();
+  st.resize(2 * static_cast<std::size_t>(n) + 1);
+  int* top = st.data();
   std::size_t si = 0;
   for (int x = 1; x <= 4 * n; ++x) {
     if (alb[x] == 1) {
-      st.push_back(a[x]);
+      *++top = a[x];
     } else {
-      strong_int[si++] = interval_t(st.back() - 1, a[x] - 1);
-      st.pop_back();
+      strong_int[si++] = interval_t(*top - 1, a[x] - 1);
+      --top;
     }
     a[x] = 0;
     alb[x] = 0;

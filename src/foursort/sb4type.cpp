@@ -157,6 +157,12 @@ void sort_by_4type(genom g, rrrmt_list& rrrmts) {
   std::vector<int> upsilon;
   while (temp != iota) {
     const unsigned mis = temp.max_inc_substrings();
+    // only one or two increasing runs, the second starting with a positive entry, can take
+    // a step other than a TDRL; skip the scans those steps need otherwise
+    if (mis > 2 || (mis == 2 && temp[0] <= 0)) {
+      tdrl_step(temp, mis, rrrmts);
+      continue;
+    }
     strips.assign(1, 1);
     for (unsigned i = 1; i < n; ++i) {
       if (temp[i] == temp[i - 1] + 1)

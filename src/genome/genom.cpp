@@ -2,6 +2,8 @@
 #include "support/failure.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <cstdlib>
@@ -55,6 +57,18 @@ void sort_unique_genes(std::vector<int>& v) {
       break;
     }
     mx = std::max(mx, x);
+  }
+  // small gene numbers are collected as bits of a word array, in ascending order
+  constexpr int bit_limit = 512;
+  if (mx >= 0 && mx < bit_limit) {
+    std::uint64_t bits[bit_limit / 64] = {};
+    for (int x : v) bits[x >> 6] |= std::uint64_t{1} << (x & 63);
+    size_t k = 0;
+    for (int w = 0; w <= (mx >> 6); ++w) {
+      for (std::uint64_t b = bits[w]; b != 0; b &= b - 1) v[k++] = w * 64 + std::countr_zero(b);
+    }
+    v.resize(k);
+    return;
   }
   // gene numbers that are dense enough are collected by marking them, without a comparison sort
   if (mx < 0 || static_cast<size_t>(mx) > 4 * v.size() + 64) {

@@ -43,6 +43,9 @@ thread_local sort_scratch sort_s;
 // One integer stack shared by the bracket and bound computations (none of them nests).
 thread_local std::vector<int> stack_s;
 
+// Node stack of the pre-order tree walks (they do not nest).
+thread_local std::vector<itnode*> node_stack_s;
+
 constexpr int empty_slot = INT_MAX;
 
 [[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
@@ -226,15 +229,18 @@ void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std:
     tlb[x] = 1;
     trb[x] = 1;
   }
+  // at most 2n brackets open: the stack lives in the shared scratch, indexed directly
   std::vector<int>& st = stack_s;
   st.clear();
+  st.resize(2 * static_cast<std::size_t>(n) + 1);
+  int* top = st.data();
   std::size_t si = 0;
   for (int x = 1; x <= 4 * n; ++x) {
     if (alb[x] == 1) {
-      st.push_back(a[x]);
+      *++top = a[x];
     } else {
-      strong_int[si++] = interval_t(st.back() - 1, a[x] - 1);
-      st.pop_back();
+      strong_int[si++] = interval_t(*top - 1, a[x] - 1);
+      --top;
     }
     a[x] = 0;
     alb[x] = 0;
@@ -349,7 +355,8 @@ void interval_tree(const genom& g1, const genom& g2, unsigned n, std::unique_ptr
 
 void interval_tree_type(itnode* root, const std::vector<int>& r, const std::vector<int>& l, const genom& g) {
   // pre-order with an explicit stack: a node's type is settled before its children's
-  std::vector<itnode*> pending{root};
+  std::vector<itnode*>& pending = node_stack_s;
+  pending.assign(1, root);
   while (!pending.empty()) {
     itnode* p = pending.back();
     pending.pop_back();
@@ -377,7 +384,8 @@ void interval_tree_type(itnode* root, const std::vector<int>& r, const std::vect
 
 void interval_tree_sign(itnode* root, const genom&) {
   // pre-order: a prime node takes the sign of its parent, which is settled first
-  std::vector<itnode*> pending{root};
+  std::vector<itnode*>& pending = node_stack_s;
+  pending.assign(1, root);
   while (!pending.empty()) {
     itnode* p = pending.back();
     pending.pop_back();

@@ -207,7 +207,18 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
 void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
   for (auto& s : _t) {
     size_t cnt = 0;
-    for (int x : s) cnt += mapping[static_cast<size_t>(x)].size();
+    bool single = true;
+    for (int x : s) {
+      const size_t images = mapping[static_cast<size_t>(x)].size();
+      cnt += images;
+      single = single && images == 1;
+    }
+    if (single) {
+      // every gene has exactly one image (the common case): rename in place
+      for (int& x : s) x = std::abs(mapping[static_cast<size_t>(x)].front());
+      sort_unique_genes(s);
+      continue;
+    }
     std::vector<int> genes;
     genes.reserve(cnt);
     for (int x : s)

@@ -175,8 +175,8 @@ class pair_run {
         state.unkept.clear();
         state.row_class = ci;
       }
-      // pictures carry the names of their pair: with them, every pair is computed
-      // a result serves again only where a class holds several gene orders
+      // a result serves again only where a class holds several gene orders, and never with
+      // pictures, which carry the names of their pair
       const bool reuse = !s.svg_given && std::uint64_t{_ctx.classes.size[ci]} * _ctx.classes.size[cj] > 1;
       const pair_result* r = reuse ? state.row[cj] : nullptr;
       if (r == nullptr && reuse) r = _cache.find(ci, cj);

@@ -18,25 +18,7 @@
 namespace {
 
 std::vector<genom> generated(int n, int random_count, int near_count, bool circular, std::mt19937& rng) {
-  auto random_perm = [&] {
-    std::vector<int> p(n);
-    for (int k = 0; k < n; ++k) p[k] = k + 1;
-    std::shuffle(p.begin(), p.end(), rng);
-    for (int& x : p)
-      if (rng() % 2) x = -x;
-    return p;
-  };
-  std::vector<genom> out;
-  auto make = [&](const std::vector<int>& p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
-  for (int k = 0; k < random_count; ++k) out.push_back(make(random_perm()));
-  const std::vector<int> base = random_perm();
-  out.push_back(make(base));
-  for (int k = 0; k < near_count; ++k) {
-    std::vector<int> p = base;
-    reference::near_moves(p, rng);
-    out.push_back(make(p));
-  }
-  return out;
+  return reference::generated_orders(n, random_count, near_count, circular, rng);
 }
 
 }  // namespace

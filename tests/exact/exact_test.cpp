@@ -33,17 +33,7 @@ const weight_set kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 
 // inversions or block moves away from a random one.
 std::vector<genom> generated(int n, int random_count, int near_count, bool circular, unsigned seed) {
   std::mt19937 rng(seed);
-  std::vector<genom> out;
-  auto make = [&](std::vector<int> p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
-  for (int k = 0; k < random_count; ++k) out.push_back(make(random_order(n, rng).getChromosom()));
-  const std::vector<int> base = random_order(n, rng).getChromosom();
-  out.push_back(make(base));
-  for (int k = 0; k < near_count; ++k) {
-    std::vector<int> p = base;
-    reference::near_moves(p, rng);
-    out.push_back(make(p));
-  }
-  return out;
+  return generated_orders(n, random_count, near_count, circular, rng);
 }
 
 // The operations of an exact scenario in application order.

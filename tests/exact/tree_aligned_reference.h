@@ -34,6 +34,31 @@ inline void near_moves(std::vector<int>& p, std::mt19937& rng) {
   }
 }
 
+// Gene orders for a generated file: random signed permutations of 1..n, then one more random
+// one and near orders one or two random inversions or block moves away from it.
+inline std::vector<genom> generated_orders(int n, int random_count, int near_count, bool circular,
+                                           std::mt19937& rng) {
+  auto random_perm = [&] {
+    std::vector<int> p(n);
+    for (int k = 0; k < n; ++k) p[k] = k + 1;
+    std::shuffle(p.begin(), p.end(), rng);
+    for (int& x : p)
+      if (rng() % 2) x = -x;
+    return p;
+  };
+  auto make = [&](const std::vector<int>& p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
+  std::vector<genom> out;
+  for (int k = 0; k < random_count; ++k) out.push_back(make(random_perm()));
+  const std::vector<int> base = random_perm();
+  out.push_back(make(base));
+  for (int k = 0; k < near_count; ++k) {
+    std::vector<int> p = base;
+    near_moves(p, rng);
+    out.push_back(make(p));
+  }
+  return out;
+}
+
 using mask = std::uint64_t;
 
 // The common intervals and strong interval tree of a pair, found by brute force on gene sets.

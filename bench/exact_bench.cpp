@@ -5,17 +5,17 @@
 //
 // Every exact scenario is applied to its source and must reach the target, and its weight
 // must not exceed the weighted method's; a violation ends the run with status 1.
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "exact/exact.h"
-#include "io/io.h"
 #include "methods/weighted.h"
+#include "reader/gene_order_reader.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args;
@@ -34,15 +34,15 @@ int main(int argc, char* argv[]) {
   float wts[4] = {1, 1, 1, 1};
   for (int k = 0; k < 4 && k + 1 < static_cast<int>(args.size()); ++k) wts[k] = std::strtof(args[k + 1].c_str(), nullptr);
   const unsigned limit = args.size() > 5 ? static_cast<unsigned>(std::atoi(args[5].c_str())) : exact_default_limit;
-  costfoo_by_type cst;
+  type_weights cst;
   cst.set("I", wts[0]);
   cst.set("T", wts[1]);
   cst.set("iT", wts[2]);
   cst.set("tdrl", wts[3]);
 
-  std::vector<genom> genomes;
+  std::vector<gene_order> genomes;
   std::vector<std::string> names, nmap;
-  read_genomes(args[0], genomes, names, circular, nmap, true, false, 1);
+  read_gene_orders(args[0], genomes, names, circular, nmap, true, false, 1);
   const size_t n = genomes.size();
 
   double exact_secs = 0;
@@ -53,15 +53,15 @@ int main(int argc, char* argv[]) {
       if (i == j) continue;
       const std::clock_t t0 = std::clock();
       exact_result r = exact_scenario(genomes[i], genomes[j], &cst, limit);
-      genom reached = genomes[i];
+      gene_order reached = genomes[i];
       if (r.scenario->length(1) > 0) r.scenario->apply(reached);
       exact_secs += static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
       if (reached != genomes[j]) {
         std::cerr << "scenario misses the target: " << names[i] << " -> " << names[j] << std::endl;
         return 1;
       }
-      orvane2::weights ww{0, 0};
-      orvane2::unsimplified(genomes[i], genomes[j], &cst, 0, ww);
+      weighted_scenario::weights ww{0, 0};
+      weighted_scenario::unsimplified(genomes[i], genomes[j], &cst, 0, ww);
       if (r.weight > ww[0]) {
         std::cerr << "exact weight " << r.weight << " above the weighted method's " << ww[0] << ": " << names[i]
                   << " -> " << names[j] << std::endl;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "../tests/exact/tree_aligned_reference.h"
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "exact/exact.h"
 
 namespace {
 
-std::vector<genom> generated(int n, int random_count, int near_count, bool circular, std::mt19937& rng) {
+std::vector<gene_order> generated(int n, int random_count, int near_count, bool circular, std::mt19937& rng) {
   return reference::generated_orders(n, random_count, near_count, circular, rng);
 }
 
@@ -35,16 +35,16 @@ int main(int argc, char* argv[]) {
   const reference::op_weights_t sets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
   int status = 0;
   for (int circular = 0; circular < 2; ++circular) {
-    const std::vector<genom> orders = generated(n, random_count, near_count, circular == 1, rng);
+    const std::vector<gene_order> orders = generated(n, random_count, near_count, circular == 1, rng);
     for (const auto& w : sets) {
-      costfoo_by_type cst;
+      type_weights cst;
       cst.set("I", w.wI);
       cst.set("T", w.wT);
       cst.set("iT", w.wiT);
       cst.set("tdrl", w.wTDRL);
       long pairs = 0, proven = 0, checked = 0, wrong = 0;
-      for (const genom& a : orders) {
-        for (const genom& b : orders) {
+      for (const gene_order& a : orders) {
+        for (const gene_order& b : orders) {
           if (&a == &b) continue;
           ++pairs;
           const exact_result r = exact_scenario(a, b, &cst);

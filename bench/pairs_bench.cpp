@@ -10,25 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
-#include "genome/genom.h"
-#include "io/io.h"
+#include "costs/cost_model.h"
+#include "gene_order/gene_order.h"
 #include "methods/weighted.h"
+#include "reader/gene_order_reader.h"
 
 namespace {
 
-costfoo_by_type unit_weights() {
-  costfoo_by_type c;
+type_weights unit_weights() {
+  type_weights c;
   for (const char* t : {"I", "T", "iT", "tdrl"}) c.set(t, 1.0f);
   return c;
 }
 
 // One pair: the scenario's length; a scenario that misses the target ends the run.
-unsigned one_pair(const genom& src, const genom& tgt, const costfoo* cst) {
-  const orvane2 scen(src, tgt, cst);
+unsigned one_pair(const gene_order& src, const gene_order& tgt, const cost_model* cst) {
+  const weighted_scenario scen(src, tgt, cst);
   const unsigned d = scen.length(1);
   if (d > 0) {
-    genom reached = src;
+    gene_order reached = src;
     scen.apply(reached);
     if (reached != tgt) {
       std::cerr << "scenario misses its target" << std::endl;
@@ -39,7 +39,7 @@ unsigned one_pair(const genom& src, const genom& tgt, const costfoo* cst) {
 }
 
 struct data_set {
-  std::vector<genom> genomes;
+  std::vector<gene_order> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
 };
@@ -50,7 +50,7 @@ data_set distinct;
 // Every ordered pair of distinct gene orders, row by row; one benchmark iteration is one pair.
 void BM_distinct334_distance(benchmark::State& state) {
   const data_set& d = distinct;
-  const costfoo_by_type cst = unit_weights();
+  const type_weights cst = unit_weights();
   const size_t n = d.genomes.size();
   size_t i = 0, j = 1;
   unsigned long sum = 0;
@@ -71,7 +71,7 @@ BENCHMARK(BM_distinct334_distance)->Unit(benchmark::kMicrosecond);
 // The gene order 1 2 ... n against the order built from 1 by putting each next gene k at the
 // right end when k is odd and at the left end when k is even (... 4 2 1 3 5 ...); as linear
 // gene orders their strong interval tree is a chain of n - 1 linear nodes.
-std::vector<genom> chain_pair(int n) {
+std::vector<gene_order> chain_pair(int n) {
   std::vector<int> id(static_cast<size_t>(n)), chain;
   for (int k = 1; k <= n; ++k) id[static_cast<size_t>(k - 1)] = k;
   std::vector<int> left, right;
@@ -79,13 +79,13 @@ std::vector<genom> chain_pair(int n) {
   chain.assign(left.rbegin(), left.rend());
   chain.push_back(1);
   chain.insert(chain.end(), right.begin(), right.end());
-  return {genom(id, 0, nullptr, 1), genom(chain, 0, nullptr, 1)};
+  return {gene_order(id, 0, nullptr, 1), gene_order(chain, 0, nullptr, 1)};
 }
 
 // Both ordered pairs of a chain, as the pair loop runs them.
 void BM_chain_pair(benchmark::State& state) {
-  const std::vector<genom> g = chain_pair(static_cast<int>(state.range(0)));
-  const costfoo_by_type cst = unit_weights();
+  const std::vector<gene_order> g = chain_pair(static_cast<int>(state.range(0)));
+  const type_weights cst = unit_weights();
   for (auto _ : state) {
     benchmark::DoNotOptimize(one_pair(g[0], g[1], &cst));
     benchmark::DoNotOptimize(one_pair(g[1], g[0], &cst));
@@ -96,8 +96,8 @@ BENCHMARK(BM_chain_pair)->Arg(800)->Arg(1600)->Arg(10000)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-  read_genomes(ORVANE2_BENCH_DATA "/distinct334.txt", distinct.genomes, distinct.names, 1, distinct.nmap, true, false,
-               1);
+  read_gene_orders(ORVANE2_BENCH_DATA "/distinct334.txt", distinct.genomes, distinct.names, 1, distinct.nmap, true,
+                   false, 1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

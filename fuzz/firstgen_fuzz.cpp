@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "methods/orvane.h"
+#include "methods/scenario_methods.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::byte_reader in(data, size);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int circular = in.bit() ? 1 : 0;
   const bool near = in.bit();
   const bool bps = !in.bit();
-  const bool mkalt = in.bit();
+  const bool expand_alternatives = in.bit();
 
   // per gene: in both gene orders (codes 0 and 3), only in the source (1) or only in the target (2)
   std::vector<int> in_src, in_tgt;
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> nmap = fuzz::gene_names(universe);
   const std::vector<std::string> names = nmap;
-  const genom src(p1, circular, &nmap, 1);
-  const genom tgt(p2, circular, &nmap, 1);
-  const orvane scen(src, tgt, bps, 2, mkalt);
+  const gene_order src(p1, circular, &nmap, 1);
+  const gene_order tgt(p2, circular, &nmap, 1);
+  const first_generation_scenario scen(src, tgt, bps, 2, expand_alternatives);
   if (nmap != names) fuzz::fail("gene name table not restored");
   std::ostringstream out;
   out << "scenario: " << scen;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "genome/genom.h"
+#include "gene_order/gene_order.h"
 #include "operations/scenarios.h"
 
 namespace fuzz {
@@ -91,7 +91,7 @@ inline std::vector<std::string> gene_names(int n) {
 
 // The number of basic operations that applying `r` performs: every member of a set or a
 // sequence, and of an alternative the member that apply chooses (the first of least length).
-inline unsigned applied_operations(const rrrmt& r) {
+inline unsigned applied_operations(const operation& r) {
   if (is_basic_type(r.type())) return 1;
   if (r.type() == ORDERED) {
     unsigned n = 0;
@@ -115,8 +115,8 @@ inline unsigned applied_operations(const rrrmt& r) {
 
 // The checks of a finished scenario from src to tgt: applied to src it reaches tgt, and its
 // length (the number distance mode prints) is the number of operations it applies.
-inline void check_scenario(const rrrmt& scen, const genom& src, const genom& tgt) {
-  genom reached = src;
+inline void check_scenario(const operation& scen, const gene_order& src, const gene_order& tgt) {
+  gene_order reached = src;
   scen.apply(reached);
   if (reached != tgt) fail("the scenario does not reach the target");
   const unsigned len = scen.length(1);

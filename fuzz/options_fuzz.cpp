@@ -23,9 +23,9 @@ std::string settings_key(const run_settings& s) {
     std::memcpy(&u, &f, sizeof u);
     return u;
   };
-  k << s.fname.size() << ':' << s.fname << ' ' << s.circular << s.mkalt << s.bps << s.orvaneone << s.orvanebps << ' '
-    << s.maxalt << ' ' << bits(s.wI) << ' ' << bits(s.wT) << ' ' << bits(s.wiT) << ' ' << bits(s.wTDRL) << ' '
-    << s.distance << ' ' << s.threads << ' ' << s.part << '/' << s.parts;
+  k << s.fname.size() << ':' << s.fname << ' ' << s.circular << s.expand_alternatives << s.bps << s.first_generation
+    << s.breakpoint_alternatives << ' ' << s.maxalt << ' ' << bits(s.wI) << ' ' << bits(s.wT) << ' ' << bits(s.wiT)
+    << ' ' << bits(s.wTDRL) << ' ' << s.distance << ' ' << s.threads << ' ' << s.part << '/' << s.parts;
   return k.str();
 }
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parse_settings(static_cast<int>(copy.size()), argv.data(), s, out, err);
   for (float w : {s.wI, s.wT, s.wiT, s.wTDRL})
     if (!std::isfinite(w)) fuzz::fail("a weight that is not finite was accepted");
-  if (s.orvaneone && s.bps) fuzz::fail("--orvane1 together with --bp was accepted");
+  if (s.first_generation && s.bps) fuzz::fail("--orvane1 together with --bp was accepted");
   if (s.threads > max_threads) fuzz::fail("too many threads accepted");
   if (s.part < 1 || s.part > s.parts) fuzz::fail("a part outside 1..parts accepted");
   if (!out.str().empty() || !err.str().empty()) fuzz::fail("a run that goes on wrote a message");

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "fuzz_input.h"
-#include "methods/orvane.h"
+#include "methods/scenario_methods.h"
 
 namespace {
 // Index 0 is the default weight, so zero bytes give the default run. Zero, negative and very
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int n = static_cast<int>(in.below(61));
   const int circular = in.bit() ? 1 : 0;
   const bool near = in.bit();
-  costfoo_by_type cst;
+  type_weights cst;
   bool negative = false;
   for (const char* type : {"I", "T", "iT", "tdrl"}) {
     const float w = weight_table[in.below(16)];
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<int> p2 = near ? fuzz::rearranged(in, p1) : fuzz::shuffled_signed(in, genes);
 
   std::vector<std::string> nmap = fuzz::gene_names(n);
-  const genom src(p1, circular, &nmap, 1);
-  const genom tgt(p2, circular, &nmap, 1);
-  const orvane2 scen(src, tgt, &cst);
+  const gene_order src(p1, circular, &nmap, 1);
+  const gene_order tgt(p2, circular, &nmap, 1);
+  const weighted_scenario scen(src, tgt, &cst);
   // a negative weight can make a scenario with operations cheaper than none
   if (!negative && src == tgt && scen.length(1) != 0) fuzz::fail("equal gene orders at a distance above 0");
   std::ostringstream out;

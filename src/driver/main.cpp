@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
 #include "driver/selection.h"
 #include "driver/settings.h"
-#include "genome/genom.h"
-#include "io/io.h"
+#include "gene_order/gene_order.h"
+#include "reader/gene_order_reader.h"
 
 int main(int argc, char* argv[]) {
   prepare_standard_output();
   run_settings settings;
   getoptions(argc, argv, settings);
 
-  auto cst = std::make_unique<costfoo_by_type>();
+  auto cst = std::make_unique<type_weights>();
   cst->set("I", settings.wI);
   cst->set("T", settings.wT);
   cst->set("iT", settings.wiT);
@@ -29,10 +29,10 @@ int main(int argc, char* argv[]) {
   }
 
   // The gene orders point to `nmap`: it stays here, unmoved, until the run ends.
-  std::vector<genom> genomes;
+  std::vector<gene_order> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
-  read_genomes(settings.fname, genomes, names, settings.circular, nmap, true, false, 1);
+  read_gene_orders(settings.fname, genomes, names, settings.circular, nmap, true, false, 1);
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "exact/exact.h"
-#include "methods/orvane.h"
+#include "methods/scenario_methods.h"
 #include "picture/svg.h"
 
 namespace {
@@ -21,14 +21,14 @@ struct sequence_hash {
   }
 };
 
-std::string gene_name(const genom& g, int gene) {
-  const std::vector<std::string>* nm = g.get_nmap();
+std::string gene_name(const gene_order& g, int gene) {
+  const std::vector<std::string>* nm = g.gene_names();
   if (nm != nullptr && static_cast<size_t>(gene) < nm->size()) return (*nm)[gene];
   return std::to_string(gene);
 }
 
 // Names the genes of `from` missing in `other`.
-std::string missing_genes(const genom& g, const std::vector<int>& from, const std::vector<int>& other) {
+std::string missing_genes(const gene_order& g, const std::vector<int>& from, const std::vector<int>& other) {
   std::vector<int> diff;
   std::set_difference(from.begin(), from.end(), other.begin(), other.end(), std::back_inserter(diff));
   std::string s;
@@ -39,7 +39,7 @@ std::string missing_genes(const genom& g, const std::vector<int>& from, const st
   return s;
 }
 
-failure_text differing_content(const std::string& a, const std::string& b, const genom& ga,
+failure_text differing_content(const std::string& a, const std::string& b, const gene_order& ga,
                                const std::vector<int>& ca, const std::vector<int>& cb) {
   const std::string a_lacks = missing_genes(ga, cb, ca);
   const std::string b_lacks = missing_genes(ga, ca, cb);
@@ -52,7 +52,7 @@ failure_text differing_content(const std::string& a, const std::string& b, const
   return failure_text{{{false, m.str()}}};
 }
 
-failure_text not_sorting(const genom& src, const genom& reached, const genom& tgt) {
+failure_text not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
   std::ostringstream m;
   m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
   m << "source= " << src << '\n';
@@ -61,24 +61,24 @@ failure_text not_sorting(const genom& src, const genom& reached, const genom& tg
   return failure_text{{{false, m.str()}}};
 }
 
-failure_text out_of_memory(const std::string& a, const std::string& b, bool orvaneone) {
+failure_text out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
   std::ostringstream m;
   m << "error: out of memory while computing the pair " << a << " -> " << b;
-  if (orvaneone)
+  if (first_generation)
     m << "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
   m << '\n';
   return failure_text{{{false, m.str()}}};
 }
 
 // Draws the picture of a pair that needs operations into the run's picture directory.
-void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const genom& src, const genom& tgt,
-               const rrrmt& scen, pair_outcome& res) {
+void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene_order& src, const gene_order& tgt,
+               const operation& scen, pair_outcome& res) {
   const run_settings& s = *ctx.settings;
   const run_weights weights{s.wI, s.wT, s.wiT, s.wTDRL};
   const std::string& a = (*ctx.shortnames)[i];
   const std::string& b = (*ctx.shortnames)[j];
   try {
-    const std::string svg = s.orvaneone
+    const std::string svg = s.first_generation
                                 ? scenario_svg(src, tgt, scen, a, b, "first-generation method", weights, nullptr)
                                 : scenario_svg(src, tgt, scen, a, b, "weighted method", weights, ctx.cst);
     write_picture_file(s.svg_dir, a, b, svg);
@@ -89,8 +89,8 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const geno
 }
 
 void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_outcome& res) {
-  const genom& src = (*ctx.genomes)[i];
-  const genom& tgt = (*ctx.genomes)[j];
+  const gene_order& src = (*ctx.genomes)[i];
+  const gene_order& tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
   if (ctx.content_class[ci] != ctx.content_class[cj]) {
     res.failure = differing_content((*ctx.shortnames)[i], (*ctx.shortnames)[j], src, ctx.contents[ci],
@@ -98,19 +98,19 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
     return;
   }
   const run_settings& s = *ctx.settings;
-  std::optional<orvane2> approx;
+  std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
     ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit);
   } else {
     approx.emplace(src, tgt, ctx.cst);
   }
-  const rrrmt& scen = s.exact ? *ex.scenario : static_cast<const rrrmt&>(*approx);
+  const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
-  genom reached = src;
+  gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
     if (src != tgt) res.failure = not_sorting(src, reached, tgt);
@@ -139,14 +139,15 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
   res.result = std::move(r);
 }
 
-void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws, pair_outcome& res) {
+void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws,
+                           pair_outcome& res) {
   ws.src = (*ctx.genomes)[i];
   ws.tgt = (*ctx.genomes)[j];
-  ws.src.set_nmap(&ws.names);
-  ws.tgt.set_nmap(&ws.names);
+  ws.src.set_gene_names(&ws.names);
+  ws.tgt.set_gene_names(&ws.names);
   const run_settings& s = *ctx.settings;
-  const orvane scen(ws.src, ws.tgt, s.orvanebps, s.maxalt, s.mkalt,
-                    static_cast<std::size_t>(s.search_memory_mib) << 20);
+  const first_generation_scenario scen(ws.src, ws.tgt, s.breakpoint_alternatives, s.maxalt, s.expand_alternatives,
+                                       static_cast<std::size_t>(s.search_memory_mib) << 20);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, nullptr);
@@ -161,13 +162,12 @@ void firstgen_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
 
 }  // namespace
 
-order_classes identical_order_classes(const std::vector<genom>& genomes) {
+order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;
   std::unordered_map<std::vector<int>, std::uint32_t, sequence_hash> seen;
   c.of.reserve(genomes.size());
   for (std::size_t i = 0; i < genomes.size(); ++i) {
-    const auto [it, added] =
-        seen.emplace(genomes[i].getChromosom(), static_cast<std::uint32_t>(c.representative.size()));
+    const auto [it, added] = seen.emplace(genomes[i].genes(), static_cast<std::uint32_t>(c.representative.size()));
     if (added) {
       c.representative.push_back(static_cast<std::uint32_t>(i));
       c.size.push_back(0);
@@ -182,8 +182,8 @@ pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j,
   pair_outcome res;
   const failures_throw guard;
   try {
-    if (ctx.settings->orvaneone) {
-      firstgen_pair(ctx, i, j, ws, res);
+    if (ctx.settings->first_generation) {
+      first_generation_pair(ctx, i, j, ws, res);
     } else {
       weighted_pair(ctx, i, j, res);
     }
@@ -199,7 +199,7 @@ pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j,
     res.failure = failure_text{{{false, m.str()}}};
   } catch (const std::bad_alloc&) {
     res.result.reset();
-    res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->orvaneone);
+    res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->first_generation);
   } catch (...) {
     res.result.reset();
     res.abnormal = std::current_exception();

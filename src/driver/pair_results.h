@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "driver/settings.h"
-#include "genome/genom.h"
+#include "gene_order/gene_order.h"
 #include "support/failure.h"
 #include "tables/counts.h"
 
@@ -41,13 +41,13 @@ struct order_classes {
   std::vector<std::uint32_t> representative;  // first gene order of each class
   std::vector<std::uint32_t> size;            // gene orders of each class
 };
-order_classes identical_order_classes(const std::vector<genom>& genomes);
+order_classes identical_order_classes(const std::vector<gene_order>& genomes);
 
 // Everything a worker needs to compute pairs; read-only and shared by all workers.
 struct pair_context {
-  const std::vector<genom>* genomes = nullptr;
+  const std::vector<gene_order>* genomes = nullptr;
   const std::vector<std::string>* shortnames = nullptr;
-  const costfoo* cst = nullptr;
+  const cost_model* cst = nullptr;
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
   order_classes classes;
@@ -61,7 +61,7 @@ struct pair_context {
 struct pair_workspace {
   explicit pair_workspace(const std::vector<std::string>& nmap) : names(nmap) {}
   std::vector<std::string> names;
-  genom src, tgt;
+  gene_order src, tgt;
 };
 
 // Computes the pair (i, j) of gene orders. Never ends the process and never throws.

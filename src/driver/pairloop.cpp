@@ -52,7 +52,7 @@ void append_pair(std::string& out, const std::string& a, const std::string& b, c
     out.append(num, static_cast<std::size_t>(len));
     if (s.exact) out += r.exact ? "\texact" : "\tapprox";
     out += '\n';
-  } else if (s.orvaneone) {
+  } else if (s.first_generation) {
     out += " -> ";
     out += b;
     out += ":\n";
@@ -204,7 +204,8 @@ class pair_run {
       if (_tables.pair_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
       if (_tables.table_names != nullptr) {
         std::string& table = _tables.table_text ? ch.text : ch.table;
-        append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts, !s.orvaneone);
+        append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts,
+                               !s.first_generation);
         if (s.exact) table.insert(table.size() - 1, r->exact ? "\t1" : "\t0");
       }
       if (_tables.distances != nullptr) {
@@ -268,7 +269,7 @@ class pair_run {
 void gene_content_classes(pair_context& ctx) {
   std::map<std::vector<int>, int> seen;
   for (std::uint32_t rep : ctx.classes.representative) {
-    const genom& g = (*ctx.genomes)[rep];
+    const gene_order& g = (*ctx.genomes)[rep];
     std::vector<int> c;
     c.reserve(g.size());
     for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
@@ -337,8 +338,8 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
   last = static_cast<std::uint64_t>(wide{pairs} * part / parts);
 }
 
-int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>& names,
-              const std::vector<std::string>& nmap, const costfoo* cst, const run_settings& settings) {
+int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+              const std::vector<std::string>& nmap, const cost_model* cst, const run_settings& settings) {
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
@@ -373,7 +374,7 @@ int run_pairs(const std::vector<genom>& genomes, const std::vector<std::string>&
   ctx.settings = &compute;
   ctx.count_operations = table;
   ctx.classes = identical_order_classes(genomes);
-  if (!settings.orvaneone) gene_content_classes(ctx);
+  if (!settings.first_generation) gene_content_classes(ctx);
 
   const pair_index index{genomes.size()};
   std::uint64_t first = 0, last = 0;

@@ -2,7 +2,8 @@
 
 #include <set>
 
-std::string select_gene_orders(const std::string& wanted, std::vector<genom>& genomes, std::vector<std::string>& names) {
+std::string select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes,
+                               std::vector<std::string>& names) {
   std::set<std::string> listed;
   std::vector<std::string> order;  // listed names in the order given, for the message
   size_t start = 0;
@@ -14,7 +15,7 @@ std::string select_gene_orders(const std::string& wanted, std::vector<genom>& ge
     start = comma + 1;
   }
   std::set<std::string> found;
-  std::vector<genom> kept_genomes;
+  std::vector<gene_order> kept_genomes;
   std::vector<std::string> kept_names;
   for (size_t i = 0; i < genomes.size(); ++i) {
     const std::string short_name = names[i].substr(0, names[i].find(','));

@@ -149,14 +149,14 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
   int c;
   while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
     switch (c) {
-      case 'a': s.mkalt = false; break;
+      case 'a': s.expand_alternatives = false; break;
       case 'b': s.bps = true; break;
-      case 'c': s.orvaneone = true; break;
+      case 'c': s.first_generation = true; break;
       case 'd': s.distance = true; break;
       case 'f': s.fname = optarg; break;
       case 'l': s.circular = 0; break;
       case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
-      case 'o': s.orvanebps = false; break;
+      case 'o': s.breakpoint_alternatives = false; break;
       case 'I': weight(0, s.wI); break;
       case 'T': weight(1, s.wT); break;
       case 'N': weight(2, s.wiT); break;
@@ -228,12 +228,12 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
       default: write_usage(out); return 1;
     }
   }
-  if (s.orvaneone && s.bps) {
+  if (s.first_generation && s.bps) {
     err << "the options --orvane1 and --bp must not be set simultaneously" << std::endl;
     return 1;
   }
   if (!check_weights(weights, err)) return 1;
-  if (s.exact && s.orvaneone) {
+  if (s.exact && s.first_generation) {
     err << "error: --exact computes weighted scenarios and cannot be combined with --orvane1" << std::endl;
     return 1;
   }

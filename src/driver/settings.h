@@ -8,10 +8,10 @@
 struct run_settings {
   std::string fname;       // the gene-order file
   int circular = 1;        // 0: gene orders are linear
-  bool mkalt = false;      // first generation: expand transpositions into alternatives
+  bool expand_alternatives = false;  // first generation: expand transpositions into alternatives
   bool bps = false;        // only checked against --orvane1
-  bool orvaneone = false;  // first-generation method instead of the weighted one
-  bool orvanebps = true;   // first generation: breakpoint scenarios at prime nodes
+  bool first_generation = false;        // first-generation method instead of the weighted one
+  bool breakpoint_alternatives = true;  // first generation: breakpoint scenarios at prime nodes
   unsigned maxalt = 2;     // first generation: alternatives kept per prime node
   float wI = 1.0f, wT = 1.0f, wiT = 1.0f, wTDRL = 1.0f;  // weighted method: operation weights
   bool distance = false;   // one line with the number of operations per pair

@@ -28,8 +28,8 @@
 #include <memory>
 #include <vector>
 
-#include "foursort/sb4type.h"
-#include "intervals/common.h"
+#include "foursort/four_type_sort.h"
+#include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
 #include "operations/tdrl.h"
@@ -38,13 +38,13 @@ namespace {
 
 using exact::child_cost;
 using exact::op_weights;
-using exact::qop;
-using exact::qop_kind;
+using exact::quotient_op;
+using exact::quotient_op_kind;
 
 // An alternative that holds exactly the given member, the empty scenario included.
 class single_member : public alternative {
  public:
-  explicit single_member(rrrmt_ptr member) { _sce.insert(std::move(member)); }
+  explicit single_member(operation_ptr member) { _sce.insert(std::move(member)); }
 };
 
 enum class node_kind { leaf, linear, prime_searched, prime_rule };
@@ -59,11 +59,11 @@ struct node_plan {
   std::array<unsigned, 2> ops_set{0, 0};                    // linear
   std::array<std::vector<std::uint16_t>, 2> ops;            // searched prime
   std::array<std::vector<std::uint8_t>, 2> orient;          // prime: each child's orientation
-  std::array<rrrmt_list, 2> rule_ops;                       // prime by the weighted rule
+  std::array<operation_list, 2> rule_ops;                   // prime by the weighted rule
   std::vector<node_plan> children;
 };
 
-int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
+int natural(const interval_node* n) { return n->sign == 1 ? 1 : 0; }
 
 // Parity of the flips a set of linear operations gives child k of c.
 int linear_flip(unsigned set, size_t k, size_t c) {
@@ -75,12 +75,13 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 
 class walker {
  public:
-  walker(const genom& g1, const genom& g, const costfoo* cst, const op_weights& w, unsigned limit, size_t budget)
+  walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
+         size_t budget)
       : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget) {}
 
   bool proven() const { return proven_; }
 
-  void solve(const itnode* n, node_plan& res) {
+  void solve(const interval_node* n, node_plan& res) {
     if (n->children.empty()) {
       res.kind = node_kind::leaf;
       const int s = natural(n);
@@ -99,12 +100,12 @@ class walker {
   }
 
   // Appends the operations of node n for orientation o: the children's first, then its own.
-  void emit(const itnode* n, node_plan& res, int o, ordered& out) {
+  void emit(const interval_node* n, node_plan& res, int o, ordered& out) {
     const auto& ch = n->children;
     const size_t c = ch.size();
     switch (res.kind) {
       case node_kind::leaf:
-        if (o != natural(n)) out.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1_));
+        if (o != natural(n)) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
         return;
       case node_kind::linear: {
         const unsigned set = res.ops_set[o];
@@ -124,7 +125,7 @@ class walker {
   }
 
  private:
-  void solve_linear(const itnode* n, node_plan& res) {
+  void solve_linear(const interval_node* n, node_plan& res) {
     res.kind = node_kind::linear;
     const size_t c = n->children.size();
     const int sigma = natural(n);
@@ -144,16 +145,16 @@ class walker {
     }
   }
 
-  void emit_linear_ops(const itnode* n, unsigned set, ordered& out) const {
+  void emit_linear_ops(const interval_node* n, unsigned set, ordered& out) const {
     const auto& ch = n->children;
     const size_t c = ch.size();
-    if (set & LIN_INV) out.push_back(std::make_unique<rev>(n->i.first, n->i.second, g1_));
+    if (set & LIN_INV) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
     if (set & LIN_KEEP_FIRST)
-      out.push_back(std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                ch[0]->i.second, g1_));
+      out.push_back(std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
+                                                            ch[0]->i.second, g1_));
     if (set & LIN_KEEP_LAST)
-      out.push_back(std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                ch[c - 1]->i.second, g1_));
+      out.push_back(std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                                            ch[c - 1]->i.second, g1_));
     if (set & LIN_EXCHANGE) {
       if (w_.exchange_as_tdrl()) {
         std::vector<bool> keep(g1_.size(), false);
@@ -161,13 +162,13 @@ class walker {
         for (int p = ch[1]->i.first; p <= ch[1]->i.second; ++p) keep[p] = true;
         out.push_back(std::make_unique<tdrl>(keep, g1_));
       } else {
-        out.push_back(std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_));
+        out.push_back(std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_));
       }
     }
   }
 
   // Rank of every child (source order) in the target: 0-based.
-  std::vector<int> target_ranks(const itnode* n) const {
+  std::vector<int> target_ranks(const interval_node* n) const {
     const auto& ch = n->children;
     const size_t c = ch.size();
     std::vector<int> order(c);
@@ -180,7 +181,7 @@ class walker {
     return rank;
   }
 
-  void solve_prime(const itnode* n, node_plan& res) {
+  void solve_prime(const interval_node* n, node_plan& res) {
     const size_t c = n->children.size();
     const std::vector<int> rank = target_ranks(n);
     if (c <= limit_ && c <= static_cast<size_t>(exact::max_children)) {
@@ -202,12 +203,12 @@ class walker {
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
   // child's sign), and the quotient is sorted by the four-type sorting.
-  void solve_prime_by_rule(const itnode* n, node_plan& res, const std::vector<int>& rank) {
+  void solve_prime_by_rule(const interval_node* n, node_plan& res, const std::vector<int>& rank) {
     proven_ = false;
     res.kind = node_kind::prime_rule;
     const auto& ch = n->children;
     const size_t c = ch.size();
-    genom qperm(static_cast<int>(c), 0, false);
+    gene_order qperm(static_cast<int>(c), 0, false);
     std::vector<std::uint8_t> orient(c, 0);
     for (size_t k = 0; k < c; ++k) {
       qperm[k] = rank[k] + 1;
@@ -222,16 +223,16 @@ class walker {
       auto& genes = quotgmap[rank[k] + 1];
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[p]));
     }
-    const genom id(static_cast<int>(c), 0, false);
-    const genom inv_id(static_cast<int>(c), 0, true);
+    const gene_order id(static_cast<int>(c), 0, false);
+    const gene_order inv_id(static_cast<int>(c), 0, true);
     for (int o = 0; o < 2; ++o) {
-      rrrmt_ptr sorted;
-      sort_by_4type(qperm, o == 0 ? id : inv_id, sorted);
+      operation_ptr sorted;
+      four_type_sort(qperm, o == 0 ? id : inv_id, sorted);
       res.rule_ops[o].clear();
       float x = 0;
       if (sorted) {
-        sorted->rename(quotgmap, g1_.get_nmap(), g1_.size());
-        sorted->getrrrmt(res.rule_ops[o], 1);
+        sorted->rename(quotgmap, g1_.gene_names(), g1_.size());
+        sorted->basic_operations(res.rule_ops[o], 1);
         for (const auto& op : res.rule_ops[o]) x = x + (*cst_)[op.get()];
       }
       for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[orient[k]];
@@ -242,67 +243,67 @@ class walker {
 
   // The searched operations, built on the node's quotient as it changes and carried over
   // to the children's genes.
-  void emit_quotient_ops(const itnode* n, const std::vector<std::uint16_t>& seq, ordered& out) const {
+  void emit_quotient_ops(const interval_node* n, const std::vector<std::uint16_t>& seq, ordered& out) const {
     const auto& ch = n->children;
     const int c = static_cast<int>(ch.size());
     rename_map map(c + 1);
     for (int k = 0; k < c; ++k)
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
-    genom q(c, 0, false);
+    gene_order q(c, 0, false);
     const auto& ops = exact::quotient_ops(c);
     for (std::uint16_t idx : seq) {
-      const qop& op = ops[idx];
-      rrrmt_ptr r;
+      const quotient_op& op = ops[idx];
+      operation_ptr r;
       auto keep_of = [&](int first, int last, auto in_front) {
         std::vector<bool> keep(c, false);
         for (int p = 0; p < c; ++p) keep[p] = p < first || (p <= last && in_front(p));
         return keep;
       };
       switch (op.kind) {
-        case qop_kind::inversion:
-          r = std::make_unique<rev>(op.i, op.j, q);
+        case quotient_op_kind::inversion:
+          r = std::make_unique<inversion>(op.i, op.j, q);
           break;
-        case qop_kind::exchange:
+        case quotient_op_kind::exchange:
           if (w_.exchange_as_tdrl()) {
             r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return p >= op.j; }), q);
           } else {
-            r = std::make_unique<transp>(op.i, op.j, op.k, q);
+            r = std::make_unique<transposition>(op.i, op.j, op.k, q);
           }
           break;
-        case qop_kind::inverse_exchange:
+        case quotient_op_kind::inverse_exchange:
           if (op.left_inverted) {
-            r = std::make_unique<revtransp>(op.i, op.j - 1, op.j, op.k - 1, q);
+            r = std::make_unique<inverse_transposition>(op.i, op.j - 1, op.j, op.k - 1, q);
           } else {
-            r = std::make_unique<revtransp>(op.j, op.k - 1, op.i, op.j - 1, q);
+            r = std::make_unique<inverse_transposition>(op.j, op.k - 1, op.i, op.j - 1, q);
           }
           break;
-        case qop_kind::tdrl:
+        case quotient_op_kind::tdrl:
           r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return ((op.keep >> (p - op.i)) & 1u) != 0; }),
                                      q);
           break;
       }
       r->apply(q);
-      r->rename(map, g1_.get_nmap(), g1_.size());
+      r->rename(map, g1_.gene_names(), g1_.size());
       out.push_back(std::move(r));
     }
   }
 
-  const genom& g1_;
-  const genom& g_;
-  const costfoo* cst_;
+  const gene_order& g1_;
+  const gene_order& g_;
+  const cost_model* cst_;
   op_weights w_;
   unsigned limit_;
   size_t budget_;
   bool proven_ = true;
 };
 
-op_weights price_types(const costfoo* cst) {
+op_weights price_types(const cost_model* cst) {
   op_weights w;
   const std::set<int> a{1}, b{2};
-  const rev r(a, nullptr);
-  const transp t(std::vector<std::set<int>>{a, b}, nullptr);
-  const revtransp rt(a, b, nullptr);
-  const genom four(4, 0, false);
+  const inversion r(a, nullptr);
+  const transposition t(std::vector<std::set<int>>{a, b}, nullptr);
+  const inverse_transposition rt(a, b, nullptr);
+  const gene_order four(4, 0, false);
   const tdrl d(std::vector<bool>{false, true, false, true}, four);
   w.wI = (*cst)[&r];
   w.wT = (*cst)[&t];
@@ -318,9 +319,9 @@ bool searchable(const op_weights& w) {
 }
 
 // The weighted method's scenario and weight for the pair, in the exact mode's result form.
-exact_result weighted_result(const genom& g1, const genom& g2, const costfoo* cst) {
-  orvane2::weights w{0, 0};
-  rrrmt_ptr scen = orvane2::unsimplified(g1, g2, cst, 0, w);
+exact_result weighted_result(const gene_order& g1, const gene_order& g2, const cost_model* cst) {
+  weighted_scenario::weights w{0, 0};
+  operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w);
   exact_result res;
   res.scenario = std::make_unique<single_member>(scen->simplify());
   res.weight = w[0];
@@ -330,18 +331,19 @@ exact_result weighted_result(const genom& g1, const genom& g2, const costfoo* cs
 
 }  // namespace
 
-exact_result exact_scenario(const genom& g1, const genom& g2, const costfoo* cst, unsigned limit, size_t budget) {
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+                            size_t budget) {
   const unsigned n = g1.size();
   if (n == 0) {
     exact_result res;
-    res.scenario = std::make_unique<single_member>(std::make_unique<emptyscen>());
+    res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
     return res;
   }
   const op_weights w = price_types(cst);
   if (!searchable(w)) return weighted_result(g1, g2, cst);
 
-  genom g = g2.identify_g(g1);
-  std::unique_ptr<itnode> root;
+  gene_order g = g2.relabel(g1);
+  std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, n, root);
   walker walk(g1, g, cst, w, limit, budget);
   node_plan plan;
@@ -363,14 +365,15 @@ exact_result exact_scenario(const genom& g1, const genom& g2, const costfoo* cst
   walk.emit(root.get(), plan, 0, *seq);
   interval_tree_free(root);
   if (seq->members().empty()) {
-    res.scenario = std::make_unique<single_member>(std::make_unique<emptyscen>());
+    res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
   } else {
     res.scenario = std::make_unique<single_member>(std::move(seq));
   }
   return res;
 }
 
-rrrmt_ptr exact_scenario(const genom& g1, const genom& g2, const costfoo* cst, unsigned limit, bool& proven) {
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+                             bool& proven) {
   exact_result r = exact_scenario(g1, g2, cst, limit);
   proven = r.proven;
   return std::move(r.scenario);

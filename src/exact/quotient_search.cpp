@@ -20,16 +20,16 @@ namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
 
-qop identity_op(int c) {
-  qop o;
+quotient_op identity_op(int c) {
+  quotient_op o;
   for (int p = 0; p < c; ++p) o.src[p] = static_cast<std::uint8_t>(p);
   return o;
 }
 
 // Blocks i..j-1 and j..k-1 exchanged; `inv` 0 none, 1 the left block inverted, 2 the right one.
-qop exchange_op(int c, int i, int j, int k, int inv) {
-  qop o = identity_op(c);
-  o.kind = inv == 0 ? qop_kind::exchange : qop_kind::inverse_exchange;
+quotient_op exchange_op(int c, int i, int j, int k, int inv) {
+  quotient_op o = identity_op(c);
+  o.kind = inv == 0 ? quotient_op_kind::exchange : quotient_op_kind::inverse_exchange;
   o.i = static_cast<std::uint8_t>(i);
   o.j = static_cast<std::uint8_t>(j);
   o.k = static_cast<std::uint8_t>(k);
@@ -56,12 +56,12 @@ qop exchange_op(int c, int i, int j, int k, int inv) {
   return o;
 }
 
-std::vector<qop> make_ops(int c) {
-  std::vector<qop> ops;
+std::vector<quotient_op> make_ops(int c) {
+  std::vector<quotient_op> ops;
   for (int i = 0; i < c; ++i) {
     for (int j = i; j < c; ++j) {
-      qop o = identity_op(c);
-      o.kind = qop_kind::inversion;
+      quotient_op o = identity_op(c);
+      o.kind = quotient_op_kind::inversion;
       o.i = static_cast<std::uint8_t>(i);
       o.j = static_cast<std::uint8_t>(j);
       for (int p = i; p <= j; ++p) {
@@ -85,8 +85,8 @@ std::vector<qop> make_ops(int c) {
         int changes = 0;
         for (int q = 1; q < len; ++q) changes += ((m >> q) & 1u) != ((m >> (q - 1)) & 1u);
         if (changes < 3) continue;
-        qop o = identity_op(c);
-        o.kind = qop_kind::tdrl;
+        quotient_op o = identity_op(c);
+        o.kind = quotient_op_kind::tdrl;
         o.i = static_cast<std::uint8_t>(i);
         o.k = static_cast<std::uint8_t>(k);
         o.keep = static_cast<std::uint16_t>(m);
@@ -102,8 +102,8 @@ std::vector<qop> make_ops(int c) {
   return ops;
 }
 
-const std::array<std::vector<qop>, max_children + 1> all_ops = [] {
-  std::array<std::vector<qop>, max_children + 1> a;
+const std::array<std::vector<quotient_op>, max_children + 1> all_ops = [] {
+  std::array<std::vector<quotient_op>, max_children + 1> a;
   for (int c = 1; c <= max_children; ++c) a[c] = make_ops(c);
   return a;
 }();
@@ -344,7 +344,7 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
     for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>((x >> (4 * q)) & 15u);
     const unsigned m = static_cast<unsigned>(x >> mask_shift);
     for (std::size_t o = 0; o < ops.size(); ++o) {
-      const qop& op = ops[o];
+      const quotient_op& op = ops[o];
       std::array<std::uint8_t, max_children> r{};
       unsigned rm = 0;
       for (int q = 0; q < c; ++q) {
@@ -390,17 +390,21 @@ thread_local std::unordered_map<std::vector<std::uint32_t>, std::optional<prime_
 
 }  // namespace
 
-float op_weights::of(const qop& op) const {
+float op_weights::of(const quotient_op& op) const {
   switch (op.kind) {
-    case qop_kind::inversion: return wI;
-    case qop_kind::exchange: return exchange();
-    case qop_kind::inverse_exchange: return wiT;
-    case qop_kind::tdrl: return wTDRL;
+    case quotient_op_kind::inversion:
+      return wI;
+    case quotient_op_kind::exchange:
+      return exchange();
+    case quotient_op_kind::inverse_exchange:
+      return wiT;
+    case quotient_op_kind::tdrl:
+      return wTDRL;
   }
   return wI;
 }
 
-const std::vector<qop>& quotient_ops(int c) { return all_ops[c]; }
+const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
 
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out) {

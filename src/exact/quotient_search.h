@@ -17,11 +17,11 @@ constexpr int max_children = 9;
 // Nodes up to this size are answered from a distance table built once per weight set.
 constexpr int table_children = 7;
 
-enum class qop_kind : std::uint8_t { inversion, exchange, inverse_exchange, tdrl };
+enum class quotient_op_kind : std::uint8_t { inversion, exchange, inverse_exchange, tdrl };
 
 // One operation on the positions 0..c-1 of a node's children.
-struct qop {
-  qop_kind kind = qop_kind::inversion;
+struct quotient_op {
+  quotient_op_kind kind = quotient_op_kind::inversion;
   // inversion: positions i..j; exchange and inverse exchange: blocks i..j-1 and j..k-1;
   // tdrl: the run i..k-1
   std::uint8_t i = 0, j = 0, k = 0;
@@ -39,11 +39,11 @@ struct op_weights {
   float wI = 1, wT = 1, wiT = 1, wTDRL = 1;
   float exchange() const { return exchange_as_tdrl() ? wTDRL : wT; }
   bool exchange_as_tdrl() const { return wTDRL < wT; }
-  float of(const qop& op) const;
+  float of(const quotient_op& op) const;
 };
 
 // Every operation on c positions that changes the arrangement (c from 1 to max_children).
-const std::vector<qop>& quotient_ops(int c);
+const std::vector<quotient_op>& quotient_ops(int c);
 
 // A child's cost of ending in orientation index 0 (as in the target) or 1 (mirrored).
 using child_cost = std::array<float, 2>;

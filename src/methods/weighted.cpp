@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "foursort/sb4type.h"
+#include "foursort/four_type_sort.h"
 #include "operations/basic.h"
 #include "support/failure.h"
 
@@ -13,10 +13,10 @@ namespace {
 // Weight of a candidate that does not apply; its scenario is empty.
 constexpr float NA = FLT_MAX;
 
-using node_result = orvane2::node_result;
-using choice = orvane2::choice;
+using node_result = weighted_scenario::node_result;
+using choice = weighted_scenario::choice;
 
-int natural(const itnode* n) { return n->sign == 1 ? 1 : 0; }
+int natural(const interval_node* n) { return n->sign == 1 ? 1 : 0; }
 
 // The step's weight is the least candidate weight; its scenario is the first candidate of
 // that weight that applies (one that does not apply is empty and is dropped by `insert`).
@@ -36,15 +36,15 @@ float first_minimum(const std::array<float, 4>& w, const std::array<bool, 4>& ap
 }
 
 // The chosen candidate wrapped in an alternative and simplified.
-rrrmt_ptr wrap_simplified(rrrmt_ptr cand) {
+operation_ptr wrap_simplified(operation_ptr cand) {
   alternative wrap;
   if (cand) wrap.insert(std::move(cand));
   return wrap.simplify();
 }
 
-// Adds the weights of the basic operations of a scenario in the order `getrrrmt(list, 1)`
+// Adds the weights of the basic operations of a scenario in the order `basic_operations(list, 1)`
 // would list them; an operation of a type the weighted method cannot price is fatal.
-void add_operation(const rrrmt& op, const costfoo* cst, float& w) {
+void add_operation(const operation& op, const cost_model* cst, float& w) {
   const int t = op.type();
   if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
     fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
@@ -52,7 +52,7 @@ void add_operation(const rrrmt& op, const costfoo* cst, float& w) {
   w = w + (*cst)[&op];
 }
 
-void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
+void price_operations(const operation& scen, const cost_model* cst, float& w) {
   const auto* seq = dynamic_cast<const ordered*>(&scen);
   if (seq != nullptr) {
     // a sequence of basic operations is priced without copying them
@@ -65,36 +65,36 @@ void price_operations(const rrrmt& scen, const costfoo* cst, float& w) {
     }
     return;
   }
-  rrrmt_list ops;
-  scen.getrrrmt(ops, 1);
+  operation_list ops;
+  scen.basic_operations(ops, 1);
   for (const auto& op : ops) add_operation(*op, cst, w);
 }
 
 // Adds an operation to a set unless an equivalent one is there. The end is tried first: the
 // operations of a node mostly order after those of its descendants.
-void add_member(rrrmt_set& to, rrrmt_ptr op) { to.insert(to.end(), std::move(op)); }
+void add_member(operation_set& to, operation_ptr op) { to.insert(to.end(), std::move(op)); }
 
 // Adds the members of `from` to `to`; an operation equivalent to one of `to` is dropped.
-void merge_into(rrrmt_set& to, rrrmt_set& from) {
+void merge_into(operation_set& to, operation_set& from) {
   if (to.size() < from.size()) to.swap(from);
   while (!from.empty()) to.insert(to.end(), from.extract(from.begin()));
 }
 
 // What the simplification of a sorted quotient scenario contributes to a set that takes
 // its members: the sequence itself, its single operation, or nothing when it is empty.
-void add_simplified_sequence(rrrmt_ptr q, rrrmt_set& to) {
+void add_simplified_sequence(operation_ptr q, operation_set& to) {
   auto* seq = static_cast<ordered*>(q.get());
   auto res = std::make_unique<ordered>();
-  for (rrrmt_ptr& m : seq->take_members()) {
+  for (operation_ptr& m : seq->take_members()) {
     const int t = m->type();
     // these simplify to a copy of themselves
-    if (t == REV || t == TRANSP || t == REVTRANSP) {
+    if (t == INVERSION || t == TRANSPOSITION || t == INVERSE_TRANSPOSITION) {
       res->push_back(std::move(m));
     } else {
-      rrrmt_ptr s = m->simplify();
+      operation_ptr s = m->simplify();
       auto* inner = s->type() == ORDERED ? static_cast<ordered*>(s.get()) : nullptr;
       if (inner != nullptr) {
-        for (rrrmt_ptr& x : inner->take_members()) res->push_back(std::move(x));
+        for (operation_ptr& x : inner->take_members()) res->push_back(std::move(x));
       } else {
         res->push_back(std::move(s));
       }
@@ -102,8 +102,8 @@ void add_simplified_sequence(rrrmt_ptr q, rrrmt_set& to) {
   }
   const size_t n = res->members().size();
   if (n == 0) return;
-  rrrmt_ptr r = n == 1 ? std::move(res->take_members().front()) : std::move(res);
-  if (!r->isempty()) add_member(to, std::move(r));
+  operation_ptr r = n == 1 ? std::move(res->take_members().front()) : std::move(res);
+  if (!r->is_empty()) add_member(to, std::move(r));
 }
 
 }  // namespace
@@ -112,16 +112,16 @@ void add_simplified_sequence(rrrmt_ptr q, rrrmt_set& to) {
 // order, so that the children of a node have consecutive numbers above their parent's:
 // the bottom-up passes run from the last number to the first, the top-down ones the other
 // way, and no pass recurses, whatever the depth of the tree.
-class orvane2::walk {
+class weighted_scenario::walk {
  public:
-  walk(const genom& g1, const genom& g2, const costfoo* cst) : g1_(g1), cst_(cst) {
-    g_ = g2.identify_g(g1);
-    g_.set_nmap(g1.get_nmap());
+  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst) : g1_(g1), cst_(cst) {
+    g_ = g2.relabel(g1);
+    g_.set_gene_names(g1.gene_names());
     interval_tree(g1, g2, g1.size(), root_);
     number_nodes();
     res_.resize(nodes_.size());
     for (size_t v = nodes_.size(); v-- > 0;) {
-      const itnode* n = nodes_[v];
+      const interval_node* n = nodes_[v];
       if (n->children.empty()) {
         leaf(v);
       } else if (n->type == 0) {
@@ -140,17 +140,17 @@ class orvane2::walk {
   // The simplified scenario of orientation index o: every node contributes the members its
   // scenario would have after simplification, and the sets of the children are merged into
   // their parent's set instead of being copied and simplified again at every level.
-  rrrmt_ptr simplified(int o) {
+  operation_ptr simplified(int o) {
     request(o);
-    std::vector<rrrmt_set> sets(nodes_.size());
-    rrrmt_list ops;
+    std::vector<operation_set> sets(nodes_.size());
+    operation_list ops;
     for (size_t v = nodes_.size(); v-- > 0;) {
       const int ov = req_[v];
       if (ov < 0) continue;
-      const itnode* n = nodes_[v];
-      rrrmt_set& s = sets[v];
+      const interval_node* n = nodes_[v];
+      operation_set& s = sets[v];
       if (n->children.empty()) {
-        if (ov != natural(n)) add_member(s, std::make_unique<rev>(n->i.first, n->i.second, g1_));
+        if (ov != natural(n)) add_member(s, std::make_unique<inversion>(n->i.first, n->i.second, g1_));
         continue;
       }
       const size_t c = n->children.size();
@@ -159,33 +159,33 @@ class orvane2::walk {
       if (n->type == 0) {
         ops.clear();
         linear_case(v, ov, &ops, nullptr);
-        for (rrrmt_ptr& op : ops) add_member(s, std::move(op));
+        for (operation_ptr& op : ops) add_member(s, std::move(op));
       } else {
         add_simplified_sequence(renamed_quotient(v, ov), s);
       }
     }
-    rrrmt_set& root = sets[0];
-    if (root.empty()) return std::make_unique<emptyscen>();
+    operation_set& root = sets[0];
+    if (root.empty()) return std::make_unique<empty_scenario>();
     if (root.size() == 1) return std::move(root.extract(root.begin()).value());
     return std::make_unique<unordered>(std::move(root));
   }
 
   // The scenario of orientation index o as the node-by-node combination builds it: a node's
   // operations and its children's scenarios in one set, wrapped and simplified per step.
-  rrrmt_ptr nested(int o) {
+  operation_ptr nested(int o) {
     request(o);
-    std::vector<rrrmt_ptr> scen(nodes_.size());
-    rrrmt_list ops;
+    std::vector<operation_ptr> scen(nodes_.size());
+    operation_list ops;
     for (size_t v = nodes_.size(); v-- > 0;) {
       const int ov = req_[v];
       if (ov < 0) continue;
-      const itnode* n = nodes_[v];
+      const interval_node* n = nodes_[v];
       const size_t c = n->children.size();
       if (c == 0) {
         if (ov == natural(n)) {
-          scen[v] = std::make_unique<emptyscen>();
+          scen[v] = std::make_unique<empty_scenario>();
         } else {
-          scen[v] = std::make_unique<rev>(n->i.first, n->i.second, g1_);
+          scen[v] = std::make_unique<inversion>(n->i.first, n->i.second, g1_);
         }
         continue;
       }
@@ -197,7 +197,7 @@ class orvane2::walk {
         continue;
       }
       const choice how = res_[v].how[ov];
-      rrrmt_ptr s;
+      operation_ptr s;
       if (how.candidate < 0) {
         s = wrap_simplified(nullptr);
       } else {
@@ -235,7 +235,7 @@ class orvane2::walk {
     req_[0] = o;
     std::vector<int> orient;
     for (size_t v = 0; v < nodes_.size(); ++v) {
-      const itnode* n = nodes_[v];
+      const interval_node* n = nodes_[v];
       const int ov = req_[v];
       if (ov < 0 || n->children.empty()) continue;
       const size_t c = n->children.size();
@@ -253,21 +253,21 @@ class orvane2::walk {
   void price_node_operations() {
     if (priced_) return;
     // the cost functions price by operation type: sample operations on the first positions
-    const rev sample_rev(0, 1, g1_);
-    const transp sample_transp(0, 1, 2, g1_);
-    const revtransp sample_revtransp(0, 1, 2, g1_);
-    w_.wI = (*cst_)[&sample_rev];
-    w_.wT = (*cst_)[&sample_transp];
-    w_.wiT = (*cst_)[&sample_revtransp];
+    const inversion sample_inversion(0, 1, g1_);
+    const transposition sample_transposition(0, 1, 2, g1_);
+    const inverse_transposition sample_inverse_transposition(0, 1, 2, g1_);
+    w_.wI = (*cst_)[&sample_inversion];
+    w_.wT = (*cst_)[&sample_transposition];
+    w_.wiT = (*cst_)[&sample_inverse_transposition];
     priced_ = true;
   }
 
   void leaf(size_t v) {
-    const itnode* n = nodes_[v];
+    const interval_node* n = nodes_[v];
     if (!leaf_priced_) {
       // every leaf inversion is of the same type and weighs the same
-      const rev inversion(n->i.first, n->i.second, g1_);
-      leaf_weight_ = (*cst_)[&inversion];
+      const inversion leaf_inversion(n->i.first, n->i.second, g1_);
+      leaf_weight_ = (*cst_)[&leaf_inversion];
       leaf_priced_ = true;
     }
     const int s = natural(n);
@@ -281,7 +281,7 @@ class orvane2::walk {
 
   void linear(size_t v) {
     price_node_operations();
-    const itnode* n = nodes_[v];
+    const interval_node* n = nodes_[v];
     node_result& res = res_[v];
     const int sigma = natural(n);
     const int nu = 1 - sigma;
@@ -358,13 +358,13 @@ class orvane2::walk {
   }
 
   void prime(size_t v) {
-    const itnode* n = nodes_[v];
+    const interval_node* n = nodes_[v];
     node_result& res = res_[v];
     const auto& ch = n->children;
     const size_t c = ch.size();
 
     // the quotient: one element per child, ranked by the children's order in the target
-    genom qperm(static_cast<int>(c), 0, false);
+    gene_order qperm(static_cast<int>(c), 0, false);
     for (size_t k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
     quotient_permutation(qperm, g_.size());
 
@@ -377,15 +377,15 @@ class orvane2::walk {
         res.orient[k] = 1;
       }
     }
-    const genom id(static_cast<int>(c), 0, false);
-    const genom inv_id(static_cast<int>(c), 0, true);
-    sort_by_4type_positions(qperm, id, res.quotient_scenario[0]);
-    sort_by_4type_positions(qperm, inv_id, res.quotient_scenario[1]);
+    const gene_order id(static_cast<int>(c), 0, false);
+    const gene_order inv_id(static_cast<int>(c), 0, true);
+    four_type_sort_positions(qperm, id, res.quotient_scenario[0]);
+    four_type_sort_positions(qperm, inv_id, res.quotient_scenario[1]);
 
     // the operations are priced by type, so before they are carried over to the genes;
     // only the orientation the parent takes is carried over, when the scenario is built
     for (int idx = 0; idx < 2; ++idx) {
-      rrrmt_ptr& sorted = res.quotient_scenario[idx];
+      operation_ptr& sorted = res.quotient_scenario[idx];
       if (!sorted) sorted = std::make_unique<ordered>();
       float w = res.dps[idx];
       price_operations(*sorted, cst_, w);
@@ -397,7 +397,7 @@ class orvane2::walk {
   // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
   // operations name positions of the quotient, that is children, and element k + 1 becomes
   // the genes of child k (the element of the quotient that stands for them, then its genes).
-  rrrmt_ptr renamed_quotient(size_t v, int o) {
+  operation_ptr renamed_quotient(size_t v, int o) {
     const auto& ch = nodes_[v]->children;
     const size_t c = ch.size();
     rename_map& genes_of = quotient_genes_;
@@ -408,47 +408,50 @@ class orvane2::walk {
       genes.clear();
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
     }
-    rrrmt_ptr q = std::move(res_[v].quotient_scenario[o]);
-    q->rename(genes_of, g1_.get_nmap(), g1_.size());
+    operation_ptr q = std::move(res_[v].quotient_scenario[o]);
+    q->rename(genes_of, g1_.gene_names(), g1_.size());
     return q;
   }
 
   // Node-level operations (when ops is set) and child orientations (when orient is set, it
   // holds the node's natural orientation on entry) of linear node v for orientation index o.
-  void linear_case(size_t v, int o, rrrmt_list* ops, std::vector<int>* orient) const {
-    const itnode* n = nodes_[v];
+  void linear_case(size_t v, int o, operation_list* ops, std::vector<int>* orient) const {
+    const interval_node* n = nodes_[v];
     const auto& ch = n->children;
     const size_t c = ch.size();
     const int sigma = natural(n);
     const int nu = 1 - sigma;
     const choice how = res_[v].how[o];
-    const genom& g1 = g1_;
-    auto add = [ops](rrrmt_ptr op) {
+    const gene_order& g1 = g1_;
+    auto add = [ops](operation_ptr op) {
       if (ops != nullptr) ops->push_back(std::move(op));
     };
     auto set = [orient](size_t j, int x) {
       if (orient != nullptr) (*orient)[j] = x;
     };
-    auto INV = [&] { return ops ? std::make_unique<rev>(n->i.first, n->i.second, g1) : nullptr; };
+    auto INV = [&] { return ops ? std::make_unique<inversion>(n->i.first, n->i.second, g1) : nullptr; };
     auto TR = [&] {
-      return ops ? std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1) : nullptr;
+      return ops ? std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1)
+                 : nullptr;
     };
     auto RT0 = [&] {
-      return ops ? std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first,
+                                                           ch[1]->i.second, g1)
                  : nullptr;
     };
     auto RT1 = [&] {
-      return ops ? std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first,
+                                                           ch[0]->i.second, g1)
                  : nullptr;
     };
     auto RTF = [&] {
-      return ops ? std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                               ch[0]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
+                                                           ch[0]->i.second, g1)
                  : nullptr;
     };
     auto RTL = [&] {
-      return ops ? std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                               ch[c - 1]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+                                                           ch[c - 1]->i.second, g1)
                  : nullptr;
     };
     // node-level operations first, then one child scenario per child
@@ -456,9 +459,7 @@ class orvane2::walk {
       case -1:  // no candidate applies: the step's scenario is empty
       case 0:   // step 0: the children alone
         break;
-      case 4:
-        add(INV());
-        break;
+      case 4: add(INV()); break;
       case 5:
         add(TR());
         set(0, nu);
@@ -504,35 +505,36 @@ class orvane2::walk {
     }
   }
 
-  const genom& g1_;
-  genom g_;
-  const costfoo* cst_;
+  const gene_order& g1_;
+  gene_order g_;
+  const cost_model* cst_;
   op_weights w_;
   bool priced_ = false;
   float leaf_weight_ = 0;
   bool leaf_priced_ = false;
-  std::unique_ptr<itnode> root_;
-  std::vector<const itnode*> nodes_;  // breadth-first order
+  std::unique_ptr<interval_node> root_;
+  std::vector<const interval_node*> nodes_;  // breadth-first order
   std::vector<size_t> first_;         // number of each node's first child
   std::vector<node_result> res_;
   std::vector<int> req_;
   rename_map quotient_genes_;
 };
 
-orvane2::orvane2(const genom& g1, const genom& g2, const costfoo* cst) {
+weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst) {
   // a plain insertion: an empty scenario becomes the member too
   if (g1.size() == 0) {
-    _sce.insert(std::make_unique<emptyscen>());
+    _sce.insert(std::make_unique<empty_scenario>());
     return;
   }
   walk w(g1, g2, cst);
   _sce.insert(w.simplified(0));
 }
 
-rrrmt_ptr orvane2::unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w) {
+operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const cost_model* cst, int o,
+                                              weights& w) {
   if (g1.size() == 0) {
     w = {0, 0};
-    return std::make_unique<emptyscen>();
+    return std::make_unique<empty_scenario>();
   }
   walk wk(g1, g2, cst);
   w = wk.root_weights();

@@ -4,14 +4,14 @@
 #include <array>
 #include <vector>
 
-#include "costs/costfoo.h"
-#include "intervals/common.h"
+#include "costs/cost_model.h"
+#include "intervals/strong_intervals.h"
 #include "operations/scenarios.h"
 
 // An alternative that holds exactly one scenario from g1 to g2 (over the same genes).
-class orvane2 : public alternative {
+class weighted_scenario : public alternative {
  public:
-  orvane2(const genom& g1, const genom& g2, const costfoo* cst);
+  weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst);
 
   // Per orientation index: 0 the node's genes end as in the target, 1 as its mirror.
   using weights = std::array<float, 2>;
@@ -36,13 +36,14 @@ class orvane2 : public alternative {
   struct node_result {
     weights dps{0, 0};
     std::array<choice, 2> how;
-    std::array<rrrmt_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, not yet renamed
+    std::array<operation_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, not yet renamed
     std::vector<int> orient;                     // prime nodes: the orientation of each child
   };
 
   // The scenario of the whole pair for orientation index o before its final simplification,
   // and both weights of the root.
-  static rrrmt_ptr unsimplified(const genom& g1, const genom& g2, const costfoo* cst, int o, weights& w);
+  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const cost_model* cst, int o,
+                                    weights& w);
 
  private:
   class walk;

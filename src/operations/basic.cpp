@@ -20,7 +20,7 @@ template <typename... Parts>
 }
 
 // Absolute gene numbers at positions from..to (inclusive) of g.
-gene_set abs_genes(const genom& g, int from, int to) {
+gene_set abs_genes(const gene_order& g, int from, int to) {
   gene_set s;
   if (to >= from) s.reserve(static_cast<size_t>(to - from) + 1);
   for (int p = from; p <= to; ++p) s.push_back(std::abs(g[static_cast<unsigned>(p)]));
@@ -31,7 +31,7 @@ gene_set abs_genes(const genom& g, int from, int to) {
 gene_set to_genes(const std::set<int>& s) { return gene_set(s.begin(), s.end()); }
 
 // Adds a clone of `op` to `rset` unless an equivalent operation is already there.
-void add_clone(const rrrmt& op, rrrmt_set& rset) {
+void add_clone(const operation& op, operation_set& rset) {
   // one search: the first element not less than op is either equivalent or op's successor
   auto it = rset.lower_bound(&op);
   if (it == rset.end() || op < it->get()) rset.emplace_hint(it, op.clone());
@@ -74,49 +74,49 @@ gene_set set_union(const gene_set& a, const gene_set& b) {
 
 // ---------------------------------------------------------------- inversion
 
-rev::rev(int i, int j, const genom& g) {
+inversion::inversion(int i, int j, const gene_order& g) {
   if (i < 0 || j < 0) construction_failure("cannot construct inversion with negative indicees: ", i, ",", j);
   if (j < i) construction_failure("cannot construct inversion with end index ", j, " < start index ", i);
   if (static_cast<unsigned>(j) >= g.size()) {
     construction_failure("cannot construct inversion exeeding the genome boundaries (", g.size(), "): ", i, ",", j);
   }
   r = abs_genes(g, i, j);
-  _nmap = g.get_nmap();
+  _nmap = g.gene_names();
 }
 
-rev::rev(const std::set<int>& rset, name_table* nm) : _nmap(nm), r(to_genes(rset)) {}
+inversion::inversion(const std::set<int>& rset, name_table* nm) : _nmap(nm), r(to_genes(rset)) {}
 
-rev::rev(gene_set genes, name_table* nm) : _nmap(nm), r(std::move(genes)) {}
+inversion::inversion(gene_set genes, name_table* nm) : _nmap(nm), r(std::move(genes)) {}
 
-void rev::apply(genom& g) const { reverse(g, r); }
+void inversion::apply(gene_order& g) const { reverse(g, r); }
 
-rrrmt_ptr rev::clone() const { return std::make_unique<rev>(*this); }
+operation_ptr inversion::clone() const { return std::make_unique<inversion>(*this); }
 
-void rev::deapply(genom& g) const { reverse(g, r); }
+void inversion::unapply(gene_order& g) const { reverse(g, r); }
 
-void rev::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+void inversion::basic_operations(operation_set& rset, int) const { add_clone(*this, rset); }
 
-void rev::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+void inversion::basic_operations(operation_list& out, int) const { out.push_back(clone()); }
 
-bool rev::operator<(const rrrmt* other) const {
-  if (other->type() != REV) return REV < other->type();
-  return genes_less(r, static_cast<const rev*>(other)->r);
+bool inversion::operator<(const operation* other) const {
+  if (other->type() != INVERSION) return INVERSION < other->type();
+  return genes_less(r, static_cast<const inversion*>(other)->r);
 }
 
-std::ostream& rev::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_gene_set(out, r, _nmap); });
+std::ostream& inversion::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, type_name(d), [&] { output_gene_set(out, r, _nmap); });
 }
 
-void rev::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+void inversion::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   r = rename_set(r, mapping);
   _nmap = nmap;
 }
 
-std::string rev::typestrg(unsigned d) const { return d == 0 ? "inversion" : "I"; }
+std::string inversion::type_name(unsigned d) const { return d == 0 ? "inversion" : "I"; }
 
 // ---------------------------------------------------------------- transposition
 
-transp::transp(int i, int j, int k, const genom& g) {
+transposition::transposition(int i, int j, int k, const gene_order& g) {
   if (i < 0 || j < 0 || k < 0) {
     construction_failure("cannot construct transposition with negative indices: ", i, ",", j, ",", k);
   }
@@ -126,17 +126,17 @@ transp::transp(int i, int j, int k, const genom& g) {
                          j, ",", k);
   }
   _set_blocks(abs_genes(g, i, j - 1), abs_genes(g, j, k - 1));
-  _nmap = g.get_nmap();
+  _nmap = g.gene_names();
 }
 
-transp::transp(const std::vector<std::set<int>>& tra, name_table* nm) : _nmap(nm) {
+transposition::transposition(const std::vector<std::set<int>>& tra, name_table* nm) : _nmap(nm) {
   if (tra.size() != 2) construction_failure("internal error: transp::transp() called with ", tra.size(), " sets");
   _set_blocks(to_genes(tra[0]), to_genes(tra[1]));
 }
 
-transp::transp(const gene_set& a, const gene_set& b, name_table* nm) : _nmap(nm) { _set_blocks(a, b); }
+transposition::transposition(const gene_set& a, const gene_set& b, name_table* nm) : _nmap(nm) { _set_blocks(a, b); }
 
-void transp::_set_blocks(gene_set a, gene_set b) {
+void transposition::_set_blocks(gene_set a, gene_set b) {
   // the two blocks as a set holds them: ascending, one of two equal blocks
   t.clear();
   t.reserve(2);
@@ -146,54 +146,54 @@ void transp::_set_blocks(gene_set a, gene_set b) {
   if (!equal) t.push_back(std::move(b));
 }
 
-void transp::apply(genom& g) const { transpose_ordered_blocks(g, t); }
+void transposition::apply(gene_order& g) const { transpose_ordered_blocks(g, t); }
 
-rrrmt_ptr transp::clone() const { return std::make_unique<transp>(*this); }
+operation_ptr transposition::clone() const { return std::make_unique<transposition>(*this); }
 
-void transp::deapply(genom& g) const { transpose_ordered_blocks(g, t); }
+void transposition::unapply(gene_order& g) const { transpose_ordered_blocks(g, t); }
 
-void transp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+void transposition::basic_operations(operation_set& rset, int) const { add_clone(*this, rset); }
 
-void transp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+void transposition::basic_operations(operation_list& out, int) const { out.push_back(clone()); }
 
-rrrmt_ptr transp::mkealt() {
+operation_ptr transposition::make_alternatives() {
   // a degenerate transposition (a single, empty block) has no other reading
-  if (t.size() < 2) return std::make_unique<emptyscen>();
+  if (t.size() < 2) return std::make_unique<empty_scenario>();
   const gene_set& a = t[0];
   const gene_set& b = t[1];
 
   auto alt = std::make_unique<alternative>();
 
   auto three_inversions = std::make_unique<unordered>();
-  three_inversions->insert(std::make_unique<rev>(a, _nmap));
-  three_inversions->insert(std::make_unique<rev>(b, _nmap));
-  three_inversions->insert(std::make_unique<rev>(set_union(a, b), _nmap));
+  three_inversions->insert(std::make_unique<inversion>(a, _nmap));
+  three_inversions->insert(std::make_unique<inversion>(b, _nmap));
+  three_inversions->insert(std::make_unique<inversion>(set_union(a, b), _nmap));
   alt->insert(std::move(three_inversions));
 
   auto invert_a = std::make_unique<unordered>();
-  invert_a->insert(std::make_unique<revtransp>(a, b, _nmap));
-  invert_a->insert(std::make_unique<rev>(a, _nmap));
+  invert_a->insert(std::make_unique<inverse_transposition>(a, b, _nmap));
+  invert_a->insert(std::make_unique<inversion>(a, _nmap));
   alt->insert(std::move(invert_a));
 
   auto invert_b = std::make_unique<unordered>();
-  invert_b->insert(std::make_unique<revtransp>(b, a, _nmap));
-  invert_b->insert(std::make_unique<rev>(b, _nmap));
+  invert_b->insert(std::make_unique<inverse_transposition>(b, a, _nmap));
+  invert_b->insert(std::make_unique<inversion>(b, _nmap));
   alt->insert(std::move(invert_b));
 
   alt->insert(clone());
   return alt;
 }
 
-bool transp::operator<(const rrrmt* other) const {
-  if (other->type() != TRANSP) return TRANSP < other->type();
-  return genes_less(t, static_cast<const transp*>(other)->t);
+bool transposition::operator<(const operation* other) const {
+  if (other->type() != TRANSPOSITION) return TRANSPOSITION < other->type();
+  return genes_less(t, static_cast<const transposition*>(other)->t);
 }
 
-std::ostream& transp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, t, _nmap); });
+std::ostream& transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, t, _nmap); });
 }
 
-void transp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+void transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   if (t.size() == 2) {
     _set_blocks(rename_set(t[0], mapping), rename_set(t[1], mapping));
   } else {
@@ -202,11 +202,11 @@ void transp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   _nmap = nmap;
 }
 
-std::string transp::typestrg(unsigned d) const { return d == 0 ? "transposition" : "T"; }
+std::string transposition::type_name(unsigned d) const { return d == 0 ? "transposition" : "T"; }
 
 // ---------------------------------------------------------------- inverse transposition
 
-revtransp::revtransp(int i, int j, int k, const genom& g) {
+inverse_transposition::inverse_transposition(int i, int j, int k, const gene_order& g) {
   if (i < 0 || j < 0 || k < 0) {
     construction_failure("cannot construct inverse transposition with negative indices: ", i, ",", j, ",", k);
   }
@@ -220,10 +220,10 @@ revtransp::revtransp(int i, int j, int k, const genom& g) {
   rt.reserve(2);
   rt.push_back(abs_genes(g, i, j));
   rt.push_back(k > j ? abs_genes(g, j + 1, k - 1) : abs_genes(g, k, i - 1));
-  _nmap = g.get_nmap();
+  _nmap = g.gene_names();
 }
 
-revtransp::revtransp(int i, int j, int k, int l, const genom& g) {
+inverse_transposition::inverse_transposition(int i, int j, int k, int l, const gene_order& g) {
   if (i < 0 || j < 0 || k < 0 || l < 0) {
     construction_failure("cannot construct inverse transposition with negative indices: ", i, ",", j, ",", k, ",", l);
   }
@@ -237,61 +237,61 @@ revtransp::revtransp(int i, int j, int k, int l, const genom& g) {
   rt.reserve(2);
   rt.push_back(abs_genes(g, i, j));
   rt.push_back(abs_genes(g, k, l));
-  _nmap = g.get_nmap();
+  _nmap = g.gene_names();
 }
 
-revtransp::revtransp(const std::set<int>& rtra, const std::set<int>& tra, name_table* nm)
+inverse_transposition::inverse_transposition(const std::set<int>& rtra, const std::set<int>& tra, name_table* nm)
     : _nmap(nm), rt{to_genes(rtra), to_genes(tra)} {}
 
-revtransp::revtransp(gene_set rtra, gene_set tra, name_table* nm) : _nmap(nm) {
+inverse_transposition::inverse_transposition(gene_set rtra, gene_set tra, name_table* nm) : _nmap(nm) {
   rt.reserve(2);
   rt.push_back(std::move(rtra));
   rt.push_back(std::move(tra));
 }
 
-void revtransp::apply(genom& g) const {
+void inverse_transposition::apply(gene_order& g) const {
   reverse(g, rt[0]);
   transpose(g, rt);
 }
 
-rrrmt_ptr revtransp::clone() const { return std::make_unique<revtransp>(*this); }
+operation_ptr inverse_transposition::clone() const { return std::make_unique<inverse_transposition>(*this); }
 
-void revtransp::deapply(genom& g) const { apply(g); }
+void inverse_transposition::unapply(gene_order& g) const { apply(g); }
 
-void revtransp::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+void inverse_transposition::basic_operations(operation_set& rset, int) const { add_clone(*this, rset); }
 
-void revtransp::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+void inverse_transposition::basic_operations(operation_list& out, int) const { out.push_back(clone()); }
 
-rrrmt_ptr revtransp::mkealt() {
+operation_ptr inverse_transposition::make_alternatives() {
   const gene_set& a = rt[0];
   const gene_set& b = rt[1];
 
   auto alt = std::make_unique<alternative>();
 
   auto transp_then_invert = std::make_unique<unordered>();
-  transp_then_invert->insert(std::make_unique<transp>(rt[0], rt[1], _nmap));
-  transp_then_invert->insert(std::make_unique<rev>(a, _nmap));
+  transp_then_invert->insert(std::make_unique<transposition>(rt[0], rt[1], _nmap));
+  transp_then_invert->insert(std::make_unique<inversion>(a, _nmap));
   alt->insert(std::move(transp_then_invert));
 
   auto two_inversions = std::make_unique<unordered>();
-  two_inversions->insert(std::make_unique<rev>(set_union(a, b), _nmap));
-  two_inversions->insert(std::make_unique<rev>(b, _nmap));
+  two_inversions->insert(std::make_unique<inversion>(set_union(a, b), _nmap));
+  two_inversions->insert(std::make_unique<inversion>(b, _nmap));
   alt->insert(std::move(two_inversions));
 
   alt->insert(clone());
   return alt;
 }
 
-bool revtransp::operator<(const rrrmt* other) const {
-  if (other->type() != REVTRANSP) return REVTRANSP < other->type();
-  return genes_less(rt, static_cast<const revtransp*>(other)->rt);
+bool inverse_transposition::operator<(const operation* other) const {
+  if (other->type() != INVERSE_TRANSPOSITION) return INVERSE_TRANSPOSITION < other->type();
+  return genes_less(rt, static_cast<const inverse_transposition*>(other)->rt);
 }
 
-std::ostream& revtransp::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, rt, _nmap); });
+std::ostream& inverse_transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, rt, _nmap); });
 }
 
-void revtransp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
+void inverse_transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   std::vector<gene_set> nrt;
   nrt.reserve(rt.size());
   for (const auto& s : rt) nrt.push_back(rename_set(s, mapping));
@@ -299,11 +299,11 @@ void revtransp::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   _nmap = nmap;
 }
 
-std::string revtransp::typestrg(unsigned d) const { return d == 0 ? "inverse transposition" : "iT"; }
+std::string inverse_transposition::type_name(unsigned d) const { return d == 0 ? "inverse transposition" : "iT"; }
 
 // ---------------------------------------------------------------- insertion / deletion
 
-indel::indel(int e, bool del, const genom& g) : _nmap(g.get_nmap()), _del(del), _d(3) {
+indel::indel(int e, bool del, const gene_order& g) : _nmap(g.gene_names()), _del(del), _d(3) {
   const int gene = std::abs(e);
   size_t part = 0;
   for (unsigned p = 0; p < g.size(); ++p) {
@@ -318,23 +318,23 @@ indel::indel(int e, bool del, const genom& g) : _nmap(g.get_nmap()), _del(del), 
   }
 }
 
-void indel::apply(genom& g) const { insertdelete(g, _d, _del, _inv); }
+void indel::apply(gene_order& g) const { insertdelete(g, _d, _del, _inv); }
 
-rrrmt_ptr indel::clone() const { return std::make_unique<indel>(*this); }
+operation_ptr indel::clone() const { return std::make_unique<indel>(*this); }
 
-void indel::deapply(genom& g) const { insertdelete(g, _d, !_del, _inv); }
+void indel::unapply(gene_order& g) const { insertdelete(g, _d, !_del, _inv); }
 
-void indel::getrrrmt(rrrmt_set& rset, int) const { add_clone(*this, rset); }
+void indel::basic_operations(operation_set& rset, int) const { add_clone(*this, rset); }
 
-void indel::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+void indel::basic_operations(operation_list& out, int) const { out.push_back(clone()); }
 
-bool indel::operator<(const rrrmt* other) const {
+bool indel::operator<(const operation* other) const {
   if (other->type() != INDEL) return INDEL < other->type();
   return _d[1] < static_cast<const indel*>(other)->_d[1];
 }
 
 std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, typestrg(d), [&] { output_set_list(out, _d, _nmap); });
+  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, _d, _nmap); });
 }
 
 void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -345,7 +345,7 @@ void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   _nmap = nmap;
 }
 
-std::string indel::typestrg(unsigned d) const {
+std::string indel::type_name(unsigned d) const {
   if (d == 0) return _del ? "inDel" : "Indel";
   return _del ? "iD" : "Id";
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 #include "operations/basic.h"
-#include "operations/rrrmt.h"
+#include "operations/operation.h"
 #include "operations/scenarios.h"
 #include "operations/tdrl.h"

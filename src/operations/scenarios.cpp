@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "support/failure.h"
 
 namespace {
@@ -19,11 +19,11 @@ void write_indent(std::ostream& out, unsigned l, unsigned d) {
 }
 
 // A basic member goes into `scen` as a clone; a composite member resolves itself.
-void collect_min(const rrrmt& m, rrrmt_list& scen, const costfoo* cst) {
+void collect_min(const operation& m, operation_list& scen, const cost_model* cst) {
   if (is_basic_type(m.type())) {
     scen.push_back(m.clone());
   } else {
-    m.getminrrrmt(scen, cst);
+    m.cheapest_basic_operations(scen, cst);
   }
 }
 
@@ -32,7 +32,7 @@ template <typename Members>
 bool all_complete(bool flag, const Members& members) {
   if (!flag) return false;
   for (const auto& m : members) {
-    if (!m->iscomplete()) return false;
+    if (!m->is_complete()) return false;
   }
   return true;
 }
@@ -45,32 +45,32 @@ unsigned sum_length(const Members& members, int mode) {
 }
 
 template <typename Members>
-unsigned product_nralt(const Members& members) {
+unsigned product_of_alternative_counts(const Members& members) {
   unsigned n = 1;
-  for (const auto& m : members) n *= m->nralt();
+  for (const auto& m : members) n *= m->alternative_count();
   return n;
 }
 
 template <typename Members>
-float sum_cost(const Members& members, const costfoo* cst) {
+float sum_cost(const Members& members, const cost_model* cst) {
   float c = 0.0f;
-  for (const auto& m : members) c += m->getmincost(cst);
+  for (const auto& m : members) c += m->min_cost(cst);
   return c;
 }
 
 template <typename Members, typename Out>
 void collect_each(const Members& members, Out& out, int mode) {
-  for (const auto& m : members) m->getrrrmt(out, mode);
+  for (const auto& m : members) m->basic_operations(out, mode);
 }
 
 template <typename Members>
-void collect_min_each(const Members& members, rrrmt_list& scen, const costfoo* cst) {
+void collect_min_each(const Members& members, operation_list& scen, const cost_model* cst) {
   for (const auto& m : members) collect_min(*m, scen, cst);
 }
 
 // insert() for a member already held in a node taken out of a set: the node is reused.
-bool insert_node(rrrmt_set& set, rrrmt_set::node_type nh) {
-  if (nh.value()->isempty()) return false;
+bool insert_node(operation_set& set, operation_set::node_type nh) {
+  if (nh.value()->is_empty()) return false;
   return set.insert(std::move(nh)).inserted;
 }
 
@@ -78,7 +78,7 @@ bool insert_node(rrrmt_set& set, rrrmt_set::node_type nh) {
 // emptied before it is destroyed, so that no destructor recurses into nested scenarios.
 // A member may be null: a sequence whose only member was handed on by simplify().
 template <typename Members>
-void release_nested(Members& members, rrrmt_list& (*take)(Members&, rrrmt_list&)) {
+void release_nested(Members& members, operation_list& (*take)(Members&, operation_list&)) {
   bool nested = false;
   for (const auto& m : members) {
     if (m && is_composite_type(m->type())) {
@@ -87,28 +87,28 @@ void release_nested(Members& members, rrrmt_list& (*take)(Members&, rrrmt_list&)
     }
   }
   if (!nested) return;
-  rrrmt_list pending;
+  operation_list pending;
   take(members, pending);
   while (!pending.empty()) {
-    rrrmt_ptr r = std::move(pending.back());
+    operation_ptr r = std::move(pending.back());
     pending.pop_back();
     if (r) r->release_members(pending);
   }
 }
 
-rrrmt_list& take_set(rrrmt_set& members, rrrmt_list& out) {
+operation_list& take_set(operation_set& members, operation_list& out) {
   while (!members.empty()) out.push_back(std::move(members.extract(members.begin()).value()));
   return out;
 }
 
-rrrmt_list& take_list(rrrmt_list& members, rrrmt_list& out) {
+operation_list& take_list(operation_list& members, operation_list& out) {
   for (auto& m : members) out.push_back(std::move(m));
   members.clear();
   return out;
 }
 
 // Moves every operation of `from` into `to`; ones equivalent to an element of `to` are destroyed.
-void move_all(rrrmt_set& from, rrrmt_set& to) {
+void move_all(operation_set& from, operation_set& to) {
   while (!from.empty()) to.insert(from.extract(from.begin()));
 }
 
@@ -116,67 +116,69 @@ void move_all(rrrmt_set& from, rrrmt_set& to) {
 
 // ---------------------------------------------------------------- unordered
 
-unordered::unordered(const std::vector<const rrrmt*>& c) {
-  for (const rrrmt* r : c) insert(r->clone());
+unordered::unordered(const std::vector<const operation*>& c) {
+  for (const operation* r : c) insert(r->clone());
 }
 
-unordered::unordered(const rrrmt_list& c) {
+unordered::unordered(const operation_list& c) {
   for (const auto& r : c) insert(r->clone());
 }
 
-unordered::unordered(const unordered& o) : rrrmt(), _complete(o._complete) {
+unordered::unordered(const unordered& o) : operation(), _complete(o._complete) {
   // The clones arrive in ascending order: the end is tried first, which saves the search
   // from the root; an out-of-order or equivalent clone is still handled as by insert().
   for (const auto& m : o._sce) {
-    rrrmt_ptr c = m->clone();
-    if (!c->isempty()) _sce.insert(_sce.end(), std::move(c));
+    operation_ptr c = m->clone();
+    if (!c->is_empty()) _sce.insert(_sce.end(), std::move(c));
   }
 }
 
 unordered::~unordered() { release_nested(_sce, take_set); }
 
-void unordered::release_members(rrrmt_list& out) { take_set(_sce, out); }
+void unordered::release_members(operation_list& out) { take_set(_sce, out); }
 
-bool unordered::insert(rrrmt_ptr r) {
-  if (r->isempty()) return false;
+bool unordered::insert(operation_ptr r) {
+  if (r->is_empty()) return false;
   // on failure r keeps the object and destroys it when it goes out of scope
   return _sce.insert(std::move(r)).second;
 }
 
-void unordered::apply(genom& g) const {
+void unordered::apply(gene_order& g) const {
   for (const auto& m : _sce) m->apply(g);
 }
 
-rrrmt_ptr unordered::clone() const { return std::make_unique<unordered>(*this); }
+operation_ptr unordered::clone() const { return std::make_unique<unordered>(*this); }
 
-rrrmt_ptr unordered::create() const { return std::make_unique<unordered>(); }
+operation_ptr unordered::create() const { return std::make_unique<unordered>(); }
 
-void unordered::deapply(genom& g) const {
+void unordered::unapply(gene_order& g) const {
   for (const auto& m : _sce) {
-    if (m->iscomplete()) m->deapply(g);
+    if (m->is_complete()) m->unapply(g);
   }
 }
 
-void unordered::getrrrmt(rrrmt_set& rset, int mode) const { collect_each(_sce, rset, mode); }
+void unordered::basic_operations(operation_set& rset, int mode) const { collect_each(_sce, rset, mode); }
 
-void unordered::getrrrmt(rrrmt_list& out, int mode) const { collect_each(_sce, out, mode); }
+void unordered::basic_operations(operation_list& out, int mode) const { collect_each(_sce, out, mode); }
 
-void unordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const { collect_min_each(_sce, scen, cst); }
+void unordered::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+  collect_min_each(_sce, scen, cst);
+}
 
-bool unordered::iscomplete() const { return all_complete(_complete, _sce); }
+bool unordered::is_complete() const { return all_complete(_complete, _sce); }
 
-bool unordered::isempty() const { return _sce.empty(); }
+bool unordered::is_empty() const { return _sce.empty(); }
 
 unsigned unordered::length(int mode) const { return sum_length(_sce, mode); }
 
-rrrmt_ptr unordered::mkealt() {
+operation_ptr unordered::make_alternatives() {
   // A composite member rewrites itself and keeps the place it had in the set; replaced
   // members leave the set and their replacements are inserted after the pass.
-  rrrmt_list replacements;
+  operation_list replacements;
   for (auto it = _sce.begin(); it != _sce.end();) {
-    if ((*it)->iscomplete()) {
-      rrrmt_ptr a = (*it)->mkealt();
-      if (!a->isempty()) {
+    if ((*it)->is_complete()) {
+      operation_ptr a = (*it)->make_alternatives();
+      if (!a->is_empty()) {
         replacements.push_back(std::move(a));
         it = _sce.erase(it);
         continue;
@@ -185,16 +187,16 @@ rrrmt_ptr unordered::mkealt() {
     ++it;
   }
   for (auto& a : replacements) insert(std::move(a));
-  return std::make_unique<emptyscen>();
+  return std::make_unique<empty_scenario>();
 }
 
-unsigned unordered::nralt() const { return product_nralt(_sce); }
+unsigned unordered::alternative_count() const { return product_of_alternative_counts(_sce); }
 
-float unordered::getmincost(const costfoo* cst) const { return sum_cost(_sce, cst); }
+float unordered::min_cost(const cost_model* cst) const { return sum_cost(_sce, cst); }
 
-bool unordered::operator<(const rrrmt* other) const {
+bool unordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();
-  const rrrmt_set& os = static_cast<const unordered*>(other)->_sce;
+  const operation_set& os = static_cast<const unordered*>(other)->_sce;
   auto a = _sce.begin();
   auto b = os.begin();
   for (; a != _sce.end() && b != os.end(); ++a, ++b) {
@@ -208,7 +210,7 @@ std::ostream& unordered::output_brackets(std::ostream& out, unsigned l, unsigned
                                          const char* open, const char* close,
                                          const std::string& member_pquot) const {
   write_indent(out, l, d);
-  out << typestrg(d) << pquot << open;
+  out << type_name(d) << pquot << open;
   if (d == 0) out << std::endl;
   for (const auto& m : _sce) {
     m->output(out, l + 1, d, member_pquot);
@@ -225,7 +227,7 @@ std::ostream& unordered::output(std::ostream& out, unsigned l, unsigned d, std::
 }
 
 void unordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
-  std::vector<rrrmt_set::node_type> members;
+  std::vector<operation_set::node_type> members;
   members.reserve(_sce.size());
   while (!_sce.empty()) members.push_back(_sce.extract(_sce.begin()));
   for (auto& m : members) {
@@ -234,11 +236,11 @@ void unordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx)
   }
 }
 
-rrrmt_ptr unordered::simplify() const {
-  rrrmt_ptr res = create();
+operation_ptr unordered::simplify() const {
+  operation_ptr res = create();
   auto* ures = static_cast<unordered*>(res.get());
   for (const auto& m : _sce) {
-    rrrmt_ptr s = m->simplify();
+    operation_ptr s = m->simplify();
     unordered* us = s->type() == res->type() ? dynamic_cast<unordered*>(s.get()) : nullptr;
     if (us != nullptr) {
       while (!us->_sce.empty()) insert_node(ures->_sce, us->_sce.extract(us->_sce.begin()));
@@ -246,12 +248,12 @@ rrrmt_ptr unordered::simplify() const {
       ures->insert(std::move(s));
     }
   }
-  if (ures->_sce.empty()) return std::make_unique<emptyscen>();
+  if (ures->_sce.empty()) return std::make_unique<empty_scenario>();
   if (ures->_sce.size() == 1) return std::move(ures->_sce.extract(ures->_sce.begin()).value());
   return res;
 }
 
-std::string unordered::typestrg(unsigned d) const { return d == 0 ? "unordered" : ""; }
+std::string unordered::type_name(unsigned d) const { return d == 0 ? "unordered" : ""; }
 
 // ---------------------------------------------------------------- alternative
 
@@ -263,7 +265,7 @@ namespace {
 
 }  // namespace
 
-void alternative::apply(genom& g) const {
+void alternative::apply(gene_order& g) const {
   if (_sce.empty()) zero_size_alternative();
   const unsigned shortest = length(1);
   for (const auto& m : _sce) {
@@ -274,16 +276,16 @@ void alternative::apply(genom& g) const {
   }
 }
 
-rrrmt_ptr alternative::clone() const { return std::make_unique<alternative>(*this); }
+operation_ptr alternative::clone() const { return std::make_unique<alternative>(*this); }
 
-rrrmt_ptr alternative::create() const { return std::make_unique<alternative>(); }
+operation_ptr alternative::create() const { return std::make_unique<alternative>(); }
 
-void alternative::deapply(genom& g) const {
+void alternative::unapply(gene_order& g) const {
   if (_sce.empty()) zero_size_alternative();
   const unsigned shortest = length(1);
   for (const auto& m : _sce) {
-    if (m->iscomplete() && m->length(1) == shortest) {
-      m->deapply(g);
+    if (m->is_complete() && m->length(1) == shortest) {
+      m->unapply(g);
       return;
     }
   }
@@ -292,7 +294,7 @@ void alternative::deapply(genom& g) const {
 namespace {
 
 // The operations of the shortest (mode 1), longest (mode 2) or every (mode 3) member.
-void collect_alternative(const rrrmt_set& members, rrrmt_set& tmp, int mode) {
+void collect_alternative(const operation_set& members, operation_set& tmp, int mode) {
   if (mode == 1) {
     int bound = 2147483647;
     for (const auto& m : members) {
@@ -300,7 +302,7 @@ void collect_alternative(const rrrmt_set& members, rrrmt_set& tmp, int mode) {
       if (len < bound) {
         bound = len;
         tmp.clear();
-        m->getrrrmt(tmp, 1);
+        m->basic_operations(tmp, 1);
       }
     }
   } else if (mode == 2) {
@@ -310,39 +312,39 @@ void collect_alternative(const rrrmt_set& members, rrrmt_set& tmp, int mode) {
       if (len > bound) {
         bound = len;
         tmp.clear();
-        m->getrrrmt(tmp, 2);
+        m->basic_operations(tmp, 2);
       }
     }
   } else {
-    for (const auto& m : members) m->getrrrmt(tmp, 3);
+    for (const auto& m : members) m->basic_operations(tmp, 3);
   }
 }
 
 }  // namespace
 
-void alternative::getrrrmt(rrrmt_set& rset, int mode) const {
+void alternative::basic_operations(operation_set& rset, int mode) const {
   if (mode < 1 || mode > 3) invalid_mode(mode, "getrrrmt");
-  rrrmt_set tmp;
+  operation_set tmp;
   collect_alternative(_sce, tmp, mode);
   move_all(tmp, rset);
 }
 
-void alternative::getrrrmt(rrrmt_list& out, int mode) const {
+void alternative::basic_operations(operation_list& out, int mode) const {
   if (mode < 1 || mode > 3) invalid_mode(mode, "getrrrmt");
   if (mode == 3) {
-    for (const auto& m : _sce) m->getrrrmt(out, 3);
+    for (const auto& m : _sce) m->basic_operations(out, 3);
     return;
   }
-  rrrmt_set tmp;
+  operation_set tmp;
   collect_alternative(_sce, tmp, mode);
   while (!tmp.empty()) out.push_back(std::move(tmp.extract(tmp.begin()).value()));
 }
 
-void alternative::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
-  const rrrmt* best = nullptr;
+void alternative::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+  const operation* best = nullptr;
   float c = 999999.9f;
   for (const auto& m : _sce) {
-    const float mc = m->getmincost(cst);
+    const float mc = m->min_cost(cst);
     if (mc < c) {
       c = mc;
       best = m.get();
@@ -352,17 +354,17 @@ void alternative::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const {
   if (best != nullptr) collect_min(*best, scen, cst);
 }
 
-bool alternative::iscomplete() const {
+bool alternative::is_complete() const {
   if (!_complete) return false;
   for (const auto& m : _sce) {
-    if (m->iscomplete()) return true;
+    if (m->is_complete()) return true;
   }
   return false;
 }
 
-bool alternative::isempty() const {
+bool alternative::is_empty() const {
   for (const auto& m : _sce) {
-    if (!m->isempty()) return false;
+    if (!m->is_empty()) return false;
   }
   return true;
 }
@@ -387,16 +389,16 @@ unsigned alternative::length(int mode) const {
   invalid_mode(mode, "length");
 }
 
-unsigned alternative::nralt() const {
+unsigned alternative::alternative_count() const {
   unsigned n = 0;
-  for (const auto& m : _sce) n += m->nralt();
+  for (const auto& m : _sce) n += m->alternative_count();
   return n;
 }
 
-float alternative::getmincost(const costfoo* cst) const {
+float alternative::min_cost(const cost_model* cst) const {
   float c = 999999.9f;
   for (const auto& m : _sce) {
-    const float mc = m->getmincost(cst);
+    const float mc = m->min_cost(cst);
     if (mc < c) c = mc;
   }
   return c;
@@ -406,79 +408,81 @@ std::ostream& alternative::output(std::ostream& out, unsigned l, unsigned d, std
   return output_brackets(out, l, d, pquot, "(", ")", std::string());
 }
 
-std::string alternative::typestrg(unsigned d) const { return d == 0 ? "alternative" : ""; }
+std::string alternative::type_name(unsigned d) const { return d == 0 ? "alternative" : ""; }
 
-rrrmt_set alternative::get_alternatives() const {
-  rrrmt_set res;
+operation_set alternative::get_alternatives() const {
+  operation_set res;
   for (const auto& m : _sce) res.insert(m->clone());
   return res;
 }
 
 // ---------------------------------------------------------------- ordered
 
-ordered::ordered(const std::vector<const rrrmt*>& c, bool comp) : _complete(comp) {
+ordered::ordered(const std::vector<const operation*>& c, bool comp) : _complete(comp) {
   sce.reserve(c.size());
-  for (const rrrmt* r : c) sce.push_back(r->clone());
+  for (const operation* r : c) sce.push_back(r->clone());
 }
 
-ordered::ordered(const rrrmt_list& c, bool comp) : _complete(comp) {
+ordered::ordered(const operation_list& c, bool comp) : _complete(comp) {
   sce.reserve(c.size());
   for (const auto& r : c) sce.push_back(r->clone());
 }
 
-ordered::ordered(const ordered& o) : rrrmt(), _complete(o._complete) {
+ordered::ordered(const ordered& o) : operation(), _complete(o._complete) {
   sce.reserve(o.sce.size());
   for (const auto& m : o.sce) sce.push_back(m->clone());
 }
 
 ordered::~ordered() { release_nested(sce, take_list); }
 
-void ordered::release_members(rrrmt_list& out) { take_list(sce, out); }
+void ordered::release_members(operation_list& out) { take_list(sce, out); }
 
-void ordered::push_back(rrrmt_ptr r) { sce.push_back(std::move(r)); }
+void ordered::push_back(operation_ptr r) { sce.push_back(std::move(r)); }
 
-void ordered::apply(genom& g) const {
+void ordered::apply(gene_order& g) const {
   for (const auto& m : sce) m->apply(g);
 }
 
-rrrmt_ptr ordered::clone() const { return std::make_unique<ordered>(*this); }
+operation_ptr ordered::clone() const { return std::make_unique<ordered>(*this); }
 
-rrrmt_ptr ordered::create() const { return std::make_unique<ordered>(); }
+operation_ptr ordered::create() const { return std::make_unique<ordered>(); }
 
-void ordered::deapply(genom& g) const {
+void ordered::unapply(gene_order& g) const {
   for (auto it = sce.rbegin(); it != sce.rend(); ++it) {
-    if ((*it)->iscomplete()) (*it)->deapply(g);
+    if ((*it)->is_complete()) (*it)->unapply(g);
   }
 }
 
-void ordered::getrrrmt(rrrmt_set& rset, int mode) const { collect_each(sce, rset, mode); }
+void ordered::basic_operations(operation_set& rset, int mode) const { collect_each(sce, rset, mode); }
 
-void ordered::getrrrmt(rrrmt_list& out, int mode) const { collect_each(sce, out, mode); }
+void ordered::basic_operations(operation_list& out, int mode) const { collect_each(sce, out, mode); }
 
-void ordered::getminrrrmt(rrrmt_list& scen, const costfoo* cst) const { collect_min_each(sce, scen, cst); }
+void ordered::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+  collect_min_each(sce, scen, cst);
+}
 
-bool ordered::iscomplete() const { return all_complete(_complete, sce); }
+bool ordered::is_complete() const { return all_complete(_complete, sce); }
 
-bool ordered::isempty() const { return sce.empty(); }
+bool ordered::is_empty() const { return sce.empty(); }
 
 unsigned ordered::length(int mode) const { return sum_length(sce, mode); }
 
-rrrmt_ptr ordered::mkealt() {
+operation_ptr ordered::make_alternatives() {
   for (auto& m : sce) {
-    if (!m->iscomplete()) continue;
-    rrrmt_ptr a = m->mkealt();
-    if (!a->isempty()) m = std::move(a);
+    if (!m->is_complete()) continue;
+    operation_ptr a = m->make_alternatives();
+    if (!a->is_empty()) m = std::move(a);
   }
-  return std::make_unique<emptyscen>();
+  return std::make_unique<empty_scenario>();
 }
 
-unsigned ordered::nralt() const { return product_nralt(sce); }
+unsigned ordered::alternative_count() const { return product_of_alternative_counts(sce); }
 
-float ordered::getmincost(const costfoo* cst) const { return sum_cost(sce, cst); }
+float ordered::min_cost(const cost_model* cst) const { return sum_cost(sce, cst); }
 
-bool ordered::operator<(const rrrmt* other) const {
+bool ordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();
-  const rrrmt_list& os = static_cast<const ordered*>(other)->sce;
+  const operation_list& os = static_cast<const ordered*>(other)->sce;
   const size_t n = std::min(sce.size(), os.size());
   for (size_t i = 0; i < n; ++i) {
     if (*sce[i] < os[i].get()) return true;
@@ -489,7 +493,7 @@ bool ordered::operator<(const rrrmt* other) const {
 
 std::ostream& ordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
   write_indent(out, l, d);
-  out << typestrg(d) << pquot << '[';
+  out << type_name(d) << pquot << '[';
   if (d == 0) out << std::endl;
   for (size_t i = 0; i < sce.size(); ++i) {
     if (i > 0) out << ',';
@@ -505,11 +509,11 @@ void ordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
   for (auto& m : sce) m->rename(mapping, nmap, mx);
 }
 
-rrrmt_ptr ordered::simplify() const {
-  rrrmt_ptr res = create();
+operation_ptr ordered::simplify() const {
+  operation_ptr res = create();
   auto* ores = static_cast<ordered*>(res.get());
   for (const auto& m : sce) {
-    rrrmt_ptr s = m->simplify();
+    operation_ptr s = m->simplify();
     ordered* os = s->type() == res->type() ? dynamic_cast<ordered*>(s.get()) : nullptr;
     if (os != nullptr) {
       for (auto& x : os->sce) ores->sce.push_back(std::move(x));
@@ -517,9 +521,9 @@ rrrmt_ptr ordered::simplify() const {
       ores->sce.push_back(std::move(s));
     }
   }
-  if (ores->sce.empty()) return std::make_unique<emptyscen>();
+  if (ores->sce.empty()) return std::make_unique<empty_scenario>();
   if (ores->sce.size() == 1) return std::move(ores->sce.front());
   return res;
 }
 
-std::string ordered::typestrg(unsigned d) const { return d == 0 ? "ordered" : ""; }
+std::string ordered::type_name(unsigned d) const { return d == 0 ? "ordered" : ""; }

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <set>
 
+#include "gene_order/keep_vector.h"
 #include "operations/basic.h"
-#include "tdrl/tdl.h"
 #include "support/failure.h"
 
 namespace {
@@ -34,18 +34,18 @@ int block_of(const std::vector<int>& orgord, int gene) {
 
 }  // namespace
 
-tdrl::tdrl(const std::vector<bool>& keep, const genom& g) { _init(keep, g); }
+tdrl::tdrl(const std::vector<bool>& keep, const gene_order& g) { _init(keep, g); }
 
-tdrl::tdrl(const std::vector<unsigned char>& keep, const genom& g) { _init(keep, g); }
+tdrl::tdrl(const std::vector<unsigned char>& keep, const gene_order& g) { _init(keep, g); }
 
 template <class Keep>
-void tdrl::_init(const Keep& keep, const genom& g) {
+void tdrl::_init(const Keep& keep, const gene_order& g) {
   _t.assign(2, std::vector<int>());
   _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
 
   int s = 0, e = 0;
-  tdl_normal_range(keep, s, e);
-  realtdl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  tdrl_normal_range(keep, s, e);
+  real_tdrl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));
 
@@ -68,10 +68,10 @@ void tdrl::_init(const Keep& keep, const genom& g) {
     _orgord[static_cast<size_t>(gene)] = blockidx;
   }
   for (auto& v : _t) sort_unique_genes(v);
-  _nmap = g.get_nmap();
+  _nmap = g.gene_names();
 }
 
-void tdrl::apply(genom& g) const {
+void tdrl::apply(gene_order& g) const {
   const size_t members = _t[0].size() + _t[1].size();
   if (members == 0) return;
 
@@ -90,7 +90,7 @@ void tdrl::apply(genom& g) const {
   if (present != members || last - first + 1 != present) {
     std::set<int> all(_t[0].begin(), _t[0].end());
     all.insert(_t[1].begin(), _t[1].end());
-    throw NoIntervalException(g, all);
+    throw no_interval_error(g, all);
   }
 
   // a stretch that starts with block 1 is in the order the operation was built on and the
@@ -99,7 +99,7 @@ void tdrl::apply(genom& g) const {
   auto in_front = [&](int gene) { return block_of(_orgord, gene) % 2 == front_parity; };
 
   // only the stretch changes: its second group is parked aside while the first moves up
-  std::vector<int>& c = g.getChromosom();
+  std::vector<int>& c = g.genes();
   std::vector<int>& second = stretch_scratch;
   second.clear();
   unsigned w = first;
@@ -112,16 +112,16 @@ void tdrl::apply(genom& g) const {
   std::copy(second.begin(), second.end(), c.begin() + w);
 }
 
-rrrmt_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
+operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
 
-void tdrl::deapply(genom& g) const {
+void tdrl::unapply(gene_order& g) const {
   int maxidx = 0;
   for (int b : _orgord) maxidx = std::max(maxidx, b);
   std::vector<std::vector<int>> ord(static_cast<size_t>(maxidx)), invord(static_cast<size_t>(maxidx));
 
-  genom oldg, oldginv;
-  oldg.set_nmap(g.get_nmap());
-  oldginv.set_nmap(g.get_nmap());
+  gene_order oldg, oldginv;
+  oldg.set_gene_names(g.gene_names());
+  oldginv.set_gene_names(g.gene_names());
 
   const unsigned n = g.size();
   unsigned i = 0;
@@ -168,23 +168,23 @@ void tdrl::deapply(genom& g) const {
   if (d == 1 && invd == 1) {
     fatal_line("internal error: tdrl::deapply equal distance");
   }
-  g.getChromosom().swap(d == 1 ? oldg.getChromosom() : oldginv.getChromosom());
+  g.genes().swap(d == 1 ? oldg.genes() : oldginv.genes());
 }
 
-void tdrl::getrrrmt(rrrmt_set& rset, int) const {
+void tdrl::basic_operations(operation_set& rset, int) const {
   if (rset.find(this) == rset.end()) rset.insert(clone());
 }
 
-void tdrl::getrrrmt(rrrmt_list& out, int) const { out.push_back(clone()); }
+void tdrl::basic_operations(operation_list& out, int) const { out.push_back(clone()); }
 
-bool tdrl::operator<(const rrrmt* other) const {
+bool tdrl::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();
   return _t < static_cast<const tdrl*>(other)->_t;
 }
 
 std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
   if (d == 0) out << std::string(l, '\t');
-  out << typestrg(d);
+  out << type_name(d);
   if (d <= 1) {
     out << pquot << "(";
     for (const auto& s : _t) {
@@ -240,17 +240,17 @@ void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
   _nmap = nmap;
 }
 
-rrrmt_ptr tdrl::simplify() const {
-  if (_t[0].empty() && _t[1].empty()) return std::make_unique<emptyscen>();
-  if (!realtdl) {
-    return std::make_unique<transp>(_t[0], _t[1], _nmap);
+operation_ptr tdrl::simplify() const {
+  if (_t[0].empty() && _t[1].empty()) return std::make_unique<empty_scenario>();
+  if (!real_tdrl) {
+    return std::make_unique<transposition>(_t[0], _t[1], _nmap);
   }
   return clone();
 }
 
-rrrmt_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
-  if (t->realtdl && !(t->_t[0].empty() && t->_t[1].empty())) return t;
+operation_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
+  if (t->real_tdrl && !(t->_t[0].empty() && t->_t[1].empty())) return t;
   return t->simplify();
 }
 
-std::string tdrl::typestrg(unsigned) const { return "tdrl"; }
+std::string tdrl::type_name(unsigned) const { return "tdrl"; }

@@ -4,28 +4,28 @@
 #include <memory>
 #include <vector>
 
-#include "operations/rrrmt.h"
+#include "operations/operation.h"
 
-class tdrl : public rrrmt {
+class tdrl : public operation {
  public:
   // From a keep vector over the positions of g (true: the gene keeps its first copy).
-  tdrl(const std::vector<bool>& keep, const genom& g);
+  tdrl(const std::vector<bool>& keep, const gene_order& g);
   // The same from a keep vector of bytes (non-zero: the gene keeps its first copy).
-  tdrl(const std::vector<unsigned char>& keep, const genom& g);
-  void apply(genom& g) const override;
-  rrrmt_ptr clone() const override;
-  void deapply(genom& g) const override;
-  void getrrrmt(rrrmt_set& rset, int mode) const override;
-  void getrrrmt(rrrmt_list& out, int mode) const override;
-  bool operator<(const rrrmt* other) const override;
+  tdrl(const std::vector<unsigned char>& keep, const gene_order& g);
+  void apply(gene_order& g) const override;
+  operation_ptr clone() const override;
+  void unapply(gene_order& g) const override;
+  void basic_operations(operation_set& rset, int mode) const override;
+  void basic_operations(operation_list& out, int mode) const override;
+  bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
-  rrrmt_ptr simplify() const override;
+  operation_ptr simplify() const override;
   int type() const override { return TDRL; }
-  std::string typestrg(unsigned d) const override;
+  std::string type_name(unsigned d) const override;
 
   // simplify() of an operation the caller gives up: the object itself where simplify() would clone it.
-  static rrrmt_ptr simplified(std::unique_ptr<tdrl> t);
+  static operation_ptr simplified(std::unique_ptr<tdrl> t);
 
   // The genes that keep their first copy ([0]) and those that keep their second ([1]),
   // each ascending.
@@ -34,12 +34,12 @@ class tdrl : public rrrmt {
  private:
   tdrl() = default;
   template <class Keep>
-  void _init(const Keep& keep, const genom& g);
+  void _init(const Keep& keep, const gene_order& g);
 
   name_table* _nmap = nullptr;
   // [0] front group, [1] back group; each ascending without repeats, so that it orders and
   // prints like a set of gene numbers
   std::vector<std::vector<int>> _t;
   std::vector<int> _orgord;  // block number of every gene of the range, 0 outside
-  bool realtdl = false;
+  bool real_tdrl = false;
 };

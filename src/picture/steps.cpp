@@ -6,7 +6,7 @@
 
 namespace {
 
-void flatten_into(const rrrmt& op, genom& g, std::vector<scenario_step>& steps) {
+void flatten_into(const operation& op, gene_order& g, std::vector<scenario_step>& steps) {
   switch (op.type()) {
     case EMPTY:
       return;
@@ -37,26 +37,26 @@ void flatten_into(const rrrmt& op, genom& g, std::vector<scenario_step>& steps) 
 
 }  // namespace
 
-std::vector<scenario_step> flatten_scenario(const rrrmt& scen, const genom& src) {
+std::vector<scenario_step> flatten_scenario(const operation& scen, const gene_order& src) {
   std::vector<scenario_step> steps;
-  genom g = src;
+  gene_order g = src;
   flatten_into(scen, g, steps);
   return steps;
 }
 
-std::set<int> moved_genes(const rrrmt& op) {
+std::set<int> moved_genes(const operation& op) {
   std::set<int> genes;
   switch (op.type()) {
-    case REV: {
-      const auto& inverted = static_cast<const rev&>(op).genes();
+    case INVERSION: {
+      const auto& inverted = static_cast<const inversion&>(op).genes();
       genes.insert(inverted.begin(), inverted.end());
       break;
     }
-    case TRANSP:
-      for (const auto& b : static_cast<const transp&>(op).blocks()) genes.insert(b.begin(), b.end());
+    case TRANSPOSITION:
+      for (const auto& b : static_cast<const transposition&>(op).blocks()) genes.insert(b.begin(), b.end());
       break;
-    case REVTRANSP:
-      for (const auto& b : static_cast<const revtransp&>(op).blocks()) genes.insert(b.begin(), b.end());
+    case INVERSE_TRANSPOSITION:
+      for (const auto& b : static_cast<const inverse_transposition&>(op).blocks()) genes.insert(b.begin(), b.end());
       break;
     case TDRL:
       for (const auto& grp : static_cast<const tdrl&>(op).groups()) genes.insert(grp.begin(), grp.end());

@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "genome/genom.h"
-#include "operations/rrrmt.h"
+#include "gene_order/gene_order.h"
+#include "operations/operation.h"
 
 struct scenario_step {
-  const rrrmt* op;  // a basic operation inside the scenario (not owned)
-  genom after;      // the gene order after the operation
+  const operation* op;  // a basic operation inside the scenario (not owned)
+  gene_order after;     // the gene order after the operation
 };
 
 // The basic operations of `scen` in the order apply() applies them to `src`: the members of
@@ -18,9 +18,9 @@ struct scenario_step {
 // the member apply() chooses (its first member of the alternative's length). The steps
 // point into `scen`, which must outlive them. Throws std::invalid_argument for an
 // alternative without members (apply() would end the process).
-std::vector<scenario_step> flatten_scenario(const rrrmt& scen, const genom& src);
+std::vector<scenario_step> flatten_scenario(const operation& scen, const gene_order& src);
 
 // The genes (absolute numbers) that a basic operation moves: the inverted stretch, both
 // blocks of a (inverse) transposition, the whole stretch of a TDRL, the gene deleted or
 // inserted; empty for anything else.
-std::set<int> moved_genes(const rrrmt& op);
+std::set<int> moved_genes(const operation& op);

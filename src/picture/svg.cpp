@@ -166,9 +166,9 @@ struct gene_marks {
 
 class picture {
  public:
-  picture(const genom& src, const std::vector<scenario_step>& steps, const std::string& src_short,
-          const std::string& tgt_short, const std::string& method, const run_weights& weights, const costfoo* cst)
-      : _src(src), _steps(steps), _cst(cst), _nmap(src.get_nmap()) {
+  picture(const gene_order& src, const std::vector<scenario_step>& steps, const std::string& src_short,
+          const std::string& tgt_short, const std::string& method, const run_weights& weights, const cost_model* cst)
+      : _src(src), _steps(steps), _cst(cst), _nmap(src.gene_names()) {
     size_t most = src.size();
     for (const auto& s : steps) most = std::max<size_t>(most, s.after.size());
     const size_t lines = std::max<size_t>(1, (most + kMaxPerLine - 1) / kMaxPerLine);
@@ -221,7 +221,7 @@ class picture {
   }
 
  private:
-  const genom& row(size_t r) const { return r == 0 ? _src : _steps[r - 1].after; }
+  const gene_order& row(size_t r) const { return r == 0 ? _src : _steps[r - 1].after; }
 
   std::string gene_name(int gene) const {
     const auto a = static_cast<size_t>(std::abs(gene));
@@ -229,7 +229,7 @@ class picture {
     return std::to_string(a);
   }
 
-  double row_height(const genom& g) const {
+  double row_height(const gene_order& g) const {
     const size_t lines = std::max<size_t>(1, (g.size() + _per_line - 1) / _per_line);
     return static_cast<double>(lines) * kBoxH + static_cast<double>(lines - 1) * kLineGap;
   }
@@ -268,28 +268,32 @@ class picture {
   }
 
   // What a step's operation is called in its label.
-  static std::string op_name(const rrrmt& op) {
+  static std::string op_name(const operation& op) {
     switch (op.type()) {
-      case REV: return "inversion";
-      case TRANSP: return "transposition";
-      case REVTRANSP: return "inverse transposition";
+      case INVERSION:
+        return "inversion";
+      case TRANSPOSITION:
+        return "transposition";
+      case INVERSE_TRANSPOSITION:
+        return "inverse transposition";
       case TDRL: return "TDRL";
       case INDEL: return static_cast<const indel&>(op).is_deletion() ? "deletion" : "insertion";
-      default: return op.typestrg(0);
+      default:
+        return op.type_name(0);
     }
   }
 
   gene_marks marks_of_row(size_t r) const {
     gene_marks m;
     if (r > 0) {
-      const rrrmt& above = *_steps[r - 1].op;
+      const operation& above = *_steps[r - 1].op;
       m.in = moved_genes(above);
       if (above.type() == INDEL && !static_cast<const indel&>(above).is_deletion() && !m.in.empty()) {
         m.inserted = *m.in.begin();
       }
     }
     if (r < _steps.size()) {
-      const rrrmt& below = *_steps[r].op;
+      const operation& below = *_steps[r].op;
       m.out = moved_genes(below);
       if (below.type() == INDEL && static_cast<const indel&>(below).is_deletion() && !m.out.empty()) {
         m.deleted = *m.out.begin();
@@ -306,7 +310,7 @@ class picture {
   }
 
   void draw_row(std::string& out, size_t r, double top) const {
-    const genom& g = row(r);
+    const gene_order& g = row(r);
     const gene_marks m = marks_of_row(r);
     const std::string caption = row_caption(r);
     out += "<g class=\"row\" data-row=\"" + std::to_string(r) + "\" data-caption=\"" + caption + "\">\n";
@@ -375,8 +379,8 @@ class picture {
 
   // Lines from every moved gene to its place in the next gene order.
   void draw_connectors(std::string& out, size_t s, double from_y, double to_y) const {
-    const genom& before = row(s);
-    const genom& after = row(s + 1);
+    const gene_order& before = row(s);
+    const gene_order& after = row(s + 1);
     const std::set<int> moved = moved_genes(*_steps[s].op);
     out += "<g class=\"connectors\" stroke=\"" + std::string(op_colour(s)) +
            "\" stroke-width=\"1.2\" stroke-opacity=\"0.55\">\n";
@@ -394,7 +398,7 @@ class picture {
   }
 
   void draw_label(std::string& out, size_t s, double gap_top) const {
-    const rrrmt& op = *_steps[s].op;
+    const operation& op = *_steps[s].op;
     std::string text = std::to_string(s + 1) + ". " + op_name(op);
     std::string weight;
     if (op.type() == INDEL) {
@@ -434,9 +438,9 @@ class picture {
     out += "</g>\n";
   }
 
-  const genom& _src;
+  const gene_order& _src;
   const std::vector<scenario_step>& _steps;
-  const costfoo* _cst;
+  const cost_model* _cst;
   const std::vector<std::string>* _nmap;
   size_t _per_line = 1;
   bool _single_line = true;
@@ -487,11 +491,11 @@ gene_kind kind_of_gene(std::string_view name) {
   return gene_kind::other;
 }
 
-std::string scenario_svg(const genom& src, const genom& tgt, const rrrmt& scen, const std::string& src_short,
-                         const std::string& tgt_short, const std::string& method, const run_weights& weights,
-                         const costfoo* cst) {
+std::string scenario_svg(const gene_order& src, const gene_order& tgt, const operation& scen,
+                         const std::string& src_short, const std::string& tgt_short, const std::string& method,
+                         const run_weights& weights, const cost_model* cst) {
   const std::vector<scenario_step> steps = flatten_scenario(scen, src);
-  const genom& reached = steps.empty() ? src : steps.back().after;
+  const gene_order& reached = steps.empty() ? src : steps.back().after;
   if (reached != tgt) throw std::invalid_argument("the scenario does not turn the source into the target");
   return picture(src, steps, src_short, tgt_short, method, weights, cst).render();
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "costs/costfoo.h"
-#include "genome/genom.h"
-#include "operations/rrrmt.h"
+#include "costs/cost_model.h"
+#include "gene_order/gene_order.h"
+#include "operations/operation.h"
 
 // The run's weights of the four operation types, shown in the title.
 struct run_weights {
@@ -31,9 +31,9 @@ gene_kind kind_of_gene(std::string_view name);
 // weight; without one (the first-generation method, which uses no weights) no weight is
 // shown. Deletions and insertions never carry a weight.
 // Throws std::invalid_argument when the scenario does not turn `src` into `tgt`.
-std::string scenario_svg(const genom& src, const genom& tgt, const rrrmt& scen, const std::string& src_short,
-                         const std::string& tgt_short, const std::string& method, const run_weights& weights,
-                         const costfoo* cst);
+std::string scenario_svg(const gene_order& src, const gene_order& tgt, const operation& scen,
+                         const std::string& src_short, const std::string& tgt_short, const std::string& method,
+                         const run_weights& weights, const cost_model* cst);
 
 // The file name of the picture of the pair (src_short, tgt_short): both names with every
 // byte outside [A-Za-z0-9._-] written as %XX (upper-case hex), a leading "." or "-" of the

@@ -2,21 +2,21 @@
 
 #include <climits>
 
-#include "costs/costfoo.h"
-#include "operations/rrrmt.h"
+#include "costs/cost_model.h"
+#include "operations/operation.h"
 #include "operations/scenarios.h"
 
 namespace {
 
 template <typename Members>
-void count_each(const Members& members, const costfoo* cst, operation_counts& c);
+void count_each(const Members& members, const cost_model* cst, operation_counts& c);
 
-void count(const rrrmt& r, const costfoo* cst, operation_counts& c) {
+void count(const operation& r, const cost_model* cst, operation_counts& c) {
   switch (r.type()) {
     case EMPTY: return;
     case ALTERNATIVE: {
-      // the member alternative::length(1) and getrrrmt(., 1) choose: the first shortest one
-      const rrrmt* chosen = nullptr;
+      // the member alternative::length(1) and basic_operations(., 1) choose: the first shortest one
+      const operation* chosen = nullptr;
       unsigned shortest = UINT_MAX;
       for (const auto& m : static_cast<const alternative&>(r).members()) {
         const unsigned len = m->length(1);
@@ -30,24 +30,24 @@ void count(const rrrmt& r, const costfoo* cst, operation_counts& c) {
     }
     case UNORDERED: count_each(static_cast<const unordered&>(r).members(), cst, c); return;
     case ORDERED: count_each(static_cast<const ordered&>(r).members(), cst, c); return;
-    case REV: ++c.of[printed_inversion]; break;
-    case TRANSP: ++c.of[printed_transposition]; break;
-    case REVTRANSP: ++c.of[printed_inverse_transposition]; break;
+    case INVERSION: ++c.of[printed_inversion]; break;
+    case TRANSPOSITION: ++c.of[printed_transposition]; break;
+    case INVERSE_TRANSPOSITION: ++c.of[printed_inverse_transposition]; break;
     case TDRL: ++c.of[printed_tdrl]; break;
-    case INDEL: ++c.of[r.typestrg(1) == "iD" ? printed_deletion : printed_insertion]; return;
+    case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; return;
     default: return;
   }
   if (cst != nullptr) c.weight += (*cst)[&r];
 }
 
 template <typename Members>
-void count_each(const Members& members, const costfoo* cst, operation_counts& c) {
+void count_each(const Members& members, const cost_model* cst, operation_counts& c) {
   for (const auto& m : members) count(*m, cst, c);
 }
 
 }  // namespace
 
-operation_counts count_operations(const rrrmt& scen, const costfoo* cst) {
+operation_counts count_operations(const operation& scen, const cost_model* cst) {
   operation_counts c;
   count(scen, cst, c);
   return c;

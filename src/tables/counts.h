@@ -3,8 +3,8 @@
 
 #include <array>
 
-class costfoo;
-class rrrmt;
+class cost_model;
+class operation;
 
 // Printed types in the column order of the per-pair table.
 enum printed_type : int {
@@ -32,4 +32,4 @@ struct operation_counts {
 // unordered and ordered scenarios, and of an alternative its first member of least length(1).
 // The counts therefore add up to length(1). With a cost function the weights of the counted
 // operations are summed as well (a cost function cannot price insertions and deletions).
-operation_counts count_operations(const rrrmt& scen, const costfoo* cst);
+operation_counts count_operations(const operation& scen, const cost_model* cst);

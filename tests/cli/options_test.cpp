@@ -12,10 +12,10 @@ using ::testing::ExitedWithCode;
 struct settings {
   std::string fname;
   int circular = 1;
-  bool mkalt = false;
+  bool expand_alternatives = false;
   bool bps = false;
-  bool orvaneone = false;
-  bool orvanebps = true;
+  bool first_generation = false;
+  bool breakpoint_alternatives = true;
   unsigned maxalt = 2;
   float wI = 1.0f;
   float wT = 1.0f;
@@ -26,8 +26,8 @@ struct settings {
 };
 
 std::ostream& operator<<(std::ostream& os, const settings& s) {
-  return os << "fname=" << s.fname << " circular=" << s.circular << " mkalt=" << s.mkalt << " bps=" << s.bps
-            << " orvaneone=" << s.orvaneone << " orvanebps=" << s.orvanebps << " maxalt=" << s.maxalt
+  return os << "fname=" << s.fname << " circular=" << s.circular << " mkalt=" << s.expand_alternatives << " bps=" << s.bps
+            << " orvaneone=" << s.first_generation << " orvanebps=" << s.breakpoint_alternatives << " maxalt=" << s.maxalt
             << " w=" << s.wI << "," << s.wT << "," << s.wiT << "," << s.wTDRL << " distance=" << s.distance;
 }
 
@@ -41,10 +41,10 @@ settings parse(const std::vector<std::string>& args, settings s = {}) {
   run_settings r;
   r.fname = s.fname;
   r.circular = s.circular;
-  r.mkalt = s.mkalt;
+  r.expand_alternatives = s.expand_alternatives;
   r.bps = s.bps;
-  r.orvaneone = s.orvaneone;
-  r.orvanebps = s.orvanebps;
+  r.first_generation = s.first_generation;
+  r.breakpoint_alternatives = s.breakpoint_alternatives;
   r.maxalt = s.maxalt;
   r.wI = s.wI;
   r.wT = s.wT;
@@ -52,7 +52,7 @@ settings parse(const std::vector<std::string>& args, settings s = {}) {
   r.wTDRL = s.wTDRL;
   r.distance = s.distance;
   getoptions(static_cast<int>(words.size()), argv.data(), r);
-  return {r.fname, r.circular, r.mkalt, r.bps, r.orvaneone, r.orvanebps, r.maxalt,
+  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives, r.maxalt,
           r.wI, r.wT, r.wiT, r.wTDRL, r.distance};
 }
 
@@ -70,8 +70,8 @@ TEST(GetOptions, EffectOfEachOption) {
       {{}, [](settings&) {}},
       {{"-b"}, [](settings& s) { s.bps = true; }},
       {{"--bp"}, [](settings& s) { s.bps = true; }},
-      {{"-c"}, [](settings& s) { s.orvaneone = true; }},
-      {{"--orvane1"}, [](settings& s) { s.orvaneone = true; }},
+      {{"-c"}, [](settings& s) { s.first_generation = true; }},
+      {{"--orvane1"}, [](settings& s) { s.first_generation = true; }},
       {{"-d"}, [](settings& s) { s.distance = true; }},
       {{"--distance"}, [](settings& s) { s.distance = true; }},
       {{"--dist"}, [](settings& s) { s.distance = true; }},
@@ -90,8 +90,8 @@ TEST(GetOptions, EffectOfEachOption) {
       {{"-m", "-1"}, [](settings& s) { s.maxalt = 4294967295u; }},
       {{"-m", "abc"}, [](settings& s) { s.maxalt = 0; }},
       {{"-m", "7x"}, [](settings& s) { s.maxalt = 7; }},
-      {{"-o"}, [](settings& s) { s.orvanebps = false; }},
-      {{"--prin"}, [](settings& s) { s.orvanebps = false; }},
+      {{"-o"}, [](settings& s) { s.breakpoint_alternatives = false; }},
+      {{"--prin"}, [](settings& s) { s.breakpoint_alternatives = false; }},
       {{"-I", "2.5"}, [](settings& s) { s.wI = 2.5f; }},
       {{"--wI=0.5"}, [](settings& s) { s.wI = 0.5f; }},
       {{"-I", "abc"}, [](settings& s) { s.wI = 0.0f; }},
@@ -115,7 +115,7 @@ TEST(GetOptions, EffectOfEachOption) {
          s.fname = "file";
          s.circular = 0;
          s.bps = true;
-         s.orvanebps = false;
+         s.breakpoint_alternatives = false;
          s.maxalt = 3;
          s.wI = 2.0f;
          s.wT = 3.0f;
@@ -135,12 +135,12 @@ TEST(GetOptions, ChangesOnlyTheSettingsNamed) {
   settings start;
   start.fname = "keep";
   start.circular = 0;
-  start.mkalt = true;
+  start.expand_alternatives = true;
   start.maxalt = 9;
   start.wT = 4.0f;
   EXPECT_EQ(parse({}, start), start);
   settings expected = start;
-  expected.mkalt = false;
+  expected.expand_alternatives = false;
   EXPECT_EQ(parse({"-a"}, start), expected);
   EXPECT_EQ(parse({"--noalt"}, start), expected);
 }

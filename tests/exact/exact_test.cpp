@@ -1,10 +1,12 @@
 // Exact mode: weights against an exhaustive search over gene orders, validity of every
 // operation of the scenarios, never heavier than the weighted method, fallback and text form.
+#include "exact/exact.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <queue>
@@ -13,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "exact/exact.h"
-#include "io/io.h"
+#include "../weighted/weighted_util.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
-#include "../weighted/weighted_util.h"
+#include "reader/gene_order_reader.h"
 #include "tree_aligned_reference.h"
 
 namespace {
@@ -31,17 +32,17 @@ const weight_set kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 
 
 // Orders for a test file: random signed permutations, and near orders one or two random
 // inversions or block moves away from a random one.
-std::vector<genom> generated(int n, int random_count, int near_count, bool circular, unsigned seed) {
+std::vector<gene_order> generated(int n, int random_count, int near_count, bool circular, unsigned seed) {
   std::mt19937 rng(seed);
   return generated_orders(n, random_count, near_count, circular, rng);
 }
 
 // The operations of an exact scenario in application order.
-std::vector<const rrrmt*> operations(const rrrmt& scen) {
-  std::vector<const rrrmt*> ops;
+std::vector<const operation*> operations(const operation& scen) {
+  std::vector<const operation*> ops;
   const auto& alt = dynamic_cast<const alternative&>(scen);
   EXPECT_EQ(alt.members().size(), 1u);
-  const rrrmt& member = **alt.members().begin();
+  const operation& member = **alt.members().begin();
   if (member.type() == EMPTY) return ops;
   for (const auto& op : dynamic_cast<const ordered&>(member).members()) ops.push_back(op.get());
   return ops;
@@ -57,29 +58,29 @@ mask set_mask(const gene_list& s) {
 // Applies the scenario one operation at a time: every operation keeps the common intervals
 // contiguous and moves whole children of one node, the target is reached, and the weights of
 // the operations add up to the reported weight.
-void check_scenario(const genom& g1, const genom& g2, const costfoo_by_type& cst, const exact_result& r) {
+void check_scenario(const gene_order& g1, const gene_order& g2, const type_weights& cst, const exact_result& r) {
   const pair_model model(g1, g2);
-  genom cur = g1;
+  gene_order cur = g1;
   float total = 0;
-  for (const rrrmt* op : operations(*r.scenario)) {
+  for (const operation* op : operations(*r.scenario)) {
     std::vector<mask> blocks;
-    if (const auto* x = dynamic_cast<const rev*>(op)) blocks.push_back(set_mask(x->genes()));
-    if (const auto* x = dynamic_cast<const transp*>(op))
+    if (const auto* x = dynamic_cast<const inversion*>(op)) blocks.push_back(set_mask(x->genes()));
+    if (const auto* x = dynamic_cast<const transposition*>(op))
       for (const auto& b : x->blocks()) blocks.push_back(set_mask(b));
-    if (const auto* x = dynamic_cast<const revtransp*>(op))
+    if (const auto* x = dynamic_cast<const inverse_transposition*>(op))
       for (const auto& b : x->blocks()) blocks.push_back(set_mask(b));
     if (!blocks.empty()) {
       EXPECT_TRUE(model.aligned(blocks)) << *op;
     }
     op->apply(cur);
-    EXPECT_TRUE(model.intervals_kept(cur.getChromosom())) << *op;
+    EXPECT_TRUE(model.intervals_kept(cur.genes())) << *op;
     total = total + cst[op];
   }
   EXPECT_EQ(cur, g2);
   EXPECT_FLOAT_EQ(total, r.weight);
 }
 
-std::string text(const genom& g) {
+std::string text(const gene_order& g) {
   std::ostringstream s;
   s << g;
   return s.str();
@@ -94,12 +95,13 @@ class ExactExhaustive : public ::testing::TestWithParam<ExhaustiveCase> {};
 
 TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
   const ExhaustiveCase tc = GetParam();
-  const std::vector<genom> orders = generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
+  const std::vector<gene_order> orders =
+      generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
   for (const weight_set& ws : kWeightSets) {
-    const costfoo_by_type cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
+    const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
     const op_weights_t w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-    for (const genom& a : orders) {
-      for (const genom& b : orders) {
+    for (const gene_order& a : orders) {
+      for (const gene_order& b : orders) {
         if (&a == &b) continue;
         SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
                      "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
@@ -119,16 +121,16 @@ INSTANTIATE_TEST_SUITE_P(Generated, ExactExhaustive,
 
 // Every pair of a file: the scenario reaches the target and is never heavier than the
 // weighted method's.
-void expect_never_heavier(const std::vector<genom>& orders, const costfoo_by_type& cst, unsigned limit) {
-  for (const genom& a : orders) {
-    for (const genom& b : orders) {
+void expect_never_heavier(const std::vector<gene_order>& orders, const type_weights& cst, unsigned limit) {
+  for (const gene_order& a : orders) {
+    for (const gene_order& b : orders) {
       if (&a == &b) continue;
       SCOPED_TRACE(text(a) + " -> " + text(b));
       const exact_result r = exact_scenario(a, b, &cst, limit);
-      orvane2::weights ww{0, 0};
-      orvane2::unsimplified(a, b, &cst, 0, ww);
+      weighted_scenario::weights ww{0, 0};
+      weighted_scenario::unsimplified(a, b, &cst, 0, ww);
       EXPECT_LE(r.weight, ww[0]);
-      genom reached = a;
+      gene_order reached = a;
       if (r.scenario->length(1) > 0) r.scenario->apply(reached);
       EXPECT_EQ(reached, b);
       if (r.proven) check_scenario(a, b, cst, r);
@@ -137,46 +139,46 @@ void expect_never_heavier(const std::vector<genom>& orders, const costfoo_by_typ
 }
 
 TEST(ExactNeverHeavier, RealGeneOrders) {
-  std::vector<genom> orders;
+  std::vector<gene_order> orders;
   std::vector<std::string> names, nmap;
-  read_genomes(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
+  read_gene_orders(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
   ASSERT_EQ(orders.size(), 12u);
   for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
 }
 
 TEST(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
   for (int n = 7; n <= 9; ++n) {
-    const std::vector<genom> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
+    const std::vector<gene_order> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
     for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
   }
 }
 
 TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
   // the root is prime with four children
-  const genom a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
-  const genom b(std::vector<int>{2, 4, 1, 3}, 0, nullptr, 1);
-  const costfoo_by_type cst = weights(1, 1, 1, 1);
+  const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
+  const gene_order b(std::vector<int>{2, 4, 1, 3}, 0, nullptr, 1);
+  const type_weights cst = weights(1, 1, 1, 1);
   const exact_result searched = exact_scenario(a, b, &cst, 4);
   EXPECT_TRUE(searched.proven);
   const exact_result rule = exact_scenario(a, b, &cst, 3);
   EXPECT_FALSE(rule.proven);
-  orvane2::weights ww{0, 0};
-  orvane2::unsimplified(a, b, &cst, 0, ww);
+  weighted_scenario::weights ww{0, 0};
+  weighted_scenario::unsimplified(a, b, &cst, 0, ww);
   EXPECT_EQ(rule.weight, ww[0]);
   EXPECT_LE(searched.weight, rule.weight);
-  genom reached = a;
+  gene_order reached = a;
   rule.scenario->apply(reached);
   EXPECT_EQ(reached, b);
 }
 
 TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
-  const genom a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
-  const genom b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
+  const gene_order a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
+  const gene_order b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
   for (float bad : {-1.0f, NAN}) {
-    const costfoo_by_type cst = weights(1, bad, 1, 1);
+    const type_weights cst = weights(1, bad, 1, 1);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_FALSE(r.proven);
-    genom reached = a;
+    gene_order reached = a;
     r.scenario->apply(reached);
     EXPECT_EQ(reached, b);
   }
@@ -208,8 +210,8 @@ const TextCase kTextCases[] = {
 TEST(ExactText, OperationsInApplicationOrder) {
   for (const TextCase& tc : kTextCases) {
     SCOPED_TRACE(tc.label);
-    const genom a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
-    const costfoo_by_type cst = weights(tc.w.wI, tc.w.wT, tc.w.wiT, tc.w.wTDRL);
+    const gene_order a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
+    const type_weights cst = weights(tc.w.wI, tc.w.wT, tc.w.wiT, tc.w.wTDRL);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_TRUE(r.proven);
     EXPECT_EQ(r.weight, tc.weight);

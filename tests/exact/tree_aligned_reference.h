@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "genome/genom.h"
+#include "gene_order/gene_order.h"
 
 namespace reference {
 
@@ -36,8 +36,8 @@ inline void near_moves(std::vector<int>& p, std::mt19937& rng) {
 
 // Gene orders for a generated file: random signed permutations of 1..n, then one more random
 // one and near orders one or two random inversions or block moves away from it.
-inline std::vector<genom> generated_orders(int n, int random_count, int near_count, bool circular,
-                                           std::mt19937& rng) {
+inline std::vector<gene_order> generated_orders(int n, int random_count, int near_count, bool circular,
+                                                std::mt19937& rng) {
   auto random_perm = [&] {
     std::vector<int> p(n);
     for (int k = 0; k < n; ++k) p[k] = k + 1;
@@ -46,8 +46,8 @@ inline std::vector<genom> generated_orders(int n, int random_count, int near_cou
       if (rng() % 2) x = -x;
     return p;
   };
-  auto make = [&](const std::vector<int>& p) { return genom(p, circular ? 1 : 0, nullptr, 1); };
-  std::vector<genom> out;
+  auto make = [&](const std::vector<int>& p) { return gene_order(p, circular ? 1 : 0, nullptr, 1); };
+  std::vector<gene_order> out;
   for (int k = 0; k < random_count; ++k) out.push_back(make(random_perm()));
   const std::vector<int> base = random_perm();
   out.push_back(make(base));
@@ -67,8 +67,8 @@ struct pair_model {
   std::vector<mask> common;                  // every common interval with at least two genes
   std::vector<std::vector<mask>> children;   // per strong interval with children: its children
 
-  pair_model(const genom& g1, const genom& g2) : n(static_cast<int>(g1.size())) {
-    auto runs = [&](const genom& g) {
+  pair_model(const gene_order& g1, const gene_order& g2) : n(static_cast<int>(g1.size())) {
+    auto runs = [&](const gene_order& g) {
       std::vector<mask> r;
       for (int i = 0; i < n; ++i) {
         mask m = 0;
@@ -151,7 +151,8 @@ inline mask genes(const std::vector<int>& order, int from, int to) {
 // gene orders (at most 12 genes), trying every inversion, exchange of adjacent blocks (with
 // or without one of them inverted) and TDRL. NaN when more than `cap` gene orders were
 // settled before the target (0: no cap).
-inline float brute_force_minimum(const genom& g1, const genom& g2, const op_weights_t& w, std::size_t cap = 0) {
+inline float brute_force_minimum(const gene_order& g1, const gene_order& g2, const op_weights_t& w,
+                                 std::size_t cap = 0) {
   const pair_model model(g1, g2);
   const int n = model.n;
   using order = std::vector<int>;
@@ -163,7 +164,7 @@ inline float brute_force_minimum(const genom& g1, const genom& g2, const op_weig
   std::unordered_map<std::uint64_t, float> dist;
   using item = std::pair<float, order>;
   std::priority_queue<item, std::vector<item>, std::greater<>> heap;
-  const order start = g1.getChromosom(), goal = g2.getChromosom();
+  const order start = g1.genes(), goal = g2.genes();
   dist[key(start)] = 0;
   heap.push({0.0f, start});
   std::size_t settled = 0;

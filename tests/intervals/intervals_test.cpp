@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "intervals/common.h"
+#include "intervals/strong_intervals.h"
 
 namespace {
 
-genom make(const std::vector<int>& v) { return genom(v, 0, nullptr, 1); }
+gene_order make(const std::vector<int>& v) { return gene_order(v, 0, nullptr, 1); }
 
 std::vector<int> random_signed_permutation(int n, std::mt19937& rng) {
   std::vector<int> v(static_cast<size_t>(n));
@@ -92,7 +92,7 @@ void expect_generates_common(const std::vector<int>& r, const std::vector<int>& 
 }
 
 // Checks structure, types and signs of the subtree of p; collects intervals and leaves.
-void check_node(const itnode* p, const brute_force& bf, const std::vector<int>& g1, const std::vector<int>& g2,
+void check_node(const interval_node* p, const brute_force& bf, const std::vector<int>& g1, const std::vector<int>& g2,
                 std::vector<interval_t>& nodes, std::vector<int>& leaves) {
   nodes.push_back(p->i);
   const auto& ch = p->children;
@@ -142,7 +142,8 @@ void check_node(const itnode* p, const brute_force& bf, const std::vector<int>& 
   for (const auto& x : ch) check_node(x.get(), bf, g1, g2, nodes, leaves);
 }
 
-void check_tree(const itnode* root, const brute_force& bf, const std::vector<int>& g1, const std::vector<int>& g2) {
+void check_tree(const interval_node* root, const brute_force& bf, const std::vector<int>& g1,
+                const std::vector<int>& g2) {
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->parent, nullptr);
   ASSERT_EQ(root->i, interval_t(0, bf.n - 1));
@@ -159,12 +160,12 @@ void check_tree(const itnode* root, const brute_force& bf, const std::vector<int
 
 void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   SCOPED_TRACE("g1 = " + ::testing::PrintToString(v1) + " g2 = " + ::testing::PrintToString(v2));
-  const genom g1 = make(v1), g2 = make(v2);
+  const gene_order g1 = make(v1), g2 = make(v2);
   const int n = static_cast<int>(v1.size());
   const brute_force bf(v1, v2);
 
   std::vector<int> r(n + 1, 0), l(n + 1, 0);
-  generator(g1.identify_g(g2), r, l);
+  generator(g1.relabel(g2), r, l);
   expect_generates_common(r, l, bf, "generator");
   canonical_generator(r, l);
   expect_generates_common(r, l, bf, "canonical");
@@ -198,7 +199,7 @@ void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   }
   EXPECT_EQ(std::set<interval_t>(nontrivial.begin(), nontrivial.end()), expected_nontrivial);
 
-  std::unique_ptr<itnode> root;
+  std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, static_cast<unsigned>(n), root);
   check_tree(root.get(), bf, v1, v2);
   interval_tree_free(root);
@@ -228,7 +229,7 @@ TEST(StrongIntervals, SmallFixtures) {
 }
 
 TEST(StrongIntervals, IdenticalOrdersOnlyTrivial) {
-  const genom g = make({1, 2, 3, 4});
+  const gene_order g = make({1, 2, 3, 4});
   std::vector<int> r, l;
   std::vector<interval_t> si(8);
   strong_intervals(g, g, r, l, si, true, true);
@@ -238,7 +239,7 @@ TEST(StrongIntervals, IdenticalOrdersOnlyTrivial) {
 }
 
 TEST(StrongIntervals, OneGeneMatchesItsPositionTwice) {
-  const genom g = make({1});
+  const gene_order g = make({1});
   std::vector<int> r, l;
   std::vector<interval_t> si(2);
   strong_intervals(g, make({-1}), r, l, si, false, true);
@@ -248,7 +249,7 @@ TEST(StrongIntervals, OneGeneMatchesItsPositionTwice) {
 }
 
 // Compact text form of a tree: "first-second" then L/P with the sign, children in brackets.
-std::string show(const itnode* p) {
+std::string show(const interval_node* p) {
   std::ostringstream os;
   os << p->i.first << '-' << p->i.second << ' ' << (p->type == 1 ? 'P' : p->type == 0 ? 'L' : '?') << p->sign;
   if (!p->children.empty()) {
@@ -259,8 +260,8 @@ std::string show(const itnode* p) {
   return os.str();
 }
 
-std::unique_ptr<itnode> tree_of(const std::vector<int>& a, const std::vector<int>& b) {
-  std::unique_ptr<itnode> root;
+std::unique_ptr<interval_node> tree_of(const std::vector<int>& a, const std::vector<int>& b) {
+  std::unique_ptr<interval_node> root;
   interval_tree(make(a), make(b), static_cast<unsigned>(a.size()), root);
   return root;
 }
@@ -290,23 +291,23 @@ TEST(IntervalTree, KnownTrees) {
       {{3, 1, 2}, {1, 2, 3}, "0-2 L1 [0-0 L0, 1-2 L0 [1-1 L0, 2-2 L0]]"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<itnode> root = tree_of(c.g1, c.g2);
+    std::unique_ptr<interval_node> root = tree_of(c.g1, c.g2);
     EXPECT_EQ(show(root.get()), c.tree) << ::testing::PrintToString(c.g1) << " vs " << ::testing::PrintToString(c.g2);
     interval_tree_free(root);
   }
 }
 
 TEST(IntervalTree, NodesInPostOrder) {
-  std::unique_ptr<itnode> root = tree_of({1, 2, 3, 4, 5}, {3, 1, 4, 2, 5});
-  const auto intervals = [](const std::list<itnode*>& nodes) {
+  std::unique_ptr<interval_node> root = tree_of({1, 2, 3, 4, 5}, {3, 1, 4, 2, 5});
+  const auto intervals = [](const std::list<interval_node*>& nodes) {
     std::vector<interval_t> v;
-    for (const itnode* p : nodes) v.push_back(p->i);
+    for (const interval_node* p : nodes) v.push_back(p->i);
     return v;
   };
-  std::list<itnode*> inner;
+  std::list<interval_node*> inner;
   interval_tree_nodes(root.get(), inner, false);
   EXPECT_EQ(intervals(inner), (std::vector<interval_t>{{0, 3}, {0, 4}}));
-  std::list<itnode*> all;
+  std::list<interval_node*> all;
   interval_tree_nodes(root.get(), all, true);
   EXPECT_EQ(intervals(all), (std::vector<interval_t>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}, {4, 4}, {0, 4}}));
   interval_tree_free(root);
@@ -327,9 +328,9 @@ TEST(QuotientPermutation, RanksOfAbsoluteValues) {
       {{4, -1, 3, 2}, 4, {4, 1, 3, 2}},
   };
   for (const auto& c : cases) {
-    genom q = make(c.in);
+    gene_order q = make(c.in);
     quotient_permutation(q, c.n);
-    EXPECT_EQ(q.getChromosom(), c.out) << ::testing::PrintToString(c.in);
+    EXPECT_EQ(q.genes(), c.out) << ::testing::PrintToString(c.in);
   }
 }
 
@@ -338,10 +339,10 @@ TEST(IntervalTree, ScratchReusedForSameGeneCount) {
   const auto build = [&rng]() {
     const std::vector<int> a = random_signed_permutation(37, rng);
     const std::vector<int> b = perturbed(a, rng);
-    std::unique_ptr<itnode> root = tree_of(a, b);
+    std::unique_ptr<interval_node> root = tree_of(a, b);
     check_tree(root.get(), brute_force(a, b), a, b);
     interval_tree_free(root);
-    genom q = make({30, -2, 17});
+    gene_order q = make({30, -2, 17});
     quotient_permutation(q, 37);
   };
   build();
@@ -354,11 +355,11 @@ TEST(IntervalTree, ScratchReusedForSameGeneCount) {
 // direction of a linear node is read from the first genes of those two children.
 TEST(IntervalTree, TypeAndSignReadOnlyTheFirstTwoChildren) {
   const auto node_with_children = [](const std::vector<interval_t>& kids) {
-    std::unique_ptr<itnode> p;
-    init_itnode(interval_t(kids.front().first, kids.back().second), nullptr, p);
+    std::unique_ptr<interval_node> p;
+    init_interval_node(interval_t(kids.front().first, kids.back().second), nullptr, p);
     for (const auto& k : kids) {
-      std::unique_ptr<itnode> c;
-      init_itnode(k, p.get(), c);
+      std::unique_ptr<interval_node> c;
+      init_interval_node(k, p.get(), c);
       p->children.push_back(std::move(c));
     }
     return p;
@@ -366,8 +367,8 @@ TEST(IntervalTree, TypeAndSignReadOnlyTheFirstTwoChildren) {
   // positions 1..2 (1-based) form a common interval by the generator test, whatever
   // holds for the later children
   std::vector<int> r{0, 2, 2, 3, 4}, l{0, 1, 1, 3, 4};
-  const genom g = make({4, 3, -1, 2});
-  std::unique_ptr<itnode> p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
+  const gene_order g = make({4, 3, -1, 2});
+  std::unique_ptr<interval_node> p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
   interval_tree_type(p.get(), r, l, g);
   EXPECT_EQ(p->type, 0);
   EXPECT_EQ(p->sign, 1);  // |g[1]| = 3 <= |g[0]| = 4

@@ -10,18 +10,18 @@
 #include "operations/rearrangements.h"
 
 // Linear gene order without name table, or with `nm`.
-inline genom G(const std::vector<int>& genes, name_table* nm = nullptr) { return genom(genes, 0, nm, 0); }
+inline gene_order G(const std::vector<int>& genes, name_table* nm = nullptr) { return gene_order(genes, 0, nm, 0); }
 
 inline std::set<int> S(std::initializer_list<int> x) { return std::set<int>(x); }
 
 // Text form at detail level d.
-inline std::string text(const rrrmt& r, unsigned d = 0, unsigned l = 0, const std::string& pquot = "") {
+inline std::string text(const operation& r, unsigned d = 0, unsigned l = 0, const std::string& pquot = "") {
   std::ostringstream os;
   r.output(os, l, d, pquot);
   return os.str();
 }
 
-inline std::string full_text(const rrrmt& r) {
+inline std::string full_text(const operation& r) {
   std::ostringstream os;
   os << r;
   return os.str();
@@ -33,14 +33,14 @@ inline std::string exact_line(const std::string& msg) {
   return "^" + std::regex_replace(msg, special, R"(\$&)") + "\n$";
 }
 
-inline rrrmt_ptr inv(std::initializer_list<int> genes) { return std::make_unique<rev>(S(genes), nullptr); }
+inline operation_ptr inv(std::initializer_list<int> genes) { return std::make_unique<inversion>(S(genes), nullptr); }
 
-inline rrrmt_ptr tra(std::initializer_list<int> a, std::initializer_list<int> b) {
-  return std::make_unique<transp>(std::vector<std::set<int>>{S(a), S(b)}, nullptr);
+inline operation_ptr tra(std::initializer_list<int> a, std::initializer_list<int> b) {
+  return std::make_unique<transposition>(std::vector<std::set<int>>{S(a), S(b)}, nullptr);
 }
 
-inline rrrmt_ptr itra(std::initializer_list<int> a, std::initializer_list<int> b) {
-  return std::make_unique<revtransp>(S(a), S(b), nullptr);
+inline operation_ptr itra(std::initializer_list<int> a, std::initializer_list<int> b) {
+  return std::make_unique<inverse_transposition>(S(a), S(b), nullptr);
 }
 
 // A composite filled with the given members, in argument order.
@@ -54,7 +54,7 @@ std::unique_ptr<C> make_set(M... members) {
 // A sequence of the given members with completeness flag `comp`.
 template <typename... M>
 std::unique_ptr<ordered> make_seq(bool comp, M... members) {
-  rrrmt_list l;
+  operation_list l;
   (l.push_back(std::move(members)), ...);
   return std::make_unique<ordered>(l, comp);
 }

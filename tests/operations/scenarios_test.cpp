@@ -1,7 +1,7 @@
 // The composite scenarios: unordered sets, alternatives and ordered sequences.
 #include <gtest/gtest.h>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "ops_fixture.h"
 
 namespace {
@@ -12,8 +12,8 @@ name_table names{"INVALID_GENE_0", "a", "b", "c", "d", "e"};
 
 TEST(ScenarioText, AlternativeOfOrdered) {
   auto seq = std::make_unique<ordered>();
-  seq->push_back(std::make_unique<rev>(S({2, 3}), &names));
-  seq->push_back(std::make_unique<transp>(std::vector<std::set<int>>{S({1}), S({4, 5})}, &names));
+  seq->push_back(std::make_unique<inversion>(S({2, 3}), &names));
+  seq->push_back(std::make_unique<transposition>(std::vector<std::set<int>>{S({1}), S({4, 5})}, &names));
   alternative alt;
   alt.insert(std::move(seq));
   EXPECT_EQ(full_text(alt),
@@ -48,7 +48,7 @@ TEST(ScenarioText, OrderedHasCommasBetweenMembersOnly) {
 TEST(ScenarioText, CompleteFlagIsTheOwnFlag) {
   // an incomplete member does not change the container's written flag
   auto u = make_set<unordered>(make_seq(false, inv({1})));
-  EXPECT_FALSE(u->iscomplete());
+  EXPECT_FALSE(u->is_complete());
   EXPECT_EQ(full_text(*u), "unordered{\n\tordered[\n\t\tinversion(1 )\n\t] complete=0\n,} complete=1\n");
 }
 
@@ -62,17 +62,17 @@ TEST(ScenarioText, PquotReachesSetMembersButNotAlternativeMembers) {
 }
 
 TEST(ScenarioText, EmptyMemberOfSequence) {
-  auto o = make_seq(true, inv({1}), std::make_unique<emptyscen>());
+  auto o = make_seq(true, inv({1}), std::make_unique<empty_scenario>());
   EXPECT_EQ(full_text(*o), "ordered[\n\tinversion(1 )\n,Empty\n] complete=1\n");
   EXPECT_EQ(o->length(1), 1u);
-  EXPECT_FALSE(o->isempty());
+  EXPECT_FALSE(o->is_empty());
 }
 
 // ---------------------------------------------------------------- insertion and construction
 
 TEST(Insert, DropsEmptyAndEquivalentOperations) {
   unordered u;
-  EXPECT_FALSE(u.insert(std::make_unique<emptyscen>()));
+  EXPECT_FALSE(u.insert(std::make_unique<empty_scenario>()));
   EXPECT_FALSE(u.insert(std::make_unique<unordered>()));
   EXPECT_FALSE(u.insert(std::make_unique<alternative>()));
   EXPECT_TRUE(u.members().empty());
@@ -86,17 +86,17 @@ TEST(Insert, DropsEmptyAndEquivalentOperations) {
 }
 
 TEST(Insert, ConstructionFromVectorsClones) {
-  rrrmt_list ops;
+  operation_list ops;
   ops.push_back(inv({2}));
   ops.push_back(inv({1}));
   ops.push_back(inv({2}));
-  ops.push_back(std::make_unique<emptyscen>());
+  ops.push_back(std::make_unique<empty_scenario>());
   unordered u(ops);
   EXPECT_EQ(text(u, 1), "{I(1 ),I(2 ),}");
   ordered o(ops, false);
   EXPECT_EQ(text(o, 1), "[I(2 ),I(1 ),I(2 ),Empty]");
-  EXPECT_FALSE(o.iscomplete());
-  std::vector<const rrrmt*> raw{ops[1].get(), ops[0].get()};
+  EXPECT_FALSE(o.is_complete());
+  std::vector<const operation*> raw{ops[1].get(), ops[0].get()};
   EXPECT_EQ(text(ordered(raw, true), 1), "[I(1 ),I(2 )]");
   EXPECT_EQ(text(unordered(raw), 1), "{I(1 ),I(2 ),}");
   EXPECT_EQ(ops.size(), 4u);  // the caller keeps its elements
@@ -105,71 +105,71 @@ TEST(Insert, ConstructionFromVectorsClones) {
 TEST(Clone, DeepCopiesKeepClassAndFlag) {
   auto u = make_set<unordered>(inv({1}), tra({2}, {3}));
   u->set_complete(false);
-  rrrmt_ptr c = u->clone();
+  operation_ptr c = u->clone();
   EXPECT_EQ(c->type(), UNORDERED);
-  EXPECT_FALSE(c->iscomplete());
+  EXPECT_FALSE(c->is_complete());
   EXPECT_EQ(full_text(*c), full_text(*u));
   EXPECT_NE(static_cast<unordered&>(*c).members().begin()->get(), u->members().begin()->get());
 
   auto a = make_set<alternative>(inv({1}), inv({2}));
   EXPECT_EQ(a->clone()->type(), ALTERNATIVE);
   EXPECT_EQ(a->create()->type(), ALTERNATIVE);
-  EXPECT_TRUE(a->create()->isempty());
-  rrrmt_set alts = a->get_alternatives();
+  EXPECT_TRUE(a->create()->is_empty());
+  operation_set alts = a->get_alternatives();
   ASSERT_EQ(alts.size(), 2u);
   EXPECT_NE(alts.begin()->get(), a->members().begin()->get());
 
   auto o = make_seq(false, inv({1}), inv({1}));
-  rrrmt_ptr oc = o->clone();
+  operation_ptr oc = o->clone();
   EXPECT_EQ(text(*oc, 1), "[I(1 ),I(1 )]");
-  EXPECT_FALSE(oc->iscomplete());
-  EXPECT_TRUE(o->create()->iscomplete());
+  EXPECT_FALSE(oc->is_complete());
+  EXPECT_TRUE(o->create()->is_complete());
 }
 
 // ---------------------------------------------------------------- sizes, counts and flags
 
 TEST(Counts, EmptyComposites) {
-  costfoo_by_type cst;
+  type_weights cst;
   unordered u;
   EXPECT_EQ(u.length(1), 0u);
   EXPECT_EQ(u.length(2), 0u);
-  EXPECT_EQ(u.nralt(), 1u);
-  EXPECT_EQ(u.getmincost(&cst), 0.0f);
-  EXPECT_TRUE(u.isempty());
-  EXPECT_TRUE(u.iscomplete());
+  EXPECT_EQ(u.alternative_count(), 1u);
+  EXPECT_EQ(u.min_cost(&cst), 0.0f);
+  EXPECT_TRUE(u.is_empty());
+  EXPECT_TRUE(u.is_complete());
   u.set_complete(false);
-  EXPECT_FALSE(u.iscomplete());
+  EXPECT_FALSE(u.is_complete());
   EXPECT_EQ(u.simplify()->type(), EMPTY);
 
   alternative a;
   EXPECT_EQ(a.length(1), 4294967295u);
   EXPECT_EQ(a.length(2), 0u);
-  EXPECT_EQ(a.nralt(), 0u);
-  EXPECT_EQ(a.getmincost(&cst), 999999.875f);
-  EXPECT_FALSE(a.iscomplete());
-  EXPECT_TRUE(a.isempty());
+  EXPECT_EQ(a.alternative_count(), 0u);
+  EXPECT_EQ(a.min_cost(&cst), 999999.875f);
+  EXPECT_FALSE(a.is_complete());
+  EXPECT_TRUE(a.is_empty());
 
   ordered o;
   EXPECT_EQ(o.length(1), 0u);
-  EXPECT_EQ(o.nralt(), 1u);
-  EXPECT_TRUE(o.isempty());
-  EXPECT_TRUE(o.iscomplete());
-  EXPECT_EQ(o.getmincost(&cst), 0.0f);
+  EXPECT_EQ(o.alternative_count(), 1u);
+  EXPECT_TRUE(o.is_empty());
+  EXPECT_TRUE(o.is_complete());
+  EXPECT_EQ(o.min_cost(&cst), 0.0f);
 }
 
 TEST(Counts, LengthsAndResolutions) {
   auto a = make_set<alternative>(inv({1}), make_set<unordered>(inv({2}), inv({3})));
   EXPECT_EQ(a->length(1), 1u);
   EXPECT_EQ(a->length(2), 2u);
-  EXPECT_EQ(a->nralt(), 2u);
+  EXPECT_EQ(a->alternative_count(), 2u);
 
   // an unordered multiplies, an alternative adds, a sequence multiplies
-  auto u = make_set<unordered>(tra({1}, {2})->mkealt(), itra({5}, {6})->mkealt(), inv({9}));
-  EXPECT_EQ(u->nralt(), 12u);
+  auto u = make_set<unordered>(tra({1}, {2})->make_alternatives(), itra({5}, {6})->make_alternatives(), inv({9}));
+  EXPECT_EQ(u->alternative_count(), 12u);
   EXPECT_EQ(u->length(1), 3u);
   EXPECT_EQ(u->length(2), 6u);
-  auto o = make_seq(true, tra({1}, {2})->mkealt(), a->clone());
-  EXPECT_EQ(o->nralt(), 8u);
+  auto o = make_seq(true, tra({1}, {2})->make_alternatives(), a->clone());
+  EXPECT_EQ(o->alternative_count(), 8u);
   EXPECT_EQ(o->length(2), 5u);
 
   // only basic members: length(3) counts them
@@ -178,12 +178,12 @@ TEST(Counts, LengthsAndResolutions) {
 
 TEST(Counts, CompletenessOfAlternatives) {
   auto a = make_set<alternative>(make_seq(false, inv({1})), inv({2}));
-  EXPECT_TRUE(a->iscomplete());
+  EXPECT_TRUE(a->is_complete());
   auto b = make_set<alternative>(make_seq(false, inv({1})));
-  EXPECT_FALSE(b->iscomplete());
+  EXPECT_FALSE(b->is_complete());
   a->set_complete(false);
-  EXPECT_FALSE(a->iscomplete());
-  EXPECT_FALSE(make_seq(true, inv({1}), make_seq(false, inv({2})))->iscomplete());
+  EXPECT_FALSE(a->is_complete());
+  EXPECT_FALSE(make_seq(true, inv({1}), make_seq(false, inv({2})))->is_complete());
 }
 
 // ---------------------------------------------------------------- application
@@ -191,62 +191,62 @@ TEST(Counts, CompletenessOfAlternatives) {
 TEST(Apply, AlternativeAppliesFirstShortestMember) {
   // the unordered comes first in the set, but the single inversion is shorter
   auto a = make_set<alternative>(inv({1}), make_set<unordered>(inv({2}), inv({3})));
-  genom g = G({1, 2, 3});
+  gene_order g = G({1, 2, 3});
   a->apply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, 2, 3}));
+  EXPECT_EQ(g.genes(), (std::vector<int>{-1, 2, 3}));
   // of two equally short members the first in set order
   auto b = make_set<alternative>(inv({3}), make_seq(true, inv({2})));
-  genom h = G({1, 2, 3});
+  gene_order h = G({1, 2, 3});
   b->apply(h);
-  EXPECT_EQ(h.getChromosom(), (std::vector<int>{1, -2, 3}));
+  EXPECT_EQ(h.genes(), (std::vector<int>{1, -2, 3}));
 }
 
 TEST(Apply, DeapplySkipsIncompleteMembers) {
-  const genom start = G({1, 2, 3});
+  const gene_order start = G({1, 2, 3});
   auto a = make_set<alternative>(make_seq(false, inv({1})), inv({2}));
-  genom g = start;
+  gene_order g = start;
   a->apply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, 2, 3}));
+  EXPECT_EQ(g.genes(), (std::vector<int>{-1, 2, 3}));
   g = start;
-  a->deapply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, -2, 3}));
+  a->unapply(g);
+  EXPECT_EQ(g.genes(), (std::vector<int>{1, -2, 3}));
 
   // no complete member of minimal length: nothing happens
   auto b = make_set<alternative>(make_seq(false, inv({1})), make_set<unordered>(inv({2}), inv({3})));
   g = start;
-  b->deapply(g);
+  b->unapply(g);
   EXPECT_EQ(g, start);
 
   auto u = make_set<unordered>(make_seq(false, inv({1})), inv({2}));
   g = start;
-  u->deapply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, -2, 3}));
+  u->unapply(g);
+  EXPECT_EQ(g.genes(), (std::vector<int>{1, -2, 3}));
 
   auto o = make_seq(true, make_seq(false, inv({1})), inv({3}));
   g = start;
-  o->deapply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, -3}));
+  o->unapply(g);
+  EXPECT_EQ(g.genes(), (std::vector<int>{1, 2, -3}));
 
   // an incomplete sequence still undoes its own members
   auto inc = make_seq(false, inv({1}), inv({2}));
   g = start;
-  inc->deapply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{-1, -2, 3}));
+  inc->unapply(g);
+  EXPECT_EQ(g.genes(), (std::vector<int>{-1, -2, 3}));
 }
 
 TEST(Apply, OrderedUndoesLastMemberFirst) {
   // undone first to last, the first exchange would meet non-adjacent blocks
   auto o = make_seq(true, tra({1}, {2}), tra({1}, {3}));
-  genom g = G({1, 2, 3});
+  gene_order g = G({1, 2, 3});
   o->apply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{2, 3, 1}));
-  o->deapply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(g.genes(), (std::vector<int>{2, 3, 1}));
+  o->unapply(g);
+  EXPECT_EQ(g.genes(), (std::vector<int>{1, 2, 3}));
 }
 
 struct RoundTrip {
   const char* label;
-  rrrmt_ptr (*build)();
+  operation_ptr (*build)();
   std::vector<int> before;
   std::vector<int> after;
 };
@@ -256,30 +256,30 @@ class CompositeRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(CompositeRoundTrip, ApplyThenDeapplyRestores) {
   const RoundTrip& c = GetParam();
-  rrrmt_ptr s = c.build();
-  genom g = G(c.before);
+  operation_ptr s = c.build();
+  gene_order g = G(c.before);
   s->apply(g);
-  EXPECT_EQ(g.getChromosom(), c.after);
-  s->deapply(g);
-  EXPECT_EQ(g.getChromosom(), c.before);
+  EXPECT_EQ(g.genes(), c.after);
+  s->unapply(g);
+  EXPECT_EQ(g.genes(), c.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CompositeRoundTrip,
     ::testing::Values(
-        RoundTrip{"unordered_disjoint", []() -> rrrmt_ptr { return make_set<unordered>(tra({1}, {2, 3}), inv({5})); },
+        RoundTrip{"unordered_disjoint", []() -> operation_ptr { return make_set<unordered>(tra({1}, {2, 3}), inv({5})); },
                   {1, 2, 3, 4, 5}, {2, 3, 1, 4, -5}},
-        RoundTrip{"ordered_transp_then_rev", []() -> rrrmt_ptr { return make_seq(true, tra({1, 2}, {3}), inv({1, 2})); },
+        RoundTrip{"ordered_transp_then_rev", []() -> operation_ptr { return make_seq(true, tra({1, 2}, {3}), inv({1, 2})); },
                   {1, 2, 3, 4}, {3, -2, -1, 4}},
-        RoundTrip{"alternative_of_readings", []() -> rrrmt_ptr { return tra({1}, {2, 3})->mkealt(); }, {1, 2, 3, 4},
+        RoundTrip{"alternative_of_readings", []() -> operation_ptr { return tra({1}, {2, 3})->make_alternatives(); }, {1, 2, 3, 4},
                   {2, 3, 1, 4}},
-        RoundTrip{"nested", []() -> rrrmt_ptr {
+        RoundTrip{"nested", []() -> operation_ptr {
                     return make_seq(true, make_set<unordered>(inv({1}), itra({4}, {5})),
                                     make_set<alternative>(inv({1, 2, 3}), make_seq(true, inv({1}), inv({2}))));
                   },
                   {1, 2, 3, 4, 5}, {-3, -2, 1, 5, -4}},
-        RoundTrip{"sequence_with_empty", []() -> rrrmt_ptr {
-                    return make_seq(true, std::make_unique<emptyscen>(), inv({2}), std::make_unique<emptyscen>());
+        RoundTrip{"sequence_with_empty", []() -> operation_ptr {
+                    return make_seq(true, std::make_unique<empty_scenario>(), inv({2}), std::make_unique<empty_scenario>());
                   },
                   {1, 2}, {1, -2}}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.label); });
@@ -291,28 +291,28 @@ std::unique_ptr<alternative> lengths_2_1_1() {
   return make_set<alternative>(make_set<unordered>(inv({1}), inv({2})), make_seq(true, inv({3})), inv({4}));
 }
 
-std::string set_text(const rrrmt_set& s) {
+std::string set_text(const operation_set& s) {
   std::string t;
   for (const auto& x : s) t += text(*x, 1);
   return t;
 }
 
-std::string list_text(const rrrmt_list& l) {
+std::string list_text(const operation_list& l) {
   std::string t;
   for (const auto& x : l) t += text(*x, 1);
   return t;
 }
 
 // The operations r collects with `mode` into a new set / list, as one-line texts.
-std::string collected_set(const rrrmt& r, int mode) {
-  rrrmt_set s;
-  r.getrrrmt(s, mode);
+std::string collected_set(const operation& r, int mode) {
+  operation_set s;
+  r.basic_operations(s, mode);
   return set_text(s);
 }
 
-std::string collected_list(const rrrmt& r, int mode) {
-  rrrmt_list l;
-  r.getrrrmt(l, mode);
+std::string collected_list(const operation& r, int mode) {
+  operation_list l;
+  r.basic_operations(l, mode);
   return list_text(l);
 }
 
@@ -338,9 +338,9 @@ TEST(Collect, AlternativeBoundsAreSignedAndFirstWins) {
   EXPECT_EQ(collected_set(*a, 1), "");
   EXPECT_EQ(collected_list(*a, 1), "");
   // the alternative itself applies its shortest member by the unsigned length
-  genom g = G({1, 2, 3, 4});
+  gene_order g = G({1, 2, 3, 4});
   a->apply(g);
-  EXPECT_EQ(g.getChromosom(), (std::vector<int>{1, 2, 3, -4}));
+  EXPECT_EQ(g.genes(), (std::vector<int>{1, 2, 3, -4}));
 
   // of two equally long members the first in set order (the unordered, type 4) is taken
   auto b = make_set<alternative>(make_seq(true, inv({3}), inv({4})), make_set<unordered>(inv({1}), inv({2})));
@@ -350,70 +350,70 @@ TEST(Collect, AlternativeBoundsAreSignedAndFirstWins) {
 
 TEST(Collect, AlternativeAddsToWhatIsThere) {
   auto a = make_set<alternative>(make_set<unordered>(inv({2}), inv({1})), inv({7}));
-  rrrmt_set s;
+  operation_set s;
   s.insert(inv({1}));
   s.insert(tra({8}, {9}));
-  a->getrrrmt(s, 2);
+  a->basic_operations(s, 2);
   EXPECT_EQ(set_text(s), "T(8 ,9 ,)I(1 )I(2 )");
   // list, modes 1/2: the chosen member's operations in set order, appended
-  rrrmt_list l;
+  operation_list l;
   l.push_back(inv({5}));
-  make_set<alternative>(make_seq(true, inv({2}), inv({1})))->getrrrmt(l, 1);
+  make_set<alternative>(make_seq(true, inv({2}), inv({1})))->basic_operations(l, 1);
   EXPECT_EQ(list_text(l), "I(5 )I(1 )I(2 )");
   // list, mode 3: each member in its own order, duplicates kept
-  rrrmt_list all;
-  make_set<alternative>(make_seq(true, inv({2}), inv({1})), inv({2}))->getrrrmt(all, 3);
+  operation_list all;
+  make_set<alternative>(make_seq(true, inv({2}), inv({1})), inv({2}))->basic_operations(all, 3);
   EXPECT_EQ(list_text(all), "I(2 )I(1 )I(2 )");
 }
 
 TEST(Collect, SetsAndSequencesCollectEveryMember) {
   auto o = make_seq(true, inv({2}), tra({1}, {3}), inv({2}), lengths_2_1_1());
-  rrrmt_list l;
-  o->getrrrmt(l, 1);
+  operation_list l;
+  o->basic_operations(l, 1);
   EXPECT_EQ(list_text(l), "I(2 )T(1 ,3 ,)I(2 )I(3 )");
-  rrrmt_set s;
-  o->getrrrmt(s, 3);
+  operation_set s;
+  o->basic_operations(s, 3);
   EXPECT_EQ(set_text(s), "T(1 ,3 ,)I(1 )I(2 )I(3 )I(4 )");
-  rrrmt_list ul;
-  make_set<unordered>(inv({2}), tra({1}, {3}))->getrrrmt(ul, 2);
+  operation_list ul;
+  make_set<unordered>(inv({2}), tra({1}, {3}))->basic_operations(ul, 2);
   EXPECT_EQ(list_text(ul), "T(1 ,3 ,)I(2 )");
 }
 
 // ---------------------------------------------------------------- costs
 
 TEST(Costs, CheapestResolution) {
-  costfoo_by_type cst;
+  type_weights cst;
   cst.set("I", 1.0f);
   cst.set("T", 2.0f);
   cst.set("iT", 1.5f);
-  rrrmt_ptr alt = tra({1}, {2, 3})->mkealt();
-  EXPECT_EQ(alt->getmincost(&cst), 2.0f);
-  rrrmt_list l;
-  alt->getminrrrmt(l, &cst);
+  operation_ptr alt = tra({1}, {2, 3})->make_alternatives();
+  EXPECT_EQ(alt->min_cost(&cst), 2.0f);
+  operation_list l;
+  alt->cheapest_basic_operations(l, &cst);
   EXPECT_EQ(list_text(l), "T(1 ,2 3 ,)");
 
   // two readings cost 2.5; the first in set order wins
   cst.set("T", 3.0f);
-  EXPECT_EQ(alt->getmincost(&cst), 2.5f);
+  EXPECT_EQ(alt->min_cost(&cst), 2.5f);
   l.clear();
-  alt->getminrrrmt(l, &cst);
+  alt->cheapest_basic_operations(l, &cst);
   EXPECT_EQ(list_text(l), "I(1 )iT(1 ,2 3 ,)");
 
   // sums over sets and sequences; basic members appended, composites resolved
   auto o = make_seq(true, inv({7}), alt->clone(), make_set<unordered>(itra({8}, {9}), inv({8})));
-  EXPECT_EQ(o->getmincost(&cst), 1.0f + 2.5f + 2.5f);
+  EXPECT_EQ(o->min_cost(&cst), 1.0f + 2.5f + 2.5f);
   l.clear();
-  o->getminrrrmt(l, &cst);
+  o->cheapest_basic_operations(l, &cst);
   EXPECT_EQ(list_text(l), "I(7 )I(1 )iT(1 ,2 3 ,)I(8 )iT(8 ,9 ,)");
 }
 
 TEST(Costs, NothingCheaperThanStartValue) {
-  costfoo_by_type cst;
+  type_weights cst;
   cst.set("I", 1e7f);
   auto a = make_set<alternative>(inv({1}));
-  EXPECT_EQ(a->getmincost(&cst), 999999.875f);
-  rrrmt_list l;
-  a->getminrrrmt(l, &cst);
+  EXPECT_EQ(a->min_cost(&cst), 999999.875f);
+  operation_list l;
+  a->cheapest_basic_operations(l, &cst);
   EXPECT_TRUE(l.empty());
 }
 
@@ -425,14 +425,14 @@ TEST(ScenarioFailure, AlternativeModes) {
   EXPECT_EXIT(a->length(0), ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::length()"));
   EXPECT_EXIT(
       {
-        rrrmt_set s;
-        a->getrrrmt(s, 0);
+        operation_set s;
+        a->basic_operations(s, 0);
       },
       ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::getrrrmt()"));
   EXPECT_EXIT(
       {
-        rrrmt_list l;
-        a->getrrrmt(l, 4);
+        operation_list l;
+        a->basic_operations(l, 4);
       },
       ::testing::ExitedWithCode(1), exact_line("invalid mode 4 given to alternative::getrrrmt()"));
   // the mode is passed on unchecked by sets and sequences
@@ -445,46 +445,46 @@ TEST(ScenarioFailure, AlternativeModes) {
 
 TEST(ScenarioFailure, ZeroSizeAlternative) {
   alternative a;
-  genom g = G({1, 2});
+  gene_order g = G({1, 2});
   EXPECT_EXIT(a.apply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
-  EXPECT_EXIT(a.deapply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
+  EXPECT_EXIT(a.unapply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
 }
 
 // ---------------------------------------------------------------- alternative representations in place
 
 TEST(MakeAlternatives, UnorderedReplacesMembersInPlace) {
   auto u = make_set<unordered>(tra({1}, {2, 3}), inv({5}), make_seq(false, tra({6}, {7})));
-  rrrmt_ptr res = u->mkealt();
-  EXPECT_TRUE(res->isempty());
+  operation_ptr res = u->make_alternatives();
+  EXPECT_TRUE(res->is_empty());
   EXPECT_EQ(res->type(), EMPTY);
   // the transposition became its alternative; the incomplete sequence keeps its form
   EXPECT_EQ(text(*u, 1),
             "{[T(6 ,7 ,)],"
             "(T(1 ,2 3 ,),{I(1 ),I(1 2 3 ),I(2 3 ),},{I(1 ),iT(1 ,2 3 ,),},{I(2 3 ),iT(2 3 ,1 ,),},),"
             "I(5 ),}");
-  EXPECT_EQ(u->nralt(), 4u);
+  EXPECT_EQ(u->alternative_count(), 4u);
   EXPECT_EQ(u->length(1), 3u);
   EXPECT_EQ(u->length(2), 5u);
 }
 
 TEST(MakeAlternatives, CompositeMembersChangeThemselves) {
   auto o = make_seq(true, inv({9}), make_set<unordered>(itra({1}, {2})), tra({3}, {4}));
-  EXPECT_TRUE(o->mkealt()->isempty());
+  EXPECT_TRUE(o->make_alternatives()->is_empty());
   EXPECT_EQ(text(*o, 1),
             "[I(9 ),{({T(1 ,2 ,),I(1 ),},{I(1 2 ),I(2 ),},iT(1 ,2 ,),),},"
             "(T(3 ,4 ,),{I(3 ),I(3 4 ),I(4 ),},{I(3 ),iT(3 ,4 ,),},{I(4 ),iT(4 ,3 ,),},)]");
-  EXPECT_EQ(o->nralt(), 12u);
+  EXPECT_EQ(o->alternative_count(), 12u);
   // an alternative flattens nothing: its transposition member becomes a nested alternative
   auto a = make_set<alternative>(tra({1}, {2}), inv({1, 2}));
-  a->mkealt();
-  EXPECT_EQ(a->nralt(), 5u);
+  a->make_alternatives();
+  EXPECT_EQ(a->alternative_count(), 5u);
   EXPECT_EQ(a->members().size(), 2u);
 }
 
 TEST(MakeAlternatives, ChangedMemberKeepsItsPlace) {
   // before: [T] < [{I,I}] (type 2 before 4); after, the first holds an alternative (type 6)
   auto a = make_set<alternative>(make_seq(true, tra({1}, {2})), make_seq(true, make_set<unordered>(inv({5}), inv({6}))));
-  a->mkealt();
+  a->make_alternatives();
   const std::string reading = "[(T(1 ,2 ,),{I(1 ),I(1 2 ),I(2 ),},{I(1 ),iT(1 ,2 ,),},{I(2 ),iT(2 ,1 ,),},)]";
   EXPECT_EQ(text(*a, 1), "(" + reading + ",[{I(5 ),I(6 ),}],)");
   // a copy inserts the members anew, by their present order
@@ -495,7 +495,7 @@ TEST(MakeAlternatives, ChangedMemberKeepsItsPlace) {
 
 struct SimplifyCase {
   const char* label;
-  rrrmt_ptr (*build)();
+  operation_ptr (*build)();
   const char* expected;  // one-line text of the result
 };
 void PrintTo(const SimplifyCase& c, std::ostream* os) { *os << c.label; }
@@ -503,9 +503,9 @@ void PrintTo(const SimplifyCase& c, std::ostream* os) { *os << c.label; }
 class Simplify : public ::testing::TestWithParam<SimplifyCase> {};
 
 TEST_P(Simplify, Flattens) {
-  rrrmt_ptr s = GetParam().build();
+  operation_ptr s = GetParam().build();
   const std::string before = full_text(*s);
-  rrrmt_ptr r = s->simplify();
+  operation_ptr r = s->simplify();
   EXPECT_EQ(text(*r, 1), GetParam().expected);
   EXPECT_EQ(full_text(*s), before);  // the receiver is unchanged
 }
@@ -513,50 +513,50 @@ TEST_P(Simplify, Flattens) {
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, Simplify,
     ::testing::Values(
-        SimplifyCase{"single_member", []() -> rrrmt_ptr { return make_set<unordered>(inv({1})); }, "I(1 )"},
+        SimplifyCase{"single_member", []() -> operation_ptr { return make_set<unordered>(inv({1})); }, "I(1 )"},
         SimplifyCase{"unordered_in_unordered",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_set<unordered>(make_set<unordered>(inv({1}), inv({2})), inv({3}));
                      },
                      "{I(1 ),I(2 ),I(3 ),}"},
         SimplifyCase{"unordered_in_alternative",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_set<alternative>(make_set<unordered>(inv({1}), inv({2})), inv({3}));
                      },
                      "({I(1 ),I(2 ),},I(3 ),)"},
         SimplifyCase{"alternative_in_alternative",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_set<alternative>(make_set<alternative>(inv({1}), inv({2})), inv({3}));
                      },
                      "(I(1 ),I(2 ),I(3 ),)"},
         SimplifyCase{"alternative_in_unordered",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_set<unordered>(make_set<alternative>(inv({1}), inv({2})), inv({3}));
                      },
                      "{(I(1 ),I(2 ),),I(3 ),}"},
         SimplifyCase{"flattening_merges_equivalents",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_set<unordered>(make_set<unordered>(inv({1}), inv({2})),
                                                   make_seq(true, make_set<unordered>(inv({1}))));
                      },
                      "{I(1 ),I(2 ),}"},
-        SimplifyCase{"empty_unordered", []() -> rrrmt_ptr { return std::make_unique<unordered>(); }, "Empty"},
+        SimplifyCase{"empty_unordered", []() -> operation_ptr { return std::make_unique<unordered>(); }, "Empty"},
         SimplifyCase{"nested_sequences",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_seq(true, make_seq(true, inv({1}), inv({2})), tra({3}, {4}));
                      },
                      "[I(1 ),I(2 ),T(3 ,4 ,)]"},
-        SimplifyCase{"sequence_of_one_set", []() -> rrrmt_ptr { return make_seq(true, make_set<unordered>(inv({1}))); },
+        SimplifyCase{"sequence_of_one_set", []() -> operation_ptr { return make_seq(true, make_set<unordered>(inv({1}))); },
                      "I(1 )"},
         SimplifyCase{"sequence_keeps_repeats_and_sets",
-                     []() -> rrrmt_ptr {
+                     []() -> operation_ptr {
                        return make_seq(true, inv({1}), make_set<unordered>(inv({2}), inv({3})), inv({1}));
                      },
                      "[I(1 ),{I(2 ),I(3 ),},I(1 )]"},
-        SimplifyCase{"empty_sequence", []() -> rrrmt_ptr { return std::make_unique<ordered>(); }, "Empty"},
+        SimplifyCase{"empty_sequence", []() -> operation_ptr { return std::make_unique<ordered>(); }, "Empty"},
         SimplifyCase{"sequence_of_empties",
-                     []() -> rrrmt_ptr {
-                       return make_seq(true, std::make_unique<emptyscen>(), std::make_unique<emptyscen>());
+                     []() -> operation_ptr {
+                       return make_seq(true, std::make_unique<empty_scenario>(), std::make_unique<empty_scenario>());
                      },
                      "[Empty,Empty]"}),
     [](const ::testing::TestParamInfo<SimplifyCase>& info) { return std::string(info.param.label); });
@@ -564,11 +564,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimplifyFlags, ResultIsComplete) {
   auto u = make_set<unordered>(inv({1}), inv({2}));
   u->set_complete(false);
-  rrrmt_ptr r = u->simplify();
-  EXPECT_TRUE(r->iscomplete());
+  operation_ptr r = u->simplify();
+  EXPECT_TRUE(r->is_complete());
   EXPECT_EQ(full_text(*r), "unordered{\n\tinversion(1 )\n,\tinversion(2 )\n,} complete=1\n");
   auto o = make_seq(false, inv({1}), inv({2}));
-  EXPECT_TRUE(o->simplify()->iscomplete());
+  EXPECT_TRUE(o->simplify()->is_complete());
 }
 
 // ---------------------------------------------------------------- order of composites
@@ -576,7 +576,7 @@ TEST(SimplifyFlags, ResultIsComplete) {
 TEST(CompositeOrder, MemberwiseThenSize) {
   struct Case {
     const char* label;
-    rrrmt_ptr less, greater;
+    operation_ptr less, greater;
   };
   Case cases[] = {
       {"seq_prefix", make_seq(true, inv({1})), make_seq(true, inv({1}), inv({2}))},

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
-#include "io/io.h"
-#include "methods/orvane.h"
+#include "costs/cost_model.h"
+#include "methods/scenario_methods.h"
 #include "operations/rearrangements.h"
 #include "picture/steps.h"
 #include "picture/svg.h"
+#include "reader/gene_order_reader.h"
 #include "run_binary.h"
 #include "xml_check.h"
 
@@ -22,10 +22,10 @@ namespace {
 name_table kNames{"INVALID_GENE_0", "cox1", "trnA", "rrnL", "nad1", "atp6", "trnS2", "cox2", "nad4l", "OH", "cob",
                   "trnX", "trnY"};
 
-genom G(const std::vector<int>& genes) { return genom(genes, 0, &kNames, 0); }
+gene_order G(const std::vector<int>& genes) { return gene_order(genes, 0, &kNames, 0); }
 
-costfoo_by_type weights_of(const run_weights& w) {
-  costfoo_by_type c;
+type_weights weights_of(const run_weights& w) {
+  type_weights c;
   c.set("I", w.wI);
   c.set("T", w.wT);
   c.set("iT", w.wiT);
@@ -74,7 +74,7 @@ picture_view view(const std::string& svg) {
   return v;
 }
 
-std::vector<std::string> names_of(const genom& g) {
+std::vector<std::string> names_of(const gene_order& g) {
   std::vector<std::string> out;
   for (unsigned k = 0; k < g.size(); ++k) out.push_back((g[k] < 0 ? "-" : "") + kNames[std::abs(g[k])]);
   return out;
@@ -98,34 +98,34 @@ TEST(FlattenScenario, FollowsApplyThroughNestedScenarios) {
   // an ordered scenario of an unordered set (applied in set order: the transposition, type
   // 2, before the inversion, type 7) and an alternative whose first member is longer than
   // its second, so that apply() takes the second
-  const genom src = G({1, 2, 3, 4, 5, 6});
+  const gene_order src = G({1, 2, 3, 4, 5, 6});
   auto set = std::make_unique<unordered>();
-  set->insert(std::make_unique<rev>(std::set<int>{6}, &kNames));
-  set->insert(std::make_unique<transp>(std::vector<std::set<int>>{{1, 2}, {3}}, &kNames));
+  set->insert(std::make_unique<inversion>(std::set<int>{6}, &kNames));
+  set->insert(std::make_unique<transposition>(std::vector<std::set<int>>{{1, 2}, {3}}, &kNames));
   auto longer = std::make_unique<unordered>();
-  longer->insert(std::make_unique<rev>(std::set<int>{4}, &kNames));
-  longer->insert(std::make_unique<rev>(std::set<int>{5}, &kNames));
-  rrrmt_list shorter_ops;
-  shorter_ops.push_back(std::make_unique<rev>(std::set<int>{4, 5}, &kNames));
+  longer->insert(std::make_unique<inversion>(std::set<int>{4}, &kNames));
+  longer->insert(std::make_unique<inversion>(std::set<int>{5}, &kNames));
+  operation_list shorter_ops;
+  shorter_ops.push_back(std::make_unique<inversion>(std::set<int>{4, 5}, &kNames));
   auto shorter = std::make_unique<ordered>(shorter_ops, true);
   auto alt = std::make_unique<alternative>();
   alt->insert(std::move(shorter));
   alt->insert(std::move(longer));
-  rrrmt_list top;
+  operation_list top;
   top.push_back(std::move(set));
   top.push_back(std::move(alt));
   const ordered scen(top, true);
 
   const auto steps = flatten_scenario(scen, src);
   ASSERT_EQ(steps.size(), 3u);
-  EXPECT_EQ(steps[0].op->type(), TRANSP);
-  EXPECT_EQ(steps[0].after.getChromosom(), (std::vector<int>{3, 1, 2, 4, 5, 6}));
-  EXPECT_EQ(steps[1].op->type(), REV);
-  EXPECT_EQ(steps[1].after.getChromosom(), (std::vector<int>{3, 1, 2, 4, 5, -6}));
+  EXPECT_EQ(steps[0].op->type(), TRANSPOSITION);
+  EXPECT_EQ(steps[0].after.genes(), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+  EXPECT_EQ(steps[1].op->type(), INVERSION);
+  EXPECT_EQ(steps[1].after.genes(), (std::vector<int>{3, 1, 2, 4, 5, -6}));
   EXPECT_EQ(moved_genes(*steps[2].op), (std::set<int>{4, 5}));
-  EXPECT_EQ(steps[2].after.getChromosom(), (std::vector<int>{3, 1, 2, -5, -4, -6}));
+  EXPECT_EQ(steps[2].after.genes(), (std::vector<int>{3, 1, 2, -5, -4, -6}));
 
-  genom applied = src;
+  gene_order applied = src;
   scen.apply(applied);
   EXPECT_EQ(steps.back().after, applied);
 
@@ -163,9 +163,9 @@ class WeightedPicture : public ::testing::TestWithParam<weighted_case> {};
 
 TEST_P(WeightedPicture, RowsLabelsAndOutlines) {
   const weighted_case& c = GetParam();
-  const genom src = G(c.src), tgt = G(c.tgt);
-  const costfoo_by_type cst = weights_of(c.w);
-  const orvane2 scen(src, tgt, &cst);
+  const gene_order src = G(c.src), tgt = G(c.tgt);
+  const type_weights cst = weights_of(c.w);
+  const weighted_scenario scen(src, tgt, &cst);
   const picture_view v = view(scenario_svg(src, tgt, scen, "Homo_sapiens", "Gallus_gallus", "weighted method", c.w, &cst));
 
   ASSERT_EQ(v.rows.size(), c.ops.size() + 1);
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FirstGenerationPicture, DeletionAndInsertionShowTheGenes) {
   // trnX only in the source, trnY only in the target, and cox2 inverted
-  const genom src = G({1, 11, 2, 7, 3, 4}), tgt = G({1, 2, -7, 3, 12, 4});
-  const orvane scen(src, tgt, true, 2, false);
+  const gene_order src = G({1, 11, 2, 7, 3, 4}), tgt = G({1, 2, -7, 3, 12, 4});
+  const first_generation_scenario scen(src, tgt, true, 2, false);
   const picture_view v =
       view(scenario_svg(src, tgt, scen, "Drosophila", "Caenorhabditis", "first-generation method", run_weights{}, nullptr));
 
@@ -233,21 +233,21 @@ TEST(FirstGenerationPicture, DeletionAndInsertionShowTheGenes) {
 // Every pair of the real-data samples, with both methods where the gene content allows:
 // one row per operation that apply() carries out, ending at the target.
 TEST(RealPairsPicture, OneRowPerAppliedOperation) {
-  const costfoo_by_type cst = weights_of({});
+  const type_weights cst = weights_of({});
   for (const char* file : {"metazoa-sample.txt", "mixed-sample.txt"}) {
-    std::vector<genom> genomes;
+    std::vector<gene_order> genomes;
     std::vector<std::string> names, nmap;
-    read_genomes(std::string(ORVANE2_TEST_DIR) + "/data/" + file, genomes, names, 1, nmap, true, false, 1);
+    read_gene_orders(std::string(ORVANE2_TEST_DIR) + "/data/" + file, genomes, names, 1, nmap, true, false, 1);
     ASSERT_GE(genomes.size(), 3u) << file;
     const bool same_content = std::string(file) == "metazoa-sample.txt";
     for (size_t i = 0; i < genomes.size(); ++i) {
       for (size_t j = 0; j < genomes.size(); ++j) {
         if (i == j) continue;
-        const genom& src = genomes[i];
-        const genom& tgt = genomes[j];
-        std::vector<rrrmt_ptr> scens;
-        scens.push_back(std::make_unique<orvane>(src, tgt, true, 2, false));
-        if (same_content) scens.push_back(std::make_unique<orvane2>(src, tgt, &cst));
+        const gene_order& src = genomes[i];
+        const gene_order& tgt = genomes[j];
+        std::vector<operation_ptr> scens;
+        scens.push_back(std::make_unique<first_generation_scenario>(src, tgt, true, 2, false));
+        if (same_content) scens.push_back(std::make_unique<weighted_scenario>(src, tgt, &cst));
         for (const auto& scen : scens) {
           const auto steps = flatten_scenario(*scen, src);
           EXPECT_EQ(steps.size(), scen->length(1)) << names[i] << " -> " << names[j];
@@ -265,9 +265,9 @@ TEST(RealPairsPicture, OneRowPerAppliedOperation) {
 // ---------------------------------------------------------------- document details
 
 TEST(ScenarioPicture, GenesColouredByKind) {
-  const genom src = G({1, 2, 3, 9}), tgt = G({1, 2, 3, -9});
-  const costfoo_by_type cst = weights_of({});
-  const orvane2 scen(src, tgt, &cst);
+  const gene_order src = G({1, 2, 3, 9}), tgt = G({1, 2, 3, -9});
+  const type_weights cst = weights_of({});
+  const weighted_scenario scen(src, tgt, &cst);
   const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", {}, &cst));
   const auto row = root.with_class("row")[0];
   const std::vector<std::pair<std::string, std::string>> expected{
@@ -289,9 +289,9 @@ TEST(ScenarioPicture, GenesColouredByKind) {
 TEST(ScenarioPicture, UnsafeNamesStayWellFormed) {
   // markup characters, invalid UTF-8 and control characters in gene and pair names
   name_table nm{"INVALID_GENE_0", "a<&>\"'", std::string("b\xFF\xC3", 3), "c\x01\td", "d\xC3\xA9t\xC3\xA9s-very-long-name"};
-  const genom src(std::vector<int>{1, 2, 3, 4}, 0, &nm, 0), tgt(std::vector<int>{1, -2, 3, 4}, 0, &nm, 0);
-  const costfoo_by_type cst = weights_of({});
-  const orvane2 scen(src, tgt, &cst);
+  const gene_order src(std::vector<int>{1, 2, 3, 4}, 0, &nm, 0), tgt(std::vector<int>{1, -2, 3, 4}, 0, &nm, 0);
+  const type_weights cst = weights_of({});
+  const weighted_scenario scen(src, tgt, &cst);
   const std::string svg = scenario_svg(src, tgt, scen, "x<y&z", std::string("q\xFE", 2), "weighted method", {}, &cst);
   xml_element root;
   ASSERT_NO_THROW(root = parse_xml(svg)) << svg;
@@ -304,14 +304,14 @@ TEST(ScenarioPicture, UnsafeNamesStayWellFormed) {
 
 TEST(ScenarioPicture, LongGeneOrdersWrap) {
   // 37 genes stay on one line; 300 wrap onto lines of at most 40 genes
-  const costfoo_by_type cst = weights_of({});
+  const type_weights cst = weights_of({});
   for (int n : {37, 300}) {
     std::vector<int> a, b;
     for (int k = 1; k <= n; ++k) a.push_back(k);
     b = a;
     std::swap(b[1], b[2]);  // a transposition of two single genes
-    const genom src(a, 0, nullptr, 0), tgt(b, 0, nullptr, 0);
-    const orvane2 scen(src, tgt, &cst);
+    const gene_order src(a, 0, nullptr, 0), tgt(b, 0, nullptr, 0);
+    const weighted_scenario scen(src, tgt, &cst);
     const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", {}, &cst));
     const double width = std::stod(root.attr("width"));
     std::set<std::string> xs, ys;
@@ -338,11 +338,12 @@ TEST(ScenarioPicture, LongGeneOrdersWrap) {
 }
 
 TEST(ScenarioPicture, IdenticalOrdersGiveOneRowAndWrongScenariosAreRejected) {
-  const genom src = G({1, 2, 3}), other = G({1, -2, 3});
-  const picture_view v = view(scenario_svg(src, src, emptyscen(), "a", "b", "weighted method", {}, nullptr));
+  const gene_order src = G({1, 2, 3}), other = G({1, -2, 3});
+  const picture_view v = view(scenario_svg(src, src, empty_scenario(), "a", "b", "weighted method", {}, nullptr));
   EXPECT_EQ(v.captions, (strings{"source, target"}));
   EXPECT_TRUE(v.ops.empty());
-  EXPECT_THROW(scenario_svg(src, other, emptyscen(), "a", "b", "weighted method", {}, nullptr), std::invalid_argument);
+  EXPECT_THROW(scenario_svg(src, other, empty_scenario(), "a", "b", "weighted method", {}, nullptr),
+               std::invalid_argument);
 }
 
 // ---------------------------------------------------------------- file names

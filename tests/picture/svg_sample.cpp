@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
-#include "io/io.h"
-#include "methods/orvane.h"
+#include "costs/cost_model.h"
+#include "methods/scenario_methods.h"
 #include "picture/svg.h"
+#include "reader/gene_order_reader.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 4) {
@@ -22,12 +22,12 @@ int main(int argc, char* argv[]) {
   const std::string fname = argv[1];
   const std::filesystem::path outdir = argv[2];
 
-  std::vector<genom> genomes;
+  std::vector<gene_order> genomes;
   std::vector<std::string> names, nmap;
-  read_genomes(fname, genomes, names, 1, nmap, true, false, 1);
+  read_gene_orders(fname, genomes, names, 1, nmap, true, false, 1);
 
   const run_weights weights;
-  costfoo_by_type cst;
+  type_weights cst;
   cst.set("I", weights.wI);
   cst.set("T", weights.wT);
   cst.set("iT", weights.wiT);
@@ -51,10 +51,10 @@ int main(int argc, char* argv[]) {
     const std::string b_name = names[j].substr(0, names[j].find(','));
     std::string svg;
     if (first_generation) {
-      const orvane scen(genomes[i], genomes[j], true, 2, false);
+      const first_generation_scenario scen(genomes[i], genomes[j], true, 2, false);
       svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "first-generation method", weights, nullptr);
     } else {
-      const orvane2 scen(genomes[i], genomes[j], &cst);
+      const weighted_scenario scen(genomes[i], genomes[j], &cst);
       svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "weighted method", weights, &cst);
     }
     std::cout << write_picture_file(outdir, a_name, b_name, svg).string() << std::endl;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../operations/ops_fixture.h"
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "tables/counts.h"
 #include "tables/pair_table.h"
 #include "tables/phylip.h"
@@ -14,13 +14,13 @@ namespace {
 
 using counts = std::array<unsigned, printed_types>;
 
-rrrmt_ptr real_tdrl() {
+operation_ptr real_tdrl() {
   // 1 2 3 4 5 6 -> 1 3 5 2 4 6: three blocks, more than a transposition
   return std::make_unique<tdrl>(std::vector<bool>{true, false, true, false, true, false}, G({1, 2, 3, 4, 5, 6}));
 }
 
-costfoo_by_type weights() {
-  costfoo_by_type c;
+type_weights weights() {
+  type_weights c;
   c.set("I", 2.0f);
   c.set("T", 3.0f);
   c.set("iT", 5.0f);
@@ -36,7 +36,7 @@ TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMe
                                    make_seq(true, itra({7}, {8}), tra({9}, {10})),
                                    make_seq(true, inv({3}), inv({4}), tra({5}, {6})));
   auto whole = make_set<unordered>(std::move(alt), make_seq(true, inv({11}), itra({12}, {13})));
-  const costfoo_by_type cst = weights();
+  const type_weights cst = weights();
   const operation_counts c = count_operations(*whole, &cst);
   EXPECT_EQ(c.of, (counts{2, 0, 1, 1, 0, 0}));
   EXPECT_EQ(c.total(), whole->length(1));
@@ -49,15 +49,15 @@ TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMe
 TEST(OperationCounts, TypeIsThePrintedOne) {
   // a TDRL that only exchanges two blocks becomes a transposition
   const tdrl two_blocks(std::vector<bool>{true, false, true, false}, G({1, 2, 3, 4}));
-  const rrrmt_ptr simple = two_blocks.simplify();
+  const operation_ptr simple = two_blocks.simplify();
   ASSERT_EQ(text(*simple, 1).rfind("T", 0), 0u);
   EXPECT_EQ(count_operations(*simple, nullptr).of, (counts{0, 1, 0, 0, 0, 0}));
 
-  const genom g = G({1, 2, 3, 4});
+  const gene_order g = G({1, 2, 3, 4});
   auto indels = make_set<unordered>(std::make_unique<indel>(2, true, g), std::make_unique<indel>(3, true, g),
                                     std::make_unique<indel>(4, false, g));
   EXPECT_EQ(count_operations(*indels, nullptr).of, (counts{0, 0, 0, 0, 2, 1}));
-  EXPECT_EQ(count_operations(emptyscen(), nullptr).total(), 0u);
+  EXPECT_EQ(count_operations(empty_scenario(), nullptr).total(), 0u);
 }
 
 TEST(MatrixNames, BlanksBecomeUnderscoresAndStrictNamesFillTenCharacters) {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "intervals/common.h"
+#include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
 #include "small_stack.h"
@@ -20,30 +20,30 @@ constexpr std::size_t kSmallStack = 256 * 1024;
 // 1 2 ... n, and the order built from 1 by putting each next gene k at the right end when k
 // is odd and at the left end when k is even (... 4 2 1 3 5 ...): every prefix 1..k is a
 // strong interval, so the tree of the pair is a chain of n - 1 linear nodes.
-std::pair<genom, genom> chain_pair(int n) {
+std::pair<gene_order, gene_order> chain_pair(int n) {
   std::vector<int> id, chain;
   for (int k = 1; k <= n; ++k) id.push_back(k);
   for (int k = n - (n % 2); k >= 2; k -= 2) chain.push_back(k);
   for (int k = 1; k <= n; k += 2) chain.push_back(k);
-  return {genom(id, 0, nullptr, 1), genom(chain, 0, nullptr, 1)};
+  return {gene_order(id, 0, nullptr, 1), gene_order(chain, 0, nullptr, 1)};
 }
 
 TEST(DeepChain, IntervalTreeOfAHundredThousandLevels) {
   const int n = 100000;
   const auto pair = chain_pair(n);
-  const genom& g1 = pair.first;
-  const genom& g2 = pair.second;
+  const gene_order& g1 = pair.first;
+  const gene_order& g2 = pair.second;
   run_on_small_stack(kSmallStack, [&] {
-    std::unique_ptr<itnode> root;
+    std::unique_ptr<interval_node> root;
     interval_tree(g1, g2, static_cast<unsigned>(n), root);
     int depth = 0;
-    for (const itnode* p = root.get(); !p->children.empty(); p = p->children[0].get()) {
+    for (const interval_node* p = root.get(); !p->children.empty(); p = p->children[0].get()) {
       ASSERT_EQ(p->type, 0);
       ASSERT_EQ(p->children.size(), 2u);
       ++depth;
     }
     EXPECT_EQ(depth, n - 1);
-    std::list<itnode*> inner;
+    std::list<interval_node*> inner;
     interval_tree_nodes(root.get(), inner, false);
     EXPECT_EQ(inner.size(), static_cast<size_t>(n - 1));
     EXPECT_EQ(inner.back(), root.get());
@@ -56,14 +56,14 @@ TEST(DeepChain, IntervalTreeOfAHundredThousandLevels) {
 TEST(DeepChain, WeightedPairsOnASmallStack) {
   const int n = 3000;
   const auto pair = chain_pair(n);
-  const genom& g1 = pair.first;
-  const genom& g2 = pair.second;
-  const costfoo_by_type cst = weights(1, 1, 1, 1);
+  const gene_order& g1 = pair.first;
+  const gene_order& g2 = pair.second;
+  const type_weights cst = weights(1, 1, 1, 1);
   run_on_small_stack(kSmallStack, [&] {
     for (const auto& [src, tgt] : {std::pair{&g1, &g2}, std::pair{&g2, &g1}}) {
-      const orvane2 scen(*src, *tgt, &cst);
+      const weighted_scenario scen(*src, *tgt, &cst);
       EXPECT_EQ(scen.length(1), static_cast<unsigned>(n / 2));
-      genom reached = *src;
+      gene_order reached = *src;
       scen.apply(reached);
       EXPECT_EQ(reached, *tgt);
       std::ostringstream text;
@@ -75,10 +75,10 @@ TEST(DeepChain, WeightedPairsOnASmallStack) {
 
 TEST(DeepChain, NestedScenarioReleasedOnASmallStack) {
   run_on_small_stack(kSmallStack, [] {
-    const genom g(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
-    rrrmt_ptr scen = std::make_unique<rev>(0, 1, g);
+    const gene_order g(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
+    operation_ptr scen = std::make_unique<inversion>(0, 1, g);
     for (int level = 0; level < 200000; ++level) {
-      rrrmt_ptr wrap;
+      operation_ptr wrap;
       if (level % 3 == 0) {
         auto u = std::make_unique<unordered>();
         u->insert(std::move(scen));

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
 #include "run_binary.h"
@@ -15,8 +15,8 @@
 namespace {
 
 // A few random inversions and block exchanges: mostly linear trees.
-genom related_order(const genom& g, int ops, std::mt19937& rng) {
-  genom h = g;
+gene_order related_order(const gene_order& g, int ops, std::mt19937& rng) {
+  gene_order h = g;
   const int n = static_cast<int>(h.size());
   for (int k = 0; k < ops && n > 1; ++k) {
     int i = static_cast<int>(rng() % n), j = static_cast<int>(rng() % n);
@@ -31,14 +31,14 @@ genom related_order(const genom& g, int ops, std::mt19937& rng) {
   return h;
 }
 
-void check_pair(const genom& a, const genom& b, const costfoo& cst) {
-  const orvane2 scen(a, b, &cst);
+void check_pair(const gene_order& a, const gene_order& b, const cost_model& cst) {
+  const weighted_scenario scen(a, b, &cst);
   ASSERT_EQ(scen.members().size(), 1u);
-  genom reached = a;
+  gene_order reached = a;
   scen.apply(reached);
   ASSERT_EQ(reached, b) << "source " << a << " target " << b;
-  rrrmt_list ops;
-  scen.getrrrmt(ops, 1);
+  operation_list ops;
+  scen.basic_operations(ops, 1);
   EXPECT_EQ(scen.length(1), ops.size());
   if (a == b) {
     EXPECT_EQ(scen.length(1), 0u);
@@ -46,14 +46,15 @@ void check_pair(const genom& a, const genom& b, const costfoo& cst) {
 }
 
 TEST(WeightedProperty, EveryScenarioSortsItsPair) {
-  const costfoo_by_type variants[] = {weights(1, 1, 1, 1), weights(1, 3, 3, 1), weights(10, 1, 1, 1),
-                                      weights(2, 1, 1.5f, 0.5f), weights(1, 0, 0, 2)};
+  const type_weights variants[] = {weights(1, 1, 1, 1), weights(1, 3, 3, 1), weights(10, 1, 1, 1),
+                                   weights(2, 1, 1.5f, 0.5f), weights(1, 0, 0, 2)};
   std::mt19937 rng(20261215);
   for (const auto& cst : variants) {
     for (int round = 0; round < 150; ++round) {
       const int n = 1 + static_cast<int>(rng() % 40);
-      const genom a = random_order(n, rng);
-      const genom b = round % 3 == 0 ? random_order(n, rng) : related_order(a, 1 + static_cast<int>(rng() % 5), rng);
+      const gene_order a = random_order(n, rng);
+      const gene_order b =
+          round % 3 == 0 ? random_order(n, rng) : related_order(a, 1 + static_cast<int>(rng() % 5), rng);
       check_pair(a, b, cst);
       check_pair(b, a, cst);
     }
@@ -63,10 +64,10 @@ TEST(WeightedProperty, EveryScenarioSortsItsPair) {
 TEST(WeightedProperty, LinearNodeWeightsFollowTheCheapestRule) {
   // 1 2 against -2 -1 with a costly inversion: a transposition and two inverse
   // transpositions (weight 3) beat the single inversion (weight 10)
-  const costfoo_by_type cst = weights(10, 1, 1, 1);
-  const genom a({1, 2}, 0, nullptr, 1), b({-2, -1}, 0, nullptr, 1);
-  const orvane2 scen(a, b, &cst);
-  EXPECT_FLOAT_EQ(scen.getmincost(&cst), 3.0f);
+  const type_weights cst = weights(10, 1, 1, 1);
+  const gene_order a({1, 2}, 0, nullptr, 1), b({-2, -1}, 0, nullptr, 1);
+  const weighted_scenario scen(a, b, &cst);
+  EXPECT_FLOAT_EQ(scen.min_cost(&cst), 3.0f);
   EXPECT_EQ(scen.length(1), 3u);
 }
 
@@ -74,7 +75,7 @@ TEST(WeightedProperty, OutputIsTheSameFromRunToRun) {
   std::mt19937 rng(7);
   std::string file;
   for (int k = 0; k < 12; ++k) {
-    const genom g = k % 2 ? random_order(15, rng) : related_order(genom(15, 0, false), 3, rng);
+    const gene_order g = k % 2 ? random_order(15, rng) : related_order(gene_order(15, 0, false), 3, rng);
     file += ">g" + std::to_string(k) + "\n";
     for (unsigned i = 0; i < g.size(); ++i) file += (g[i] < 0 ? "-n" : "n") + std::to_string(std::abs(g[i])) + " ";
     file += "\n";

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
-#include "foursort/sb4type.h"
-#include "intervals/common.h"
-#include "io/io.h"
+#include "costs/cost_model.h"
+#include "foursort/four_type_sort.h"
+#include "intervals/strong_intervals.h"
+#include "reader/gene_order_reader.h"
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
 #include "weighted_util.h"
@@ -31,16 +31,16 @@ constexpr float NA = FLT_MAX;
 
 struct Result {
   std::array<float, 2> dps{0, 0};
-  std::array<rrrmt_ptr, 2> dpr;
+  std::array<operation_ptr, 2> dpr;
 };
 
-float price(const costfoo* cst, const rrrmt& op) { return (*cst)[&op]; }
+float price(const cost_model* cst, const operation& op) { return (*cst)[&op]; }
 
 class Reference {
  public:
-  Reference(const genom& g1, const genom& g, const costfoo* cst) : g1_(g1), g_(g), cst_(cst) {}
+  Reference(const gene_order& g1, const gene_order& g, const cost_model* cst) : g1_(g1), g_(g), cst_(cst) {}
 
-  void main(const itnode* n, Result& res) {
+  void main(const interval_node* n, Result& res) {
     if (n->children.empty()) {
       leaf(n, res);
       return;
@@ -55,18 +55,18 @@ class Reference {
   }
 
  private:
-  void leaf(const itnode* n, Result& res) {
+  void leaf(const interval_node* n, Result& res) {
     const int s = n->sign;
-    res.dpr[s] = std::make_unique<emptyscen>();
+    res.dpr[s] = std::make_unique<empty_scenario>();
     res.dps[s] = 0;
-    auto inv = std::make_unique<rev>(n->i.first, n->i.second, g1_);
+    auto inv = std::make_unique<inversion>(n->i.first, n->i.second, g1_);
     res.dps[1 - s] = price(cst_, *inv);
     res.dpr[1 - s] = std::move(inv);
   }
 
   // An unordered of the node-level operations and clones of the children in the given
   // orientations.
-  static rrrmt_ptr candidate(std::vector<rrrmt_ptr> ops, const std::vector<Result>& cres, const std::vector<int>& o) {
+  static operation_ptr candidate(std::vector<operation_ptr> ops, const std::vector<Result>& cres, const std::vector<int>& o) {
     auto u = std::make_unique<unordered>();
     for (auto& op : ops) u->insert(std::move(op));
     for (size_t j = 0; j < cres.size(); ++j) u->insert(cres[j].dpr[o[j]]->clone());
@@ -74,7 +74,7 @@ class Reference {
   }
 
   // The first candidate of least weight that survives insertion, wrapped and simplified.
-  static float choose(std::array<float, 4>& w, std::array<rrrmt_ptr, 4>& cands, rrrmt_ptr& mr) {
+  static float choose(std::array<float, 4>& w, std::array<operation_ptr, 4>& cands, operation_ptr& mr) {
     float m = w[0];
     for (float x : w)
       if (x < m) m = x;
@@ -86,41 +86,41 @@ class Reference {
     return m;
   }
 
-  void lin(const itnode* n, Result& res, const std::vector<Result>& cres) {
+  void lin(const interval_node* n, Result& res, const std::vector<Result>& cres) {
     const auto& ch = n->children;
     const size_t c = ch.size();
     const int s = n->sign, v = 1 - n->sign;
     auto a = [&](size_t j) { return cres[j].dps[s]; };
     auto b = [&](size_t j) { return cres[j].dps[v]; };
-    auto INV = [&] { return std::make_unique<rev>(n->i.first, n->i.second, g1_); };
-    auto TR = [&] { return std::make_unique<transp>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_); };
+    auto INV = [&] { return std::make_unique<inversion>(n->i.first, n->i.second, g1_); };
+    auto TR = [&] { return std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_); };
     auto RTF = [&] {
-      return std::make_unique<revtransp>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
     };
     auto RTL = [&] {
-      return std::make_unique<revtransp>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
+      return std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
                                          ch[c - 1]->i.second, g1_);
     };
     auto RT0 = [&] {
-      return std::make_unique<revtransp>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1_);
     };
     auto RT1 = [&] {
-      return std::make_unique<revtransp>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
     };
     auto ops = [](auto... p) {
-      std::vector<rrrmt_ptr> out;
+      std::vector<operation_ptr> out;
       (out.push_back(std::move(p)), ...);
       return out;
     };
     auto all = [&](int x) { return std::vector<int>(c, x); };
 
     // sample prices for the applicability conditions
-    const float wI = price(cst_, rev(0, 1, g1_));
-    const float wT = price(cst_, transp(0, 1, 2, g1_));
-    const float wiT = price(cst_, revtransp(0, 1, 2, g1_));
+    const float wI = price(cst_, inversion(0, 1, g1_));
+    const float wT = price(cst_, transposition(0, 1, 2, g1_));
+    const float wiT = price(cst_, inverse_transposition(0, 1, 2, g1_));
 
     std::array<float, 2> sk01{}, sk23{};
-    std::array<rrrmt_ptr, 2> rk01, rk23;
+    std::array<operation_ptr, 2> rk01, rk23;
 
     // step 0
     {
@@ -132,7 +132,7 @@ class Reference {
     // step 1
     {
       std::array<float, 4> w{NA, NA, NA, NA};
-      std::array<rrrmt_ptr, 4> cands;
+      std::array<operation_ptr, 4> cands;
       auto inv = INV();
       float x = price(cst_, *inv);
       for (size_t j = 0; j < c; ++j) x = x + a(j);
@@ -164,7 +164,7 @@ class Reference {
     // step 2
     {
       std::array<float, 4> w{NA, NA, NA, NA};
-      std::array<rrrmt_ptr, 4> cands;
+      std::array<operation_ptr, 4> cands;
       for (auto& cd : cands) cd = std::make_unique<unordered>();
       if (c == 2 && wT <= wI) {
         auto inv = INV();
@@ -198,7 +198,7 @@ class Reference {
     // step 3
     {
       float w = NA;
-      rrrmt_ptr cand;
+      operation_ptr cand;
       if (c == 2 && (wiT + wiT) + wT <= wI) {
         auto tr = TR();
         auto rt0 = RT0();
@@ -219,10 +219,10 @@ class Reference {
     }
   }
 
-  void prime(const itnode* n, Result& res, const std::vector<Result>& cres) {
+  void prime(const interval_node* n, Result& res, const std::vector<Result>& cres) {
     const auto& ch = n->children;
     const int c = static_cast<int>(ch.size());
-    genom qperm(c, 0, false);
+    gene_order qperm(c, 0, false);
     for (int k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
     quotient_permutation(qperm, g_.size());
     std::vector<int> o(c, 0);
@@ -232,26 +232,26 @@ class Reference {
         o[k] = 1;
       }
     }
-    const genom id(c, 0, false);
-    genom inv_id(c, 0, false);
+    const gene_order id(c, 0, false);
+    gene_order inv_id(c, 0, false);
     for (int k = 0; k < c; ++k) inv_id[k] = -(c - k);
     rename_map quotgmap(c + 1);
     for (int k = 0; k < c; ++k) {
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) quotgmap[std::abs(qperm[k])].push_back(std::abs(g1_[p]));
     }
-    std::array<rrrmt_ptr, 2> sorted;
-    sort_by_4type(qperm, id, sorted[0]);
-    sort_by_4type(qperm, inv_id, sorted[1]);
+    std::array<operation_ptr, 2> sorted;
+    four_type_sort(qperm, id, sorted[0]);
+    four_type_sort(qperm, inv_id, sorted[1]);
     for (auto& sc : sorted) {
       if (!sc) {
         ADD_FAILURE() << "no quotient scenario";
         sc = std::make_unique<ordered>();
       }
-      sc->rename(quotgmap, g1_.get_nmap(), g1_.size());
+      sc->rename(quotgmap, g1_.gene_names(), g1_.size());
     }
     for (int idx = 0; idx < 2; ++idx) {
-      rrrmt_list list;
-      sorted[idx]->getrrrmt(list, 1);
+      operation_list list;
+      sorted[idx]->basic_operations(list, 1);
       for (const auto& op : list) {
         const int t = op->type();
         if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) ADD_FAILURE() << "type " << t;
@@ -267,12 +267,12 @@ class Reference {
     }
   }
 
-  const genom& g1_;
-  const genom& g_;
-  const costfoo* cst_;
+  const gene_order& g1_;
+  const gene_order& g_;
+  const cost_model* cst_;
 };
 
-std::string text(const rrrmt& r) {
+std::string text(const operation& r) {
   std::ostringstream s;
   s << r;
   return s.str();
@@ -281,24 +281,24 @@ std::string text(const rrrmt& r) {
 bool same_float(float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); }
 
 // Root weights and scenarios of both orientations, fast walk against the reference.
-void compare(const genom& g1, const genom& g2, const costfoo& cst) {
+void compare(const gene_order& g1, const gene_order& g2, const cost_model& cst) {
   SCOPED_TRACE(::testing::Message() << "source " << g1 << " target " << g2);
-  genom g = g2.identify_g(g1);
-  g.set_nmap(g1.get_nmap());
-  std::unique_ptr<itnode> root;
+  gene_order g = g2.relabel(g1);
+  g.set_gene_names(g1.gene_names());
+  std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, g1.size(), root);
   Result ref;
   Reference(g1, g, &cst).main(root.get(), ref);
   interval_tree_free(root);
 
   for (int o = 0; o < 2; ++o) {
-    orvane2::weights w{0, 0};
-    const rrrmt_ptr fast = orvane2::unsimplified(g1, g2, &cst, o, w);
+    weighted_scenario::weights w{0, 0};
+    const operation_ptr fast = weighted_scenario::unsimplified(g1, g2, &cst, o, w);
     ASSERT_TRUE(same_float(w[0], ref.dps[0]) && same_float(w[1], ref.dps[1]))
         << "weights " << w[0] << " " << w[1] << " reference " << ref.dps[0] << " " << ref.dps[1];
     ASSERT_EQ(text(*fast), text(*ref.dpr[o])) << "orientation " << o;
   }
-  const orvane2 scen(g1, g2, &cst);
+  const weighted_scenario scen(g1, g2, &cst);
   ASSERT_EQ(scen.members().size(), 1u);
   EXPECT_EQ(text(**scen.members().begin()), text(*ref.dpr[0]->simplify()));
 }
@@ -333,18 +333,18 @@ std::vector<int> nested(int lo, int hi, std::mt19937& rng) {
 }
 
 // A pair (relabelled identity, relabelled nested arrangement) over genes 1..n.
-std::pair<genom, genom> nested_pair(int n, std::mt19937& rng) {
-  const genom label = random_order(n, rng);
+std::pair<gene_order, gene_order> nested_pair(int n, std::mt19937& rng) {
+  const gene_order label = random_order(n, rng);
   std::vector<int> src(n), tgt = nested(1, n, rng);
   for (int k = 0; k < n; ++k) src[k] = label[k];
   for (int& x : tgt) x = x < 0 ? -label[-x - 1] : label[x - 1];
-  return {genom(src, 0, nullptr, 1), genom(tgt, 0, nullptr, 1)};
+  return {gene_order(src, 0, nullptr, 1), gene_order(tgt, 0, nullptr, 1)};
 }
 
 TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const costfoo_by_type variants[] = {
+  const type_weights variants[] = {
       weights(1, 1, 1, 1),       weights(1, 3, 3, 1),         weights(10, 1, 1, 1),    weights(2, 1, 1.5f, 0.5f),
       weights(1, 0, 0, 2),       weights(0, 0, 0, 0),         weights(2, 2, 2, 2),     weights(-1, 1, 1, 1),
       weights(1, -1, -2, 1),     weights(100, 1, 1, 1),       weights(2, 1, 1, 1),     weights(3, 1, 1, 3),
@@ -355,7 +355,7 @@ TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
   for (const auto& cst : variants) {
     for (int round = 0; round < 60; ++round) {
       const int n = 1 + static_cast<int>(rng() % 40);
-      genom a, b;
+      gene_order a, b;
       if (round % 3 == 0) {
         a = random_order(n, rng);
         b = random_order(n, rng);
@@ -371,11 +371,11 @@ TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
 TEST(WeightedReference, SameScenariosOnTheExampleGeneOrders) {
   const std::string path = std::string(ORVANE2_TEST_DIR) + "/../../examples/metazoa.txt";
   if (!std::ifstream(path)) GTEST_SKIP() << "no " << path;
-  std::vector<genom> genomes;
+  std::vector<gene_order> genomes;
   std::vector<std::string> names, nmap;
-  read_genomes(path, genomes, names, 1, nmap, true, false, 1);
+  read_gene_orders(path, genomes, names, 1, nmap, true, false, 1);
   ASSERT_GE(genomes.size(), 2u);
-  const costfoo_by_type variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
+  const type_weights variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
                                       weights(0, 1, -1, 1)};
   for (const auto& cst : variants) {
     for (const auto& a : genomes) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "costs/costfoo.h"
+#include "costs/cost_model.h"
 #include "driver/pair_results.h"
-#include "io/io.h"
+#include "reader/gene_order_reader.h"
 #include "run_binary.h"
 
 namespace {
@@ -110,10 +110,10 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
   };
   for (const auto& c : cases) {
     TempFile file(c.file);
-    std::vector<genom> genomes;
+    std::vector<gene_order> genomes;
     std::vector<std::string> names, nmap;
-    read_genomes(file.path, genomes, names, 0, nmap, true, false, 1);
-    costfoo_by_type cst;
+    read_gene_orders(file.path, genomes, names, 0, nmap, true, false, 1);
+    type_weights cst;
     for (const char* t : {"I", "T", "iT", "tdrl"}) cst.set(t, 1.0f);
     cst.set(c.weight, std::numeric_limits<float>::infinity());
     if (std::string(c.weight) == "I") cst.set("iT", std::numeric_limits<float>::infinity());

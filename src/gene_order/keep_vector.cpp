@@ -1,0 +1,71 @@
+#include "gene_order/keep_vector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "support/failure.h"
+
+namespace {
+
+// Positions of the genes of g, reused while the gene count stays the same.
+thread_local std::vector<int> chain_positions;
+
+}  // namespace
+
+unsigned ceil_log2(unsigned x) { return static_cast<unsigned>(ceilf(log2f(static_cast<float>(x)))); }
+
+void apply_tdrl(gene_order& g, const keep_vector& keep) {
+  if (keep.size() < g.size()) {
+    fatal_line("tdl: keep vector smaller than genome");
+  }
+  std::vector<int>& c = g.genes();
+  std::vector<int> res;
+  res.reserve(c.size());
+  for (size_t i = 0; i < c.size(); ++i)
+    if (keep[i]) res.push_back(c[i]);
+  for (size_t i = 0; i < c.size(); ++i)
+    if (!keep[i]) res.push_back(c[i]);
+  c.swap(res);
+}
+
+void tdrl_normal_form(const keep_vector& keep, int& s, int& e) { tdrl_normal_range(keep, s, e); }
+
+bool is_tdrl(const keep_vector& keep, unsigned s, unsigned e) {
+  unsigned changes = 0;
+  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
+    if (!keep[i] && keep[i + 1]) {
+      if (++changes == 2) return true;
+    }
+  }
+  return false;
+}
+
+unsigned tdrl_chaincnt(const gene_order& g, const gene_order& h) {
+  std::vector<int>& pos = chain_positions;
+  int maxgene = 0;
+  for (unsigned i = 0; i < g.size(); ++i) maxgene = std::max(maxgene, std::abs(g[i]));
+  if (pos.size() != static_cast<size_t>(maxgene) + 1) pos.resize(static_cast<size_t>(maxgene) + 1);
+  std::fill(pos.begin(), pos.end(), INT_MAX);
+  for (unsigned i = 0; i < g.size(); ++i) pos[std::abs(g[i])] = static_cast<int>(i);
+
+  int prev = 0;
+  unsigned cc = 1;
+  for (unsigned i = 0; i < h.size(); ++i) {
+    const size_t a = static_cast<size_t>(std::abs(h[i]));
+    // a gene missing from g cannot be reached by TDRLs either
+    if (a >= pos.size() || pos[a] == INT_MAX) return TDRL_UNREACHABLE;
+    const int p = pos[a];
+    if (g[static_cast<unsigned>(p)] != h[i]) return TDRL_UNREACHABLE;
+    if (i > 0 && p < prev) ++cc;
+    prev = p;
+  }
+  return cc;
+}
+
+unsigned tdrl_distance(const gene_order& g, const gene_order& h) {
+  const unsigned cc = tdrl_chaincnt(g, h);
+  if (cc == TDRL_UNREACHABLE || cc == 0) return cc;
+  return ceil_log2(cc);
+}

@@ -1,0 +1,446 @@
+// Generators, strong intervals and the strong interval tree of two gene orders.
+#include "intervals/strong_intervals.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "support/failure.h"
+
+namespace {
+
+// Scratch storage, reused while the gene count stays the same. Every entry that a call
+// reads is written earlier in the same call, except p_inv[0] (always 0) and the arrays of
+// strong_intervals, which are returned to their fill values as they are consumed.
+struct generator_scratch {
+  std::vector<int> p, p_inv, lmax, rmax, lmin, rmin, m, M;
+};
+struct canonical_scratch {
+  std::vector<int> rsup, lsup, rc, lc;
+};
+struct strong_scratch {
+  std::vector<int> a, alb, tlb, trb;
+};
+struct tree_scratch {
+  std::vector<int> r, l;
+  std::vector<interval_t> strong_int;
+};
+struct quotient_scratch {
+  std::vector<int> bucket;
+};
+struct sort_scratch {
+  std::vector<int> count;
+  std::vector<interval_t> tmp;
+};
+
+thread_local generator_scratch gen_s;
+thread_local canonical_scratch can_s;
+thread_local strong_scratch str_s;
+thread_local tree_scratch tree_s;
+thread_local quotient_scratch quot_s;
+thread_local sort_scratch sort_s;
+// One integer stack shared by the bracket and bound computations (none of them nests).
+thread_local std::vector<int> stack_s;
+
+// Node stack of the pre-order tree walks (they do not nest).
+thread_local std::vector<interval_node*> node_stack_s;
+
+constexpr int empty_slot = INT_MAX;
+
+[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
+
+void ensure_size(std::vector<int>& v, std::size_t n) {
+  if (v.size() < n) v.resize(n, 0);
+}
+
+// For every position i, out[p[i]] is the position next to the nearest position j left of i
+// (or right of it, when !left) with beyond(p[j], p[i]); p[0] and p[n+1] are sentinels.
+template <class Beyond>
+void run_bounds(const std::vector<int>& p, int n, bool left, std::vector<int>& out, Beyond beyond) {
+  std::vector<int>& st = stack_s;
+  st.clear();
+  if (left) {
+    st.push_back(0);
+    for (int i = 1; i <= n; ++i) {
+      while (beyond(p[st.back()], p[i])) st.pop_back();
+      out[p[i]] = st.back() + 1;
+      st.push_back(i);
+    }
+  } else {
+    st.push_back(n + 1);
+    for (int i = n; i >= 1; --i) {
+      while (beyond(p[st.back()], p[i])) st.pop_back();
+      out[p[i]] = st.back() - 1;
+      st.push_back(i);
+    }
+  }
+  st.clear();
+}
+
+}  // namespace
+
+void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf) {
+  const int n = static_cast<int>(g.size());
+  generator_scratch& s = gen_s;
+  const std::size_t n1 = static_cast<std::size_t>(n) + 1;
+  if (s.p.size() != n1 + 1) {
+    s.p.assign(n1 + 1, 0);
+    s.p_inv.assign(n1 + 1, 0);
+    for (auto* v : {&s.lmax, &s.rmax, &s.lmin, &s.rmin, &s.m, &s.M}) v->assign(n1, 0);
+    stack_s.reserve(n1 + 1);
+  }
+  if (n == 0) return;
+  ensure_size(sup, n1);
+  ensure_size(inf, n1);
+  std::vector<int>& p = s.p;
+  std::vector<int>& p_inv = s.p_inv;
+
+  for (int i = 1; i <= n; ++i) {
+    const int v = std::abs(g[static_cast<unsigned>(i - 1)]);
+    if (v < 1 || v > n) fail("internal error: strong intervals need two gene orders over the same genes");
+    p[i] = v;
+    p_inv[v] = i;
+  }
+  // p must be a permutation of 1..n; everything below relies on it.
+  for (int v = 1; v <= n; ++v) {
+    if (p[p_inv[v]] != v) fail("internal error: strong intervals need two gene orders over the same genes");
+  }
+  p_inv[n + 1] = n + 1;
+
+  // Widest runs in which each value is the minimum, then the maximum.
+  p[0] = 0;
+  p[n + 1] = 0;
+  const auto greater = [](int x, int y) { return x > y; };
+  const auto less = [](int x, int y) { return x < y; };
+  run_bounds(p, n, true, s.lmax, greater);
+  run_bounds(p, n, false, s.rmax, greater);
+  p[0] = n + 1;
+  p[n + 1] = n + 1;
+  run_bounds(p, n, true, s.lmin, less);
+  run_bounds(p, n, false, s.rmin, less);
+
+  inf[1] = 1;
+  sup[n] = n;
+  for (int i = 1; i <= n; ++i) {
+    s.m[i] = i;
+    s.M[i] = i;
+  }
+  for (int i = 2; i <= n; ++i) {
+    int& mi = s.m[i];
+    while (s.lmin[i] <= p_inv[mi - 1] && p_inv[mi - 1] <= s.rmin[i]) mi = s.m[mi - 1];
+    inf[i] = mi;
+  }
+  for (int i = n - 1; i >= 1; --i) {
+    int& Mi = s.M[i];
+    while (s.lmax[i] <= p_inv[Mi + 1] && p_inv[Mi + 1] <= s.rmax[i]) Mi = s.M[Mi + 1];
+    sup[i] = Mi;
+  }
+}
+
+void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<int>& rsup, std::vector<int>& lsup) {
+  if (r.empty()) return;
+  const int n = static_cast<int>(r.size()) - 1;
+  std::vector<int>& st = stack_s;
+  st.clear();
+  st.push_back(1);
+  for (int i = 2; i <= n; ++i) {
+    while (r[st.back()] < i) st.pop_back();
+    rsup[i] = st.back();
+    st.push_back(i);
+  }
+  st.clear();
+  st.push_back(n);
+  for (int i = n - 1; i >= 1; --i) {
+    while (l[st.back()] > i) st.pop_back();
+    lsup[i] = st.back();
+    st.push_back(i);
+  }
+  st.clear();
+}
+
+void canonical_generator(std::vector<int>& r, std::vector<int>& l) {
+  if (r.empty()) return;
+  const int n = static_cast<int>(r.size()) - 1;
+  canonical_scratch& s = can_s;
+  if (s.rc.size() != r.size()) {
+    for (auto* v : {&s.rsup, &s.lsup, &s.rc, &s.lc}) v->assign(r.size(), 0);
+    stack_s.reserve(r.size() + 1);
+  }
+  if (n == 0) return;
+  support(r, l, s.rsup, s.lsup);
+  std::vector<int>& rc = s.rc;
+  std::vector<int>& lc = s.lc;
+
+  rc[1] = n;
+  for (int k = 2; k <= n; ++k) rc[k] = k;
+  for (int k = n; k >= 2; --k) {
+    const int i = s.rsup[k];
+    const int j = rc[k];
+    if (l[j] <= i && i <= j && j <= r[i]) rc[i] = std::max(rc[i], j);
+  }
+  lc[n] = 1;
+  for (int k = 1; k <= n - 1; ++k) lc[k] = k;
+  for (int k = 1; k <= n - 1; ++k) {
+    const int i = s.lsup[k];
+    const int j = lc[k];
+    if (l[i] <= j && j <= i && i <= r[j]) lc[i] = std::min(lc[i], j);
+  }
+  std::copy(rc.begin(), rc.end(), r.begin());
+  std::copy(lc.begin(), lc.end(), l.begin());
+}
+
+void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std::vector<interval_t>& strong_int,
+                      bool uniq, bool trivial) {
+  if (r.empty()) {
+    strong_int.clear();
+    return;
+  }
+  const std::size_t N = r.size();
+  const int n = static_cast<int>(N) - 1;
+  strong_scratch& s = str_s;
+  if (s.trb.size() != N) {
+    s.a.assign(4 * (N - 1) + 1, 0);
+    s.alb.assign(4 * (N - 1) + 1, 0);
+    s.tlb.assign(N, 1);
+    s.trb.assign(N, 1);
+    stack_s.reserve(2 * N);
+  }
+  // Every call writes all 2n entries; keep the vector at that size.
+  strong_int.resize(2 * static_cast<std::size_t>(n));
+
+  std::vector<int>& a = s.a;
+  std::vector<int>& alb = s.alb;
+  std::vector<int>& tlb = s.tlb;
+  std::vector<int>& trb = s.trb;
+  for (std::size_t k = 1; k < l.size(); ++k) {
+    tlb[l[k]] += 1;
+    trb[r[k]] += 1;
+  }
+  // Bracket word: one opening bracket per interval starting at x (plus the singleton),
+  // then one closing bracket per interval ending at x.
+  int idx = 1;
+  for (int x = 1; x <= n; ++x) {
+    for (int c = 0; c < tlb[x]; ++c, ++idx) {
+      a[idx] = x;
+      alb[idx] = 1;
+    }
+    for (int c = 0; c < trb[x]; ++c, ++idx) a[idx] = x;
+    tlb[x] = 1;
+    trb[x] = 1;
+  }
+  // at most 2n brackets open: the stack lives in the shared scratch, indexed directly
+  std::vector<int>& st = stack_s;
+  st.clear();
+  st.resize(2 * static_cast<std::size_t>(n) + 1);
+  int* top = st.data();
+  std::size_t si = 0;
+  for (int x = 1; x <= 4 * n; ++x) {
+    if (alb[x] == 1) {
+      *++top = a[x];
+    } else {
+      strong_int[si++] = interval_t(*top - 1, a[x] - 1);
+      --top;
+    }
+    a[x] = 0;
+    alb[x] = 0;
+  }
+  st.clear();
+
+  if (uniq) strong_int.erase(std::unique(strong_int.begin(), strong_int.end()), strong_int.end());
+  if (!trivial) {
+    strong_int.erase(std::remove_if(strong_int.begin(), strong_int.end(),
+                                    [n](const interval_t& x) {
+                                      return x.second == x.first || x.second - x.first == n - 1;
+                                    }),
+                     strong_int.end());
+  }
+}
+
+void strong_intervals(const gene_order& g1, const gene_order& g2, std::vector<int>& r, std::vector<int>& l,
+                      std::vector<interval_t>& strong_int, bool uniq, bool trivial) {
+  const std::size_t n1 = static_cast<std::size_t>(g1.size()) + 1;
+  if (r.size() != n1) r.assign(n1, 0);
+  if (l.size() != n1) l.assign(n1, 0);
+  const gene_order g = g1.relabel(g2);
+  generator(g, r, l);
+  canonical_generator(r, l);
+  strong_intervals(r, l, strong_int, uniq, trivial);
+}
+
+bool cmp_interval_first(const interval_t& a, const interval_t& b) { return a.first < b.first; }
+bool cmp_interval_second(const interval_t& a, const interval_t& b) { return a.second < b.second; }
+
+void sort_intervals(std::vector<interval_t>& intervals) {
+  // Ascending first positions, and on equal first positions descending second ones: the
+  // order of a stable sort by second positions, reversed, then a stable sort by first
+  // positions. Entries equal in both are interchangeable. Positions are small non-negative
+  // numbers, so two counting passes do it: by descending second, then stably by first.
+  const std::size_t m = intervals.size();
+  if (m < 2) return;
+  int lo = INT_MAX, hi = INT_MIN;
+  for (const interval_t& x : intervals) {
+    lo = std::min({lo, x.first, x.second});
+    hi = std::max({hi, x.first, x.second});
+  }
+  const std::size_t span = static_cast<std::size_t>(static_cast<long long>(hi) - lo) + 1;
+  if (lo < 0 || span > 4 * m + 64) {
+    std::sort(intervals.begin(), intervals.end(), [](const interval_t& a, const interval_t& b) {
+      return cmp_interval_first(a, b) || (a.first == b.first && cmp_interval_second(b, a));
+    });
+    return;
+  }
+  std::vector<int>& count = sort_s.count;
+  std::vector<interval_t>& tmp = sort_s.tmp;
+  tmp.resize(m);
+  count.assign(span + 1, 0);
+  for (const interval_t& x : intervals) ++count[static_cast<std::size_t>(hi - x.second) + 1];
+  for (std::size_t k = 1; k <= span; ++k) count[k] += count[k - 1];
+  for (const interval_t& x : intervals) tmp[static_cast<std::size_t>(count[static_cast<std::size_t>(hi - x.second)]++)] = x;
+  count.assign(span + 1, 0);
+  for (const interval_t& x : tmp) ++count[static_cast<std::size_t>(x.first - lo) + 1];
+  for (std::size_t k = 1; k <= span; ++k) count[k] += count[k - 1];
+  for (const interval_t& x : tmp) intervals[static_cast<std::size_t>(count[static_cast<std::size_t>(x.first - lo)]++)] = x;
+}
+
+interval_node::~interval_node() {
+  if (children.empty()) return;
+  std::vector<std::unique_ptr<interval_node>> pending = std::move(children);
+  while (!pending.empty()) {
+    std::unique_ptr<interval_node> n = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : n->children) pending.push_back(std::move(c));
+    n->children.clear();
+  }
+}
+
+void init_interval_node(const interval_t& i, interval_node* parent, std::unique_ptr<interval_node>& n) {
+  n = std::make_unique<interval_node>();
+  n->parent = parent;
+  n->i = i;
+  n->type = -1;
+  n->sign = -1;
+}
+
+void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot) {
+  tree_scratch& s = tree_s;
+  if (s.strong_int.size() != 2 * static_cast<std::size_t>(n)) {
+    s.r.assign(static_cast<std::size_t>(n) + 1, 0);
+    s.l.assign(static_cast<std::size_t>(n) + 1, 0);
+    s.strong_int.assign(2 * static_cast<std::size_t>(n), interval_t(0, 0));
+  }
+  if (n == 0) {  // no genes, no tree
+    itroot.reset();
+    return;
+  }
+  strong_intervals(g1, g2, s.r, s.l, s.strong_int, false, true);
+  const gene_order g = g2.relabel(g1);
+  sort_intervals(s.strong_int);
+
+  init_interval_node(s.strong_int[0], nullptr, itroot);
+  interval_node* cur = itroot.get();
+  for (std::size_t k = 1; k < s.strong_int.size(); ++k) {
+    const interval_t& x = s.strong_int[k];
+    while (x.first < cur->i.first || x.second > cur->i.second) cur = cur->parent;
+    if (x == cur->i) continue;
+    std::unique_ptr<interval_node> node;
+    init_interval_node(x, cur, node);
+    interval_node* raw = node.get();
+    cur->children.push_back(std::move(node));
+    cur = raw;
+  }
+  interval_tree_type(itroot.get(), s.r, s.l, g);
+  interval_tree_sign(itroot.get(), g);
+}
+
+void interval_tree_type(interval_node* root, const std::vector<int>& r, const std::vector<int>& l,
+                        const gene_order& g) {
+  // pre-order with an explicit stack: a node's type is settled before its children's
+  std::vector<interval_node*>& pending = node_stack_s;
+  pending.assign(1, root);
+  while (!pending.empty()) {
+    interval_node* p = pending.back();
+    pending.pop_back();
+    p->type = 1;
+    bool linear = true;
+    if (p->children.size() > 2) {
+      // Linear exactly when the first two children together form a common interval.
+      const int a = p->children[0]->i.first + 1;
+      const int b = p->children[1]->i.second + 1;
+      if (l[b] > a || a > b || r[a] < b) linear = false;
+    }
+    if (linear) {
+      p->type = 0;
+      if (p->children.empty()) {
+        p->sign = g[static_cast<unsigned>(p->i.first)] < 1 ? 1 : 0;
+      } else {
+        const int first = std::abs(g[static_cast<unsigned>(p->children[0]->i.first)]);
+        const int second = std::abs(g[static_cast<unsigned>(p->children[1]->i.first)]);
+        p->sign = second <= first ? 1 : 0;
+      }
+    }
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
+  }
+}
+
+void interval_tree_sign(interval_node* root, const gene_order&) {
+  // pre-order: a prime node takes the sign of its parent, which is settled first
+  std::vector<interval_node*>& pending = node_stack_s;
+  pending.assign(1, root);
+  while (!pending.empty()) {
+    interval_node* p = pending.back();
+    pending.pop_back();
+    if (p->type == 1) {
+      if (p->parent == nullptr) {
+        p->sign = 0;
+      } else if (p->parent->type == 1) {
+        p->sign = -1;
+      } else {
+        p->sign = p->parent->sign;
+      }
+    }
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
+  }
+}
+
+void interval_tree_free(std::unique_ptr<interval_node>& p) { p.reset(); }
+
+void interval_tree_nodes(interval_node* root, std::list<interval_node*>& result, bool leaves) {
+  // post-order with an explicit stack of (node, number of children visited)
+  std::vector<std::pair<interval_node*, size_t>> pending{{root, 0}};
+  while (!pending.empty()) {
+    auto& [p, next] = pending.back();
+    if (next < p->children.size()) {
+      interval_node* c = p->children[next++].get();
+      pending.emplace_back(c, 0);
+      continue;
+    }
+    if (leaves || !p->children.empty()) result.push_back(p);
+    pending.pop_back();
+  }
+}
+
+void quotient_permutation(gene_order& quot, unsigned n) {
+  std::vector<int>& bucket = quot_s.bucket;
+  if (bucket.size() != static_cast<std::size_t>(n) + 1) bucket.assign(static_cast<std::size_t>(n) + 1, empty_slot);
+  for (unsigned i = 0; i < quot.size(); ++i) bucket[static_cast<std::size_t>(std::abs(quot[i]))] = static_cast<int>(i) + 1;
+  int k = 0;
+  for (unsigned v = 1; v <= n; ++v) {
+    if (bucket[v] != empty_slot) {
+      quot[static_cast<unsigned>(bucket[v] - 1)] = ++k;
+      bucket[v] = empty_slot;
+    }
+  }
+}
+
+std::vector<std::pair<const void*, std::size_t>> intervals_scratch_buffers() {
+  std::vector<std::pair<const void*, std::size_t>> out;
+  const auto add = [&out](const auto& v) { out.emplace_back(static_cast<const void*>(v.data()), v.capacity()); };
+  for (const auto* v : {&gen_s.p, &gen_s.p_inv, &gen_s.lmax, &gen_s.rmax, &gen_s.lmin, &gen_s.rmin, &gen_s.m, &gen_s.M,
+                        &can_s.rsup, &can_s.lsup, &can_s.rc, &can_s.lc, &str_s.a, &str_s.alb, &str_s.tlb, &str_s.trb,
+                        &tree_s.r, &tree_s.l, &quot_s.bucket, &stack_s})
+    add(*v);
+  add(tree_s.strong_int);
+  return out;
+}

@@ -1,0 +1,400 @@
+#include "methods/first_generation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <list>
+#include <memory>
+#include <set>
+
+#include "intervals/strong_intervals.h"
+#include "methods/breakpoint_scenario.h"
+#include "operations/basic.h"
+#include "operations/tdrl.h"
+#include "support/failure.h"
+
+namespace {
+
+// True when gene x is not in the gene order whose (signed) inverse is inv.
+bool absent(const std::vector<int>& inv, int x) {
+  const size_t a = static_cast<size_t>(std::abs(x));
+  return a >= inv.size() || inv[a] == INT_MAX;
+}
+
+// Appends the TDRLs of the keep vectors to sc, each built on q and applied to it at once.
+void append_tdrls(ordered& sc, const tdrl_scenario& keeps, gene_order& q) {
+  for (const keep_vector& keep : keeps) {
+    auto t = std::make_unique<tdrl>(keep, q);
+    t->apply(q);
+    sc.push_back(std::move(t));
+  }
+}
+
+// Appends the inversions of the position pairs to sc, each built on q and applied to it at once.
+void append_revs(ordered& sc, const std::vector<std::pair<int, int>>& revs, gene_order& q) {
+  for (const auto& [a, b] : revs) {
+    auto r = std::make_unique<inversion>(a, b, q);
+    r->apply(q);
+    sc.push_back(std::move(r));
+  }
+}
+
+// Puts the saved entries back into a name table, at the latest when it goes out of scope.
+struct name_table_restore {
+  name_table* nm;
+  const name_table& saved;
+  bool done = false;
+  void now() {
+    if (!done && nm != nullptr) {
+      for (size_t k = 0; k < saved.size(); ++k) (*nm)[k] = saved[k];
+    }
+    done = true;
+  }
+  ~name_table_restore() { now(); }
+};
+
+// Estimated heap bytes of a scenario of quotient operations once its elements are renamed to
+// genes: element x stands for genes[x] genes; n is the size of the gene order, s the number
+// of genes of the node.
+size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size_t n, size_t s) {
+  constexpr size_t object = 128, set_node = 48;
+  auto genes_of = [&](const auto& xs) {
+    size_t c = 0;
+    for (int x : xs) c += static_cast<size_t>(std::abs(x)) < genes.size() ? genes[static_cast<size_t>(std::abs(x))] : 1;
+    return c;
+  };
+  switch (r.type()) {
+    case INVERSION:
+      return object + set_node * genes_of(static_cast<const inversion&>(r).genes());
+    case TRANSPOSITION: {
+      size_t b = object;
+      for (const auto& blk : static_cast<const transposition&>(r).blocks()) b += set_node * (genes_of(blk) + 1);
+      return b;
+    }
+    case TDRL:
+      return object + heap_bytes(4 * (n + 1)) + 2 * heap_bytes(4 * s);
+    case ORDERED: {
+      size_t b = object;
+      for (const operation_ptr& m : static_cast<const ordered&>(r).members()) b += scenario_bytes(*m, genes, n, s);
+      return b;
+    }
+    case UNORDERED:
+    case ALTERNATIVE: {
+      size_t b = object;
+      for (const operation_ptr& m : static_cast<const unordered&>(r).members())
+        b += set_node + scenario_bytes(*m, genes, n, s);
+      return b;
+    }
+    default:
+      return object;
+  }
+}
+
+[[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
+
+}  // namespace
+
+void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_order& tgt, alternative& alt) {
+  auto sc = std::make_unique<ordered>();
+  append_tdrls(*sc, ts, q);
+  alt.insert(std::move(sc));
+  if (q != tgt) not_reached();
+}
+
+void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
+                            const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
+                            const gene_order& tgt, bool revfirst, alternative& alt) {
+  if (ts.size() != rs.size())
+    std::cerr << "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios" << std::endl;
+  const tdrl_scenario no_tdrls;
+  for (size_t i = 0; i < rs.size(); ++i) {
+    auto sc = std::make_unique<ordered>();
+    gene_order tmpq = q;
+    // a missing TDRL scenario counts as none
+    const tdrl_scenario& keeps = i < ts.size() ? ts[i] : no_tdrls;
+    if (revfirst) {
+      append_revs(*sc, rs[i], tmpq);
+      append_tdrls(*sc, keeps, tmpq);
+    } else {
+      append_tdrls(*sc, keeps, tmpq);
+      append_revs(*sc, rs[i], tmpq);
+    }
+    alt.insert(std::move(sc));
+    if (tmpq != tgt) {
+      fatal_message m;
+      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';
+      m.err() << q << " -> " << tmpq << " != " << tgt << '\n';
+      m.raise();
+    }
+  }
+}
+
+first_generation_scenario::first_generation_scenario(const gene_order& src, const gene_order& tgt, bool bps,
+                                                     unsigned max_scenarios, bool expand_alternatives,
+                                                     size_t search_bound) {
+  if (src.size() < 2 || tgt.size() < 2) {
+    fatal_message m;
+    m.err() << "internal error: orvane received a genome of size < 2" << '\n';
+    m.err() << "  src: " << src << '\n';
+    m.err() << "  tgt: " << tgt << '\n';
+    m.raise();
+  }
+
+  gene_order srcp, tgtp;
+  indel_lists indels;
+  rename_map rnm;
+  name_table orgnmap;
+  // the renumbering writes into the shared name table; it is put back also when the search
+  // stops with an exception
+  name_table_restore restore{src.gene_names(), orgnmap};
+  equalise_gene_content(src, tgt, srcp, tgtp, indels, rnm, orgnmap);
+  search_memory mem(search_bound);
+
+  // Without a common gene there is nothing to rearrange: the scenario is the indels alone.
+  std::unique_ptr<interval_node> root;
+  if (srcp.size() > 0) {
+    interval_tree(srcp, tgtp, srcp.size(), root);
+    std::list<interval_node*> nodes;
+    interval_tree_nodes(root.get(), nodes, true);
+    for (interval_node* node : nodes) {
+      if (node->type != 0) {
+        prime_node_alternatives(node, srcp, tgtp, bps, max_scenarios, mem);
+        continue;
+      }
+      if (!linear_transpositions(node, srcp) && !linear_inverse_transpositions(node, srcp)) {
+        for (auto& c : node->children) linear_inversions(c.get(), srcp);
+      }
+      if (node->parent == nullptr) linear_inversions(node, srcp);
+    }
+  }
+
+  if (expand_alternatives) {
+    operation_ptr e = make_alternatives();
+    if (!e->is_empty()) {
+      fatal_line("internal error: orvane:orvane: mkealt() did not return empty");
+    }
+  }
+
+  // back to the input gene numbers
+  int mxel = 0;
+  for (unsigned k = 0; k < src.size(); ++k) mxel = std::max(mxel, std::abs(src[k]));
+  for (unsigned k = 0; k < tgt.size(); ++k) mxel = std::max(mxel, std::abs(tgt[k]));
+  rename(rnm, src.gene_names(), static_cast<unsigned>(mxel));
+
+  if (!indels.first.empty() || !indels.second.empty()) {
+    auto ord = std::make_unique<ordered>();
+    for (operation_ptr& d : indels.second) ord->push_back(std::move(d));
+    operation_ptr s = simplify();
+    if (!s->is_empty()) ord->push_back(std::move(s));
+    for (operation_ptr& i : indels.first) ord->push_back(std::move(i));
+    _sce.clear();
+    insert(ord->simplify());
+  }
+
+  restore.now();
+
+  // self-check: the scenario turns src into tgt and, undone, tgt into src
+  gene_order t = src;
+  apply(t);
+  const char* failure = nullptr;
+  if (t != tgt) {
+    failure = "orvane: apply failed";
+  } else {
+    t = tgt;
+    unapply(t);
+    if (t != src) failure = "orvane: deapply failed";
+  }
+  if (failure != nullptr) {
+    fatal_message m;
+    m.err() << failure << '\n';
+    m.err() << ">tgt" << '\n' << tgt << '\n';
+    m.err() << ">src" << '\n' << src << '\n';
+    m.err() << ">t" << '\n' << t << '\n';
+    m.err() << *this << '\n';
+    m.raise();
+  }
+}
+
+operation_ptr first_generation_scenario::clone() const { return std::make_unique<first_generation_scenario>(*this); }
+
+void first_generation_scenario::equalise_gene_content(const gene_order& src, const gene_order& tgt, gene_order& srcp,
+                                                      gene_order& tgtp, indel_lists& indels, rename_map& rnm,
+                                                      name_table& orgnmap) {
+  const std::vector<int> srcinv = src.inverse(true);
+  const std::vector<int> tgtinv = tgt.inverse(true);
+
+  srcp = src;
+  for (unsigned k = 0; k < src.size(); ++k) {
+    if (!absent(tgtinv, src[k])) continue;
+    indels.second.push_back(std::make_unique<indel>(src[k], true, srcp));
+    indels.second.back()->apply(srcp);
+  }
+  tgtp = tgt;
+  for (unsigned k = 0; k < tgt.size(); ++k) {
+    if (!absent(srcinv, tgt[k])) continue;
+    indels.first.push_back(std::make_unique<indel>(tgt[k], false, tgtp));
+    indels.first.back()->unapply(tgtp);
+  }
+  std::reverse(indels.first.begin(), indels.first.end());
+
+  if (srcp.size() != tgtp.size()) {
+    fatal_message m;
+    m.err() << "internal error: gene content not equalized" << '\n';
+    m.err() << "  src: " << src << '\n';
+    m.err() << "  tgt: " << tgt << '\n';
+    m.err() << "  src': " << srcp << '\n';
+    m.err() << "  tgt': " << tgtp << '\n';
+    m.raise();
+  }
+
+  // Renumber the common genes 1..m in ascending input order. The name table entries 1..m get
+  // the names of the genes now carrying these numbers; orgnmap keeps their former contents.
+  // Entry nn is written only after every entry below nn, and nn <= o, so entry o still holds
+  // the input name of gene o when it is read.
+  const unsigned m = srcp.size();
+  name_table* nm = src.gene_names();
+  orgnmap.clear();
+  if (nm != nullptr) orgnmap.assign(nm->begin(), nm->begin() + std::min<size_t>(nm->size(), m + 1));
+  rnm.assign(m + 1, {});
+  const size_t N = std::max(srcinv.size(), tgtinv.size());
+  std::vector<int> newnum(N, 0);
+  int nn = 1;
+  for (size_t o = 1; o < N; ++o) {
+    if (absent(srcinv, static_cast<int>(o)) || absent(tgtinv, static_cast<int>(o))) continue;
+    rnm[static_cast<size_t>(nn)].push_back(static_cast<int>(o));
+    if (!orgnmap.empty() && o < nm->size() && static_cast<size_t>(nn) < nm->size())
+      (*nm)[static_cast<size_t>(nn)] = (*nm)[o];
+    newnum[o] = nn++;
+  }
+  for (gene_order* g : {&srcp, &tgtp}) {
+    for (int& x : g->genes()) x = x < 0 ? -newnum[static_cast<size_t>(-x)] : newnum[static_cast<size_t>(x)];
+    g->set_gene_names(nm);
+  }
+}
+
+bool first_generation_scenario::linear_inversions(interval_node* node, const gene_order& g1) {
+  if (node->type == 1 || (node->parent != nullptr && node->parent->type == 1)) return false;
+  const bool needed = node->parent == nullptr ? node->sign == 1 : node->parent->sign != node->sign;
+  if (!needed) return false;
+  insert(std::make_unique<inversion>(node->i.first, node->i.second, g1));
+  return true;
+}
+
+bool first_generation_scenario::linear_transpositions(interval_node* node, const gene_order& g1) {
+  if (node->type != 0 || node->children.size() != 2) return false;
+  const interval_node* c0 = node->children[0].get();
+  const interval_node* c1 = node->children[1].get();
+  // both children must stand against the node's orientation
+  const int want = node->sign == 1 ? 0 : node->sign == 0 ? 1 : -1;
+  if (want < 0 || c0->sign != want || c1->sign != want) return false;
+  insert(std::make_unique<transposition>(c0->i.first, c0->i.second + 1, c1->i.second + 1, g1));
+  node->sign = node->sign == 0 ? 1 : 0;
+  return true;
+}
+
+bool first_generation_scenario::linear_inverse_transpositions(interval_node* node, const gene_order& g1) {
+  if (node->type == 1) return false;
+  const interval_node* p = node->parent;
+  int psign;
+  if (p == nullptr || (p->type == 1 && p->sign == -1)) {
+    psign = 0;
+  } else if (p->type == -1) {
+    return false;
+  } else {
+    psign = p->sign;
+  }
+  if (node->sign == 0 || node->sign == psign) return false;
+
+  // exactly one child must stand against the node's orientation
+  const auto& ch = node->children;
+  size_t cnt = 0, last = 0;
+  for (size_t k = 0; k < ch.size(); ++k) {
+    if (ch[k]->type != 1 && ch[k]->sign != node->sign) {
+      ++cnt;
+      last = k;
+    }
+  }
+  if (cnt != 1) return false;
+  const size_t k = ch.size();
+  if (last == 0) {
+    insert(std::make_unique<inverse_transposition>(ch[1]->i.first, ch[k - 1]->i.second, ch[0]->i.first, ch[0]->i.second,
+                                                   g1));
+  } else if (last == k - 1) {
+    insert(std::make_unique<inverse_transposition>(ch[0]->i.first, ch[k - 2]->i.second, ch[k - 1]->i.first,
+                                                   ch[k - 1]->i.second, g1));
+  } else {
+    return false;
+  }
+  node->sign = node->sign == 0 ? 1 : 0;
+  return true;
+}
+
+bool first_generation_scenario::prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g2,
+                                                        bool bps, unsigned max_scenarios, search_memory& mem) {
+  if (node->type != 1) return false;
+  const gene_order g = g2.relabel(g1);
+  alternative asce;
+
+  // quotient permutation of the children, signed by their orientation
+  const auto& ch = node->children;
+  const size_t k = ch.size();
+  gene_order quot;
+  for (const auto& c : ch) quot.push_back(g[static_cast<unsigned>(c->i.first)]);
+  quotient_permutation(quot, g1.size());
+  for (size_t j = 0; j < k; ++j)
+    if (ch[j]->sign == 1) quot[static_cast<unsigned>(j)] = -quot[static_cast<unsigned>(j)];
+
+  rename_map quotgmap(k + 1);
+  for (size_t j = 0; j < k; ++j) {
+    auto& genes = quotgmap[static_cast<size_t>(std::abs(quot[static_cast<unsigned>(j)]))];
+    for (int p = ch[j]->i.first; p <= ch[j]->i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
+  }
+
+  // genes per quotient element and of the whole node, for the estimates of the scenarios
+  std::vector<size_t> elem_genes(k + 1, 0);
+  for (size_t x = 0; x <= k; ++x) elem_genes[x] = quotgmap[x].size();
+  const size_t node_genes = static_cast<size_t>(node->i.second - node->i.first + 1);
+  search_memory::scope charges(&mem);
+
+  const bool decreasing = node->parent != nullptr && node->parent->sign == 1;
+  const gene_order tgt =
+      decreasing ? inverted_identity(static_cast<int>(k)) : gene_order(static_cast<int>(k), 0, false);
+  const int psign = decreasing ? 1 : 0;
+
+  if (bps) {
+    const breakpoint_scenario bp(quot, tgt, max_scenarios, true, &mem);
+    if (!bp.is_empty()) {
+      // the scenarios of bp and their copies in asce
+      charges.charge(2 * scenario_bytes(bp, elem_genes, g1.size(), node_genes));
+      for (const operation_ptr& s : bp.members()) asce.insert(s->clone());
+    }
+  }
+
+  std::vector<std::pair<int, int>> blocks;
+  get_blocks(quot, tgt, blocks);
+  if (blocks.empty()) {
+    tdrl_scenario tdls;
+    tdrl_sort(quot, tgt, tdls);
+    add_quotient_scenarios(tdls, quot, tgt, asce);
+  } else {
+    sign_block_search search(quot, tgt, &mem);
+    search.reverse_blocks(blocks, max_scenarios);
+    // the scenarios about to be built, with quotient elements for genes
+    size_t qbytes = 0;
+    for (size_t r = 0; r < search.inversion_paths.size(); ++r) {
+      qbytes += 256 + search.tdrl_scenarios[r].size() * (256 + 12 * (k + 1));
+      for (const auto& [a, b] : search.inversion_paths[r]) qbytes += 128 + 48 * static_cast<size_t>(b - a + 1);
+    }
+    charges.charge(qbytes);
+    add_quotient_scenarios(search.tdrl_scenarios, search.inversion_paths, quot, tgt, true, asce);
+  }
+  // asce with its genes, and the copy that simplify() makes of it
+  charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
+
+  asce.rename(quotgmap, g1.gene_names(), g1.size());
+  insert(asce.simplify());
+  node->type = 0;
+  node->sign = psign;
+  return true;
+}

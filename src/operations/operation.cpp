@@ -1,0 +1,94 @@
+#include "operations/operation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "costs/cost_model.h"
+
+// Defaults of the operation interface.
+
+operation_ptr operation::create() const { return std::make_unique<empty_scenario>(); }
+
+void operation::cheapest_basic_operations(operation_list&, const cost_model*) const {}
+
+bool operation::is_complete() const { return true; }
+
+bool operation::is_empty() const { return false; }
+
+unsigned operation::length(int) const { return 1; }
+
+operation_ptr operation::make_alternatives() { return std::make_unique<empty_scenario>(); }
+
+unsigned operation::alternative_count() const { return 1; }
+
+float operation::min_cost(const cost_model* cst) const { return (*cst)[this]; }
+
+operation_ptr operation::simplify() const { return clone(); }
+
+std::ostream& operator<<(std::ostream& os, const operation& r) { return r.output(os, 0, 0, std::string()); }
+
+// The empty scenario.
+
+operation_ptr empty_scenario::clone() const { return std::make_unique<empty_scenario>(); }
+
+bool empty_scenario::operator<(const operation* other) const { return type() < other->type(); }
+
+std::ostream& empty_scenario::output(std::ostream& out, unsigned, unsigned d, std::string) const {
+  if (d == 0) {
+    out << "Empty" << std::endl;
+  } else if (d == 1) {
+    out << "Empty";
+  } else {
+    out << " ";
+  }
+  return out;
+}
+
+std::string empty_scenario::type_name(unsigned d) const { return d == 0 ? "empty" : ""; }
+
+// Helpers shared by the operation classes.
+
+namespace {
+
+template <class Genes>
+void output_genes(std::ostream& out, const Genes& s, const name_table* nmap) {
+  for (int x : s) {
+    if (nmap == nullptr) {
+      out << x << ' ';
+    } else {
+      if (x < 0) out << '-';
+      out << (*nmap)[static_cast<size_t>(std::abs(x))] << ' ';
+    }
+  }
+}
+
+// Every element x of `s` replaced by the absolute values of mapping[x], ascending, no repeats.
+template <class Genes>
+void renamed_genes(const Genes& s, const rename_map& mapping, std::vector<int>& genes) {
+  genes.clear();
+  for (int x : s) {
+    for (int y : mapping[static_cast<size_t>(x)]) genes.push_back(std::abs(y));
+  }
+  sort_unique_genes(genes);
+}
+
+// Scratch of rename_set for std::set results.
+thread_local std::vector<int> rename_scratch;
+
+}  // namespace
+
+void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap) { output_genes(out, s, nmap); }
+
+void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap) { output_genes(out, s, nmap); }
+
+std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
+  // Gathered and sorted first, so that the set is built from an ascending run in linear time.
+  renamed_genes(s, mapping, rename_scratch);
+  return std::set<int>(rename_scratch.begin(), rename_scratch.end());
+}
+
+gene_set rename_set(const gene_set& s, const rename_map& mapping) {
+  gene_set genes;
+  renamed_genes(s, mapping, genes);
+  return genes;
+}

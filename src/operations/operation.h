@@ -1,0 +1,92 @@
+// The operation family: every rearrangement operation and every scenario built from them.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gene_order/gene_order.h"
+#include "operations/operation_type.h"
+
+class cost_model;
+class operation;
+
+using operation_ptr = std::unique_ptr<operation>;
+using name_table = std::vector<std::string>;
+
+// Orders operation pointers by the operations' own order (type code first).
+struct operation_order {
+  using is_transparent = void;
+  bool operator()(const operation* a, const operation* b) const;
+  bool operator()(const operation_ptr& a, const operation_ptr& b) const { return (*this)(a.get(), b.get()); }
+  bool operator()(const operation* a, const operation_ptr& b) const { return (*this)(a, b.get()); }
+  bool operator()(const operation_ptr& a, const operation* b) const { return (*this)(a.get(), b); }
+};
+
+// An owning set of operations without equivalent duplicates.
+using operation_set = std::set<operation_ptr, operation_order>;
+// An owning sequence of operations.
+using operation_list = std::vector<operation_ptr>;
+// Quotient element x stands for the genes mapping[x].
+using rename_map = std::vector<std::vector<int>>;
+
+class operation {
+ public:
+  virtual ~operation() = default;
+  virtual void apply(gene_order& g) const = 0;
+  virtual operation_ptr clone() const = 0;
+  virtual operation_ptr create() const;
+  virtual void unapply(gene_order& g) const = 0;
+  // Adds clones of the basic operations (mode: 1 shortest, 2 longest, 3 all alternatives).
+  virtual void basic_operations(operation_set& rset, int mode) const = 0;
+  virtual void basic_operations(operation_list& out, int mode) const = 0;
+  // Appends clones of the basic operations of the cheapest resolution.
+  virtual void cheapest_basic_operations(operation_list& scen, const cost_model* cst) const;
+  virtual bool is_complete() const;
+  virtual bool is_empty() const;
+  virtual unsigned length(int mode) const;
+  virtual operation_ptr make_alternatives();
+  virtual unsigned alternative_count() const;
+  virtual float min_cost(const cost_model* cst) const;
+  // True when this operation orders before `other` (type code first, then the class's order).
+  virtual bool operator<(const operation* other) const = 0;
+  // Text form: `l` indentation level, `d` detail level (0 full, 1 one line, 2+ names only).
+  virtual std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const = 0;
+  virtual void rename(const rename_map& mapping, name_table* nmap, unsigned mx) = 0;
+  virtual operation_ptr simplify() const;
+  virtual int type() const = 0;
+  virtual std::string type_name(unsigned d) const = 0;
+  // Moves the members of a composite scenario to `out` and leaves it without members; a
+  // basic operation has none. Lets scenarios of any nesting depth be released without recursion.
+  virtual void release_members(operation_list&) {}
+};
+
+inline bool operation_order::operator()(const operation* a, const operation* b) const { return *a < b; }
+
+std::ostream& operator<<(std::ostream& os, const operation& r);
+
+// The scenario without any operation.
+class empty_scenario : public operation {
+ public:
+  void apply(gene_order&) const override {}
+  operation_ptr clone() const override;
+  void unapply(gene_order&) const override {}
+  void basic_operations(operation_set&, int) const override {}
+  void basic_operations(operation_list&, int) const override {}
+  bool is_empty() const override { return true; }
+  unsigned length(int) const override { return 0; }
+  bool operator<(const operation* other) const override;
+  std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void rename(const rename_map&, name_table*, unsigned) override {}
+  int type() const override { return EMPTY; }
+  std::string type_name(unsigned d) const override;
+};
+
+// Writes the genes of a set as the text forms do: number, or "-" and the name.
+void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap);
+void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap);
+// Every element x of `s` replaced by the absolute values of mapping[x].
+std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping);
+gene_set rename_set(const gene_set& s, const rename_map& mapping);

@@ -37,26 +37,41 @@ class operation {
   virtual ~operation() = default;
   virtual void apply(gene_order& g) const = 0;
   virtual operation_ptr clone() const = 0;
+  // A new, empty object of the same composite kind (the empty scenario for basic operations).
   virtual operation_ptr create() const;
+  // Undoes apply(): turns the gene order after the operation back into the one before.
   virtual void unapply(gene_order& g) const = 0;
   // Adds clones of the basic operations (mode: 1 shortest, 2 longest, 3 all alternatives).
   virtual void basic_operations(operation_set& rset, int mode) const = 0;
   virtual void basic_operations(operation_list& out, int mode) const = 0;
   // Appends clones of the basic operations of the cheapest resolution.
   virtual void cheapest_basic_operations(operation_list& scen, const cost_model* cst) const;
+  // False when a scenario was cut short and does not reach its target.
   virtual bool is_complete() const;
   virtual bool is_empty() const;
+  // Number of basic operations (mode 1: of the shortest alternatives, 2: of the longest).
   virtual unsigned length(int mode) const;
+  // Rewrites a transposition (or a scenario holding some) into the alternatives that reach the
+  // same result; returns the replacement, or the empty scenario when nothing changes.
   virtual operation_ptr make_alternatives();
+  // Number of distinct scenarios this one stands for (products over members, sums over alternatives).
   virtual unsigned alternative_count() const;
+  // Total weight of the cheapest resolution.
   virtual float min_cost(const cost_model* cst) const;
   // True when this operation orders before `other` (type code first, then the class's order).
   virtual bool operator<(const operation* other) const = 0;
-  // Text form: `l` indentation level, `d` detail level (0 full, 1 one line, 2+ names only).
+  // Text form: `l` indentation level, `d` detail level (0 full, 1 one line, 2+ names only),
+  // `pquot` the quote written around the bracketed part (after the type name, before the close).
   virtual std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const = 0;
+  // Replaces quotient elements by the genes they stand for (mapping) and points to the gene name
+  // table nmap; mx is the largest gene number.
   virtual void rename(const rename_map& mapping, name_table* nmap, unsigned mx) = 0;
+  // An equivalent operation without redundant nesting (a TDRL that only exchanges two blocks
+  // becomes a transposition).
   virtual operation_ptr simplify() const;
   virtual int type() const = 0;
+  // The type's name as the text form prints it: d 0 the full name ("inversion"), else the short
+  // one ("I", "T", "iT", "tdrl", "iD", "Id"; empty for scenarios).
   virtual std::string type_name(unsigned d) const = 0;
   // Moves the members of a composite scenario to `out` and leaves it without members; a
   // basic operation has none. Lets scenarios of any nesting depth be released without recursion.

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "costs/cost_model.h"
+#include "driver/gene_order_output.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
 #include "driver/selection.h"
 #include "driver/settings.h"
+#include "gene_order/common_genes.h"
 #include "gene_order/gene_order.h"
 #include "reader/gene_order_reader.h"
 
@@ -44,6 +46,17 @@ int main(int argc, char* argv[]) {
       std::cerr << error << std::endl;
       return 1;
     }
+  }
+
+  if (settings.common_genes) {
+    const common_genes_report report = keep_common_genes(genomes, nmap);
+    std::cerr << describe_common_genes(report, names) << std::endl;
+    if (report.kept.size() < min_common_genes) return 1;
+  }
+
+  if (!settings.gene_orders.empty()) {
+    const int status = write_gene_order_output(settings.gene_orders, genomes, names);
+    if (status >= 0) return status;
   }
 
   return run_pairs(genomes, names, nmap, cst.get(), settings);

@@ -57,6 +57,8 @@ enum long_only : int {
   opt_svg,
   opt_search_memory,
   opt_exact_limit,
+  opt_gene_orders,
+  opt_common_genes,
 };
 
 const option long_options[] = {
@@ -84,6 +86,8 @@ const option long_options[] = {
     {"table", required_argument, nullptr, opt_table},
     {"phylip-strict", no_argument, nullptr, opt_phylip_strict},
     {"version", no_argument, nullptr, opt_version},
+    {"gene-orders", required_argument, nullptr, opt_gene_orders},
+    {"common-genes", no_argument, nullptr, opt_common_genes},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -213,6 +217,14 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         (c == opt_matrix ? s.matrix : s.table) = optarg;
         break;
       case opt_phylip_strict: s.phylip_strict = true; break;
+      case opt_gene_orders:
+        if (*optarg == '\0') {
+          err << "error: --gene-orders takes a file name, or - for standard output" << std::endl;
+          return 1;
+        }
+        s.gene_orders = optarg;
+        break;
+      case opt_common_genes: s.common_genes = true; break;
       case opt_version: out << "orvane2 " << orvane2_version << std::endl; return 0;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
@@ -245,6 +257,17 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
   if (!s.matrix.empty() && s.matrix == s.table) {
     err << "error: --matrix and --table must be written to different files, not both to '" << s.matrix << "'"
         << std::endl;
+    return 1;
+  }
+  if (s.gene_orders == "-" && (!s.matrix.empty() || !s.table.empty() || s.svg_given)) {
+    err << "error: --gene-orders - writes the gene orders only and computes no pair, so it cannot be combined with "
+           "--matrix, --table or --svg"
+        << std::endl;
+    return 1;
+  }
+  if (!s.gene_orders.empty() && (s.gene_orders == s.matrix || s.gene_orders == s.table)) {
+    err << "error: --gene-orders must be written to its own file, not to '" << s.gene_orders << "' with "
+        << (s.gene_orders == s.matrix ? "--matrix" : "--table") << std::endl;
     return 1;
   }
   if (!s.matrix.empty() && s.parts > 1) {

@@ -77,6 +77,16 @@ table_file::table_file(const std::string& path, const std::string& what) : _path
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     throw table_error("error: cannot write the " + what + " to '" + path + "': it is a directory");
   }
+  // A device, a pipe or a symbolic link (such as /dev/stdout) is written in place: renaming a
+  // file over it would replace it.
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    _file = std::fopen(path.c_str(), "w");
+    if (_file == nullptr) {
+      throw table_error("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
+    }
+    std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
+    return;
+  }
   install_discarding();
   std::string name = path + ".partial-XXXXXX";
   const int fd = mkstemp(name.data());
@@ -140,6 +150,7 @@ bool table_file::commit() {
   _file = nullptr;
   errno = 0;
   if (std::fclose(f) != 0) return fail("write");
+  if (_temp.empty()) return true;  // written in place
   if (std::rename(_temp.c_str(), _path.c_str()) != 0) return fail("rename into place");
   unregister_unfinished(_slot);
   _slot = -1;

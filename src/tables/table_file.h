@@ -10,6 +10,8 @@ class table_file {
   // Creates the temporary file `<path>.partial-XXXXXX` in the directory of `path`. Throws
   // table_error (tables/phylip.h) when the table could not be written there: a missing
   // directory, no permission, or a directory under `path`. `what` names the table in messages.
+  // A path that is neither missing nor a regular file (a device, a pipe, a symbolic link) is
+  // written directly instead.
   table_file(const std::string& path, const std::string& what);
   // Removes the temporary file unless the table was committed.
   ~table_file();

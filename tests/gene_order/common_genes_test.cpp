@@ -1,0 +1,123 @@
+// Keeping the genes that every gene order has, compared with reading a file without the others.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gene_order/common_genes.h"
+#include "gene_order/gene_order.h"
+#include "reader/gene_order_reader.h"
+#include "reader/gene_order_writer.h"
+#include "run_binary.h"
+
+namespace {
+
+struct gene_orders {
+  std::vector<gene_order> genomes;
+  std::vector<std::string> names;
+  std::vector<std::string> nmap;
+};
+
+void read_text(const std::string& text, int circular, gene_orders& r) {
+  std::istringstream in(text);
+  std::ostringstream err;
+  read_gene_orders(in, "text", r.genomes, r.names, circular, r.nmap, true, false, 1, err);
+}
+
+void expect_same(const gene_orders& a, const gene_orders& b) {
+  EXPECT_EQ(a.names, b.names);
+  EXPECT_EQ(a.nmap, b.nmap);
+  ASSERT_EQ(a.genomes.size(), b.genomes.size());
+  for (size_t i = 0; i < a.genomes.size(); ++i) {
+    EXPECT_EQ(a.genomes[i].genes(), b.genomes[i].genes()) << a.names[i];
+    EXPECT_EQ(a.genomes[i].circular(), b.genomes[i].circular());
+    EXPECT_EQ(b.genomes[i].gene_names(), &b.nmap);
+  }
+}
+
+// The text without the genes not in `kept`: every other line unchanged.
+std::string without_genes(const std::string& text, const std::vector<std::string>& kept) {
+  const std::set<std::string> keep(kept.begin(), kept.end());
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    std::string stripped = line;
+    strip(stripped);
+    if (stripped.empty() || std::string("#(]>").find(stripped[0]) != std::string::npos) {
+      out += line + "\n";
+      continue;
+    }
+    std::istringstream tokens(stripped);
+    std::string tok, genes;
+    while (tokens >> tok) {
+      const std::string name = tok[0] == '-' || tok[0] == '+' ? tok.substr(1) : tok;
+      if (keep.count(name) != 0) genes += (genes.empty() ? "" : " ") + tok;
+    }
+    out += genes + "\n";
+  }
+  return out;
+}
+
+const std::string test_dir = ORVANE2_TEST_DIR;
+
+// The filter gives what reading the file without the dropped genes gives, and the writer's text
+// of the result reads back into it.
+TEST(CommonGenes, SameAsReadingTheFileWithoutTheOtherGenes) {
+  // the real sample up to its cnidarian gene orders of 7 and 8 genes, which share none
+  const std::string sample = read_whole_file(test_dir + "/../reader/data/invertebrates-sample.txt");
+  const std::string inputs[] = {
+      sample.substr(0, sample.find(">Periphylla")),
+      read_whole_file(test_dir + "/../../examples/gene-loss.txt"),
+      // gene 1 (a) dropped, the new gene 1 (b) inverted in the first gene order
+      ">p\na -b c x d\n>q\nd c y -b\n>r\nx c b d a\n",
+  };
+  for (const std::string& text : inputs) {
+    for (int circular : {1, 0}) {
+      SCOPED_TRACE(text.substr(0, 60) + (circular ? " circular" : " linear"));
+      gene_orders filtered, expected, again;
+      read_text(text, circular, filtered);
+      const common_genes_report report = keep_common_genes(filtered.genomes, filtered.nmap);
+      ASSERT_GE(report.kept.size(), min_common_genes);
+      ASSERT_FALSE(report.dropped.empty());
+      read_text(without_genes(text, report.kept), circular, expected);
+      expect_same(expected, filtered);
+      read_text(gene_orders_text(filtered.genomes, filtered.names), circular, again);
+      expect_same(filtered, again);
+    }
+  }
+}
+
+TEST(CommonGenes, Reports) {
+  struct report_case {
+    std::string input;
+    std::string line;
+    std::vector<std::vector<int>> genes;  // after filtering, circular
+  };
+  const report_case cases[] = {
+      {">p, long name\na b c x\n>q\n-c b a y\n>r\nb c a\n",
+       "common genes: 3 of 5 kept; dropped: x (missing in q, r), y (missing in p, r)", {{1, 2, 3}, {1, -3, 2}, {1, 2, 3}}},
+      {">p\na b\n>q\nb a\n", "common genes: 2 of 2 kept; none dropped", {{1, 2}, {1, 2}}},
+      // a single gene order keeps every gene
+      {">p\na -b\n", "common genes: 2 of 2 kept; none dropped", {{1, -2}}},
+      {">p\na b x\n>q\na b\n>r\nb a\n>s\na b\n>t\na -b\n",
+       "common genes: 2 of 3 kept; dropped: x (missing in 4 gene orders)", {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, -2}}},
+      {">p\na b\n>q\nc d\n", "error: --common-genes: the gene orders have no gene in common", {{1, 2}, {3, 4}}},
+      {">p\na b\n>q\nc b\n", "error: --common-genes: the gene orders have only 1 gene in common (b), at least 2 are needed",
+       {{1, 2}, {3, 2}}},
+      {">p\na b\n>empty\n", "error: --common-genes: the gene orders have no gene in common", {{1, 2}, {}}},
+  };
+  for (const report_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    gene_orders r;
+    read_text(c.input, 1, r);
+    const common_genes_report report = keep_common_genes(r.genomes, r.nmap);
+    EXPECT_EQ(describe_common_genes(report, r.names), c.line);
+    std::vector<std::vector<int>> genes;
+    for (const gene_order& g : r.genomes) genes.push_back(g.genes());
+    EXPECT_EQ(genes, c.genes);  // unchanged when too few genes are common
+  }
+}
+
+}  // namespace

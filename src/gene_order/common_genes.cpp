@@ -66,8 +66,8 @@ std::string describe_common_genes(const common_genes_report& report, const std::
     return "error: --common-genes: the gene orders have only 1 gene in common (" + report.kept[0] + "), at least " +
            std::to_string(min_common_genes) + " are needed";
   }
-  std::string line = "common genes: " + std::to_string(report.kept.size()) + " of " + std::to_string(report.genes) +
-                     " kept; ";
+  std::string line =
+      "common genes: " + std::to_string(report.kept.size()) + " of " + std::to_string(report.genes) + " kept; ";
   if (report.dropped.empty()) return line + "none dropped";
   line += "dropped: ";
   for (std::size_t d = 0; d < report.dropped.size(); ++d) {

@@ -9,9 +9,9 @@
 
 // What keep_common_genes kept and dropped.
 struct common_genes_report {
-  std::size_t genes = 0;  // genes that occur in at least one gene order
-  std::vector<std::string> kept;     // names of the genes every gene order has, by new number
-  std::vector<std::string> dropped;  // names of the others, by their former number
+  std::size_t genes = 0;                             // genes that occur in at least one gene order
+  std::vector<std::string> kept;                     // names of the genes every gene order has, by new number
+  std::vector<std::string> dropped;                  // names of the others, by their former number
   std::vector<std::vector<std::size_t>> missing_in;  // for each dropped gene: the gene orders without it
 };
 

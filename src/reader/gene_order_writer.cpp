@@ -33,8 +33,8 @@ void append_gene(std::string& text, const gene_order& g, int gene) {
   const std::string& name = gene_name(g, gene);
   if (gene < 0) {
     text += '-';
-  } else if (name.empty() || name[0] == '-' || name[0] == '+' || name[0] == '#' || name[0] == '>' ||
-             name[0] == '(' || name[0] == ']' || is_space(name[0])) {
+  } else if (name.empty() || name[0] == '-' || name[0] == '+' || name[0] == '#' || name[0] == '>' || name[0] == '(' ||
+             name[0] == ']' || is_space(name[0])) {
     text += '+';
   }
   text += name;
@@ -76,7 +76,8 @@ std::string gene_orders_text(const std::vector<gene_order>& genomes, const std::
     for (size_t k = 0; k < n; ++k) {
       const size_t a = static_cast<size_t>(std::abs(g[static_cast<unsigned>(k)]));
       if (a >= seen.size()) seen.resize(a + 1, 0);
-      if (seen[a] == 0 && (smallest_new == n || a < static_cast<size_t>(std::abs(g[static_cast<unsigned>(smallest_new)]))))
+      if (seen[a] == 0 &&
+          (smallest_new == n || a < static_cast<size_t>(std::abs(g[static_cast<unsigned>(smallest_new)]))))
         smallest_new = k;
     }
     bool holds_gene_1 = false;

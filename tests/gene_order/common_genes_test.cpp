@@ -97,14 +97,17 @@ TEST(CommonGenes, Reports) {
   };
   const report_case cases[] = {
       {">p, long name\na b c x\n>q\n-c b a y\n>r\nb c a\n",
-       "common genes: 3 of 5 kept; dropped: x (missing in q, r), y (missing in p, r)", {{1, 2, 3}, {1, -3, 2}, {1, 2, 3}}},
+       "common genes: 3 of 5 kept; dropped: x (missing in q, r), y (missing in p, r)",
+       {{1, 2, 3}, {1, -3, 2}, {1, 2, 3}}},
       {">p\na b\n>q\nb a\n", "common genes: 2 of 2 kept; none dropped", {{1, 2}, {1, 2}}},
       // a single gene order keeps every gene
       {">p\na -b\n", "common genes: 2 of 2 kept; none dropped", {{1, -2}}},
       {">p\na b x\n>q\na b\n>r\nb a\n>s\na b\n>t\na -b\n",
-       "common genes: 2 of 3 kept; dropped: x (missing in 4 gene orders)", {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, -2}}},
+       "common genes: 2 of 3 kept; dropped: x (missing in 4 gene orders)",
+       {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, -2}}},
       {">p\na b\n>q\nc d\n", "error: --common-genes: the gene orders have no gene in common", {{1, 2}, {3, 4}}},
-      {">p\na b\n>q\nc b\n", "error: --common-genes: the gene orders have only 1 gene in common (b), at least 2 are needed",
+      {">p\na b\n>q\nc b\n",
+       "error: --common-genes: the gene orders have only 1 gene in common (b), at least 2 are needed",
        {{1, 2}, {3, 2}}},
       {">p\na b\n>empty\n", "error: --common-genes: the gene orders have no gene in common", {{1, 2}, {}}},
   };

@@ -40,7 +40,7 @@ const std::string test_dir = ORVANE2_TEST_DIR;
 
 TEST(GeneOrderWriter, RealDataReadsBackUnchanged) {
   for (const std::string& file : {test_dir + "/data/invertebrates-sample.txt", test_dir + "/../../examples/metazoa.txt",
-                                 test_dir + "/../../examples/gene-loss.txt"}) {
+                                  test_dir + "/../../examples/gene-loss.txt"}) {
     for (int circular : {1, 0}) {
       SCOPED_TRACE(file + (circular ? " circular" : " linear"));
       gene_orders original, again;

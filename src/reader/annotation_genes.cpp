@@ -115,7 +115,7 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
 
   std::vector<gene_place> genes;
   for (const annotated_feature& f : record.features) {
-    if (f.type == kind::gene && !f.name.empty() && names_no_gene(f.name)) continue;
+    if (f.type == kind::gene && names_no_gene(first_text(f))) continue;
     if (f.type == kind::gene && represented(f, record.features, by_id)) continue;
     gene_place g;
     g.start = f.start;

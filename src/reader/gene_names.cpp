@@ -161,23 +161,25 @@ int family_of_groups(char amino, std::string_view rest) {
   return 0;
 }
 
-// The family given after `word` in `low` ("codons recognized: UUR", "anticodon: taa"), -1
-// when `word` does not occur.
+// The family given by the first three-letter group of codon letters among the three words
+// after `word` in `low` ("codons recognized: UUR", "anticodon: taa"); -1 when `word` does not
+// occur ("codon" inside "anticodon" does not count).
 int family_after_word(char amino, const std::string& low, std::string_view word, bool anticodon) {
-  const size_t at = low.find(word);
+  size_t at = low.find(word);
+  while (at != std::string::npos && word == "codon" && at >= 4 && low.compare(at - 4, 4, "anti") == 0)
+    at = low.find(word, at + 1);
   if (at == std::string::npos) return -1;
   size_t i = at + word.size();
-  while (i < low.size() && !is_codon_letter(low[i])) {
-    if (is_alpha(low[i])) {  // skip the rest of the word ("recognized")
-      while (i < low.size() && is_alpha(low[i])) ++i;
-      continue;
-    }
-    ++i;
+  while (i < low.size() && is_alpha(low[i])) ++i;  // the rest of the word ("codons")
+  for (int words = 0; words < 3 && i < low.size(); ++words) {
+    while (i < low.size() && !is_alpha(low[i])) ++i;
+    const size_t begin = i;
+    while (i < low.size() && is_alpha(low[i])) ++i;
+    const std::string_view g = std::string_view(low).substr(begin, i - begin);
+    if (g.size() == 3 && std::all_of(g.begin(), g.end(), is_codon_letter))
+      return anticodon ? anticodon_family(amino, g) : codon_family(amino, g);
   }
-  if (i + 3 > low.size()) return 0;
-  const std::string_view g = std::string_view(low).substr(i, 3);
-  if (!std::all_of(g.begin(), g.end(), is_codon_letter)) return 0;
-  return anticodon ? anticodon_family(amino, g) : codon_family(amino, g);
+  return 0;
 }
 
 char complement(char c) {

@@ -208,7 +208,7 @@ int codon_family(char amino, std::string_view codon) {
     if (c.starts_with("CU")) return 1;
     if (c.starts_with("UU") && c[2] != 'U' && c[2] != 'C' && c[2] != 'Y') return 2;
   } else if (amino == 'S') {
-    if (c.starts_with("AG") && c[2] != 'A' && c[2] != 'G' && c[2] != 'R') return 1;
+    if (c.starts_with("AG")) return 1;  // AGA and AGG read serine in most animal mitochondrial codes
     if (c.starts_with("UC")) return 2;
   }
   return 0;

@@ -31,7 +31,8 @@ struct trna_clue {
 trna_clue read_trna_text(std::string_view text, char known_amino = 0);
 
 // The family of leucine or serine codon `codon` (T read as U; N, R, Y allowed): 1 for CUN and
-// AGN, 2 for UUR and UCN, 0 for anything else.
+// AGN (AGA and AGG read serine in most animal mitochondrial codes), 2 for UUR and UCN, 0 for
+// anything else.
 int codon_family(char amino, std::string_view codon);
 
 // The family of the codon that anticodon `anticodon` (written 5' to 3') pairs with.

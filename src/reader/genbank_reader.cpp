@@ -158,7 +158,10 @@ class genbank_parser {
   }
 
   void finish() {
-    if (_state != state::outside) throw error("record without // at its end");
+    if (_state != state::outside) {
+      _line = _locus_line;
+      throw error("record without // before the end of the text");
+    }
     if (!_seen_record && _stray != 0) {
       _line = _stray;
       throw error("no LOCUS line: not a GenBank record");
@@ -182,6 +185,7 @@ class genbank_parser {
   void start_record(std::string_view text) {
     _state = state::header;
     _seen_record = true;
+    _locus_line = _line;
     _record = annotation_record{};
     _accession.clear();
     _organism.clear();
@@ -363,6 +367,7 @@ class genbank_parser {
   const std::function<void(annotation_record&&)>& _emit;
   size_t _line = 0;
   size_t _stray = 0;
+  size_t _locus_line = 0;  // where the record being read begins
   bool _seen_record = false;
   state _state = state::outside;
   annotation_record _record;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -174,8 +175,11 @@ void read_input(const std::string& fname, input_format format, int circular, std
     read_gene_orders(fname, genomes, names, circular, nmap, true, false, 1);
     return;
   }
+  // the report is written once the whole input has been read: an unreadable input gives one message
+  std::ostringstream report;
   try {
-    read_annotations(in, fname, format, circular, genomes, names, nmap, std::cerr);
+    read_annotations(in, fname, format, circular, genomes, names, nmap, report);
+    std::cerr << report.str() << std::flush;
   } catch (const annotation_error& e) {
     std::cerr << "error: " << e.what() << std::endl;
     std::exit(1);

@@ -221,7 +221,7 @@ TEST(GenbankRecords, BadInputNamesFileLineAndRecord) {
   std::string binary = good;
   binary.replace(binary.find("DEFINITION"), 1, std::string(1, '\0'));
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {good + no_end, "test.txt, line 27, record NC_000006: record without // at its end"},
+      {good + no_end, "test.txt, line 15, record NC_000006: record without // before the end of the text"},
       {bad_location, "test.txt, line 10, record NC_000007: location does not parse: join(1..100,"},
       {binary, "test.txt, line 2, record NC_000006: bytes that are no text"},
       {"hello\nworld\n", "test.txt, line 1: no LOCUS line: not a GenBank record"},

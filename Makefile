@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
 
-.PHONY: all deps deps-test build demo test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps deps-test deps-bench build demo test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -15,6 +15,9 @@ deps:
 
 deps-test:
 	@bash scripts/install-deps.sh test
+
+deps-bench:
+	@bash scripts/install-deps.sh bench
 
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF
@@ -35,11 +38,12 @@ test-sanitize: deps-test
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: deps
+bench: deps-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
 	bash bench/scaling.sh build/bench 120 4096
+	bash bench/annotation_read.sh build/bench 500
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

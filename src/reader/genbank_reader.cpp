@@ -126,8 +126,8 @@ class genbank_parser {
   genbank_parser(const std::string& source, const std::function<void(annotation_record&&)>& emit)
       : _source(source), _emit(emit) {}
 
-  void line(std::string& text) {
-    ++_line;
+  void line(std::string_view text, size_t number) {
+    _line = number;
     drop_carriage_return(text);
     if (holds_binary(text)) throw error("bytes that are no text");
     if (_state == state::outside) {
@@ -147,7 +147,7 @@ class genbank_parser {
         return;
       }
       if (text.starts_with("                     ")) {
-        feature_line(std::string_view(text).substr(21));
+        feature_line(text.substr(21));
         return;
       }
       if (blank(text)) return;
@@ -424,7 +424,8 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
 void read_genbank(std::istream& in, const std::string& source,
                   const std::function<void(annotation_record&&)>& emit) {
   genbank_parser parser(source, emit);
-  std::string line;
-  while (std::getline(in, line)) parser.line(line);
+  line_source lines(in);
+  std::string_view line;
+  while (lines.next(line)) parser.line(line, lines.number());
   parser.finish();
 }

@@ -107,6 +107,7 @@ void read_annotations(std::istream& in, const std::string& source, input_format 
   gene_numbers numbers;
   std::vector<std::vector<int>> orders;
   std::unordered_set<std::string> used;  // short names (before the first comma) given so far
+  std::unordered_map<std::string, int> next_suffix;  // a repeated name: the last number added
   size_t records = 0, left_out = 0, other_topology = 0;
   const auto run_shape = circular != 0 ? annotation_record::topology::circular : annotation_record::topology::linear;
   auto take = [&](annotation_record&& record) {
@@ -115,10 +116,14 @@ void read_annotations(std::istream& in, const std::string& source, input_format 
     record_genes genes = genes_of_record(record, circular != 0);
     std::string name = record.name;
     if (!used.insert(name).second) {
-      int k = 2;
-      while (!used.insert(name + "_" + std::to_string(k)).second) ++k;
-      name += "_" + std::to_string(k);
-      genes.changes.push_back("second record of the name " + record.name + ", named " + name);
+      int& k = next_suffix[record.name];
+      if (k == 0) k = 1;  // the first record keeps the name, the second is _2
+      do {
+        name = record.name;
+        name.push_back('_');
+        name.append(std::to_string(++k));
+      } while (!used.insert(name).second);
+      genes.changes.push_back("another record of the name " + record.name + ", named " + name);
     }
     if (genes.names.empty()) {
       ++left_out;

@@ -141,7 +141,7 @@ TEST(GenbankRecords, CrlfBlankLinesAfterTheEndAndLocusWithoutTopologyAllRead) {
   EXPECT_EQ(r.names[0], "Testus_exemplaris_AB000001, Eukaryota; Metazoa; Testida");
   // the second record of one name is made unique and reported
   EXPECT_EQ(r.names[1], "Testus_exemplaris_AB000001_2, Eukaryota; Metazoa; Testida");
-  EXPECT_NE(r.report.find("Testus_exemplaris_AB000001_2: second record of the name Testus_exemplaris_AB000001"),
+  EXPECT_NE(r.report.find("Testus_exemplaris_AB000001_2: another record of the name Testus_exemplaris_AB000001"),
             std::string::npos);
 }
 

@@ -78,12 +78,13 @@ std::string_view input_format_name(input_format format) {
 
 input_format detect_input_format(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  // the first line that is a GenBank LOCUS, a GFF3 directive or a gene-order name decides
+  input_format by_content = input_format::detect;
   size_t pos = 0;
   int lines = 0;
   while (pos < head.size() && lines < 200) {
     size_t end = head.find('\n', pos);
-    const bool whole = end != std::string_view::npos;
-    if (!whole) end = head.size();
+    if (end == std::string_view::npos) end = head.size();
     std::string_view line = head.substr(pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -91,14 +92,15 @@ input_format detect_input_format(std::string_view head) {
     ++lines;
     if (line.starts_with("LOCUS ")) return input_format::genbank;
     if (line.starts_with("##gff-version") || line.starts_with("##sequence-region")) return input_format::gff;
-    if (line[0] == '#') continue;
     if (line[0] == '>') return input_format::orders;
+    if (line[0] == '#' || by_content != input_format::detect) continue;
+    // otherwise the first line of content: GFF or BED columns, or else the gene-order format
     const std::vector<std::string_view> cols = columns(line);
-    if (cols.size() >= 8 && all_digits(cols[3]) && all_digits(cols[4])) return input_format::gff;
-    if (cols.size() >= 4 && all_digits(cols[1]) && all_digits(cols[2])) return input_format::bed;
-    return input_format::orders;
+    if (cols.size() >= 8 && all_digits(cols[3]) && all_digits(cols[4])) by_content = input_format::gff;
+    else if (cols.size() >= 4 && all_digits(cols[1]) && all_digits(cols[2])) by_content = input_format::bed;
+    else by_content = input_format::orders;
   }
-  return input_format::orders;
+  return by_content == input_format::detect ? input_format::orders : by_content;
 }
 
 void read_annotations(std::istream& in, const std::string& source, input_format format, int circular,
@@ -165,6 +167,9 @@ void read_input(const std::string& fname, input_format format, int circular, std
   std::error_code ec;
   std::ifstream in;
   if (format != input_format::orders && !std::filesystem::is_directory(fname, ec)) in.open(fname, std::ios::binary);
+  // only a regular file can be read twice; anything else is detected as the gene-order format,
+  // read as it always was
+  if (format == input_format::detect && in.is_open() && !std::filesystem::is_regular_file(fname, ec)) in.close();
   if (format == input_format::detect && in.is_open()) {
     std::string head(65536, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));

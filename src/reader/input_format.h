@@ -19,13 +19,14 @@ input_format input_format_of(std::string_view word, bool& ok);
 // The name of `format` as in --input-format.
 std::string_view input_format_name(input_format format);
 
-// The format of a text beginning with `head` (its first lines): GenBank from a LOCUS line,
-// GFF3 from a ##gff-version or ##sequence-region line or from tab-separated lines with
-// numbers in columns 4 and 5, BED from tab-separated lines with numbers in columns 2 and 3;
-// anything else is the gene-order format.
+// The format of a text beginning with `head` (its first lines): among its first 200 lines,
+// the first LOCUS line (GenBank), GFF3 directive (##gff-version, ##sequence-region) or `>`
+// line (the gene-order format) decides; else its first line of content: GFF3 when it has
+// numbers in tab-separated columns 4 and 5, BED in columns 2 and 3, else the gene-order format.
 input_format detect_input_format(std::string_view head);
 
-// Reads `fname` in `format` (detect: from its content) into gene orders, names and the name
+// Reads `fname` in `format` (detect: from its content; a file that is not a regular file, such
+// as a pipe, is then read in the gene-order format) into gene orders, names and the name
 // table as read_gene_orders does. The gene-order format goes to read_gene_orders unchanged.
 // Annotation input writes its report to standard error; unreadable input ends the process
 // with a message naming file, line and record, and status 1.

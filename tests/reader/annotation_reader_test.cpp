@@ -386,6 +386,8 @@ TEST(InputFormat, DetectedFromTheContent) {
       {"seq1\t0\t100\tcox1\t0\t+\n", input_format::bed},
       {"seq1\t0\t100\tcox1\t0\t+", input_format::bed},
       {"cox1 cox2\n", input_format::orders},
+      {"GBINV1.SEQ          Genetic Sequence Data Bank\n\nLOCUS       NC_1  10 bp  DNA\n", input_format::genbank},
+      {"seq1\t0\t100\tcox1\n>a\ncox1\n", input_format::orders},
       {"", input_format::orders},
   };
   for (const auto& [head, format] : cases) EXPECT_EQ(detect_input_format(head), format) << head;

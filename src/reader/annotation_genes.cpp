@@ -163,11 +163,13 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
 
   // leucine and serine: numbers are used only where no tRNA of the record contradicts the
   // convention (1: CUN and AGN, 2: UUR and UCN) by its codon or anticodon
-  bool numbers_trusted = true;
-  for (const gene_place& g : genes)
-    if (g.trna && has_two_families(g.amino) && g.family != 0 && g.number != 0 && g.family != g.number)
-      numbers_trusted = false;
-  if (!numbers_trusted)
+  bool numbers_trusted = true, numbers_needed = false;
+  for (const gene_place& g : genes) {
+    if (!g.trna || !has_two_families(g.amino) || g.number == 0) continue;
+    if (g.family != 0 && g.family != g.number) numbers_trusted = false;
+    if (g.family == 0) numbers_needed = true;
+  }
+  if (!numbers_trusted && numbers_needed)
     out.changes.push_back("tRNA numbers not used: they contradict the codons of this record");
   for (char amino : {'L', 'S'}) {
     std::vector<gene_place*> open;

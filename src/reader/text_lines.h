@@ -33,7 +33,7 @@ inline bool holds_binary(std::string_view line) {
 // until the next call, without its line end ('\n'; a '\r' before it stays).
 class line_source {
  public:
-  explicit line_source(std::istream& in) : _in(in), _buffer(1 << 20) {}
+  explicit line_source(std::istream& in) : _in(in), _buffer(1 << 16) {}
 
   bool next(std::string_view& line) {
     while (true) {

@@ -46,10 +46,7 @@ TEST(AnnotationCli, GenbankInputGivesTheOutputOfItsGeneOrdersAndReportsOnStandar
     EXPECT_EQ(from_orders.err, "");
   }
   const RunResult r = run_orvane2({"-f", records.path, "-d"});
-  EXPECT_EQ(r.err,
-            "Homo_sapiens_NC_012920: tRNA numbers not used: they contradict the codons of this record\n"
-            "Danio_rerio_NC_002333: tRNA numbers not used: they contradict the codons of this record\n"
-            "read 3 records (genbank): 3 gene orders, 0 left out\n");
+  EXPECT_EQ(r.err, "read 3 records (genbank): 3 gene orders, 0 left out\n");
 }
 
 TEST(AnnotationCli, InputFormatOverridesDetection) {

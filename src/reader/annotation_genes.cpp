@@ -16,12 +16,12 @@ using kind = annotated_feature::kind;
 struct gene_place {
   std::int64_t start = 0;
   int strand = 1;
-  std::string name;          // canonical, or the source name when unknown
-  bool known = true;         // a canonical name
+  std::string name;   // canonical, or the source name when unknown
+  bool known = true;  // a canonical name
   bool trna = false;
-  char amino = 0;            // tRNAs: the amino acid
-  int family = 0;            // leucine and serine: family told by a codon or anticodon
-  int number = 0;            // leucine and serine: the submitter's bare number
+  char amino = 0;  // tRNAs: the amino acid
+  int family = 0;  // leucine and serine: family told by a codon or anticodon
+  int number = 0;  // leucine and serine: the submitter's bare number
   bool mixed_strands = false;
   int pieces = 1;
 };
@@ -145,7 +145,8 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     }
     genes.push_back(std::move(g));
   }
-  std::stable_sort(genes.begin(), genes.end(), [](const gene_place& a, const gene_place& b) { return a.start < b.start; });
+  std::stable_sort(genes.begin(), genes.end(),
+                   [](const gene_place& a, const gene_place& b) { return a.start < b.start; });
 
   // pieces: neighbours of one name and strand (introns, MITOS nad4-a/nad4-b, cox1_0/cox1_1)
   std::vector<gene_place> joined;
@@ -177,8 +178,10 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     for (gene_place& g : genes) {
       if (!g.trna || g.amino != amino) continue;
       if (g.family == 0 && numbers_trusted) g.family = g.number;
-      if (g.family != 0) identified.insert(g.family);
-      else open.push_back(&g);
+      if (g.family != 0)
+        identified.insert(g.family);
+      else
+        open.push_back(&g);
     }
     const std::string product = amino == 'L' ? "tRNA-Leu" : "tRNA-Ser";
     if (open.size() == 1 && identified.size() == 1) {

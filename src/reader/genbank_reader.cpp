@@ -131,8 +131,10 @@ class genbank_parser {
     drop_carriage_return(text);
     if (holds_binary(text)) throw error("bytes that are no text");
     if (_state == state::outside) {
-      if (text.starts_with("LOCUS")) start_record(text);
-      else if (!blank(text) && !_seen_record) _stray = _stray == 0 ? _line : _stray;
+      if (text.starts_with("LOCUS"))
+        start_record(text);
+      else if (!blank(text) && !_seen_record)
+        _stray = _stray == 0 ? _line : _stray;
       return;
     }
     if (text.starts_with("//")) {
@@ -263,11 +265,16 @@ class genbank_parser {
     const std::string_view key = text.substr(5, end - 5);
     _keep = true;
     _feature = annotated_feature{};
-    if (key == "CDS") _feature.type = annotated_feature::kind::cds;
-    else if (key == "rRNA") _feature.type = annotated_feature::kind::rrna;
-    else if (key == "tRNA") _feature.type = annotated_feature::kind::trna;
-    else if (key == "gene") _feature.type = annotated_feature::kind::gene;
-    else _keep = false;
+    if (key == "CDS")
+      _feature.type = annotated_feature::kind::cds;
+    else if (key == "rRNA")
+      _feature.type = annotated_feature::kind::rrna;
+    else if (key == "tRNA")
+      _feature.type = annotated_feature::kind::trna;
+    else if (key == "gene")
+      _feature.type = annotated_feature::kind::gene;
+    else
+      _keep = false;
     _in_feature = true;
     _feature_line = _line;
     _location.clear();
@@ -347,9 +354,9 @@ class genbank_parser {
     close_feature();
     std::string organism = _organism;
     static constexpr std::string_view mito = "mitochondrion ";
-    if (organism.size() > mito.size() &&
-        std::equal(mito.begin(), mito.end(), organism.begin(),
-                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+    if (organism.size() > mito.size() && std::equal(mito.begin(), mito.end(), organism.begin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        }))
       organism.erase(0, mito.size());
     const std::string id = _record_label();
     std::string name = underscored(organism);
@@ -421,8 +428,7 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
   }
 }
 
-void read_genbank(std::istream& in, const std::string& source,
-                  const std::function<void(annotation_record&&)>& emit) {
+void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
   genbank_parser parser(source, emit);
   line_source lines(in);
   std::string_view line;

@@ -29,7 +29,6 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
 
 // Reads the GenBank text `in` (named `source` in messages) and hands every record to `emit`
 // when its `//` is read. Sequence and translations are skipped, never stored. Throws
-// annotation_error for a record without `//` before the end of the text (named by its LOCUS line), a location that does not
-// parse and bytes that are no text.
-void read_genbank(std::istream& in, const std::string& source,
-                  const std::function<void(annotation_record&&)>& emit);
+// annotation_error for a record without `//` before the end of the text (named by its LOCUS line), a location that does
+// not parse and bytes that are no text.
+void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);

@@ -74,20 +74,27 @@ int subunit_after(const std::string& key, std::initializer_list<std::string_view
 
 std::string protein_of_key(const std::string& key) {
   if (key.empty()) return "";
-  static constexpr std::array<std::string_view, 10> cob = {"cob",         "cytb",           "cyb",
-                                                           "ctyb",        "cytochromeb",    "apocytochromeb",
-                                                           "cytochtromeb", "cytochromebgene", "cytochromeboxidase",
+  static constexpr std::array<std::string_view, 10> cob = {"cob",
+                                                           "cytb",
+                                                           "cyb",
+                                                           "ctyb",
+                                                           "cytochromeb",
+                                                           "apocytochromeb",
+                                                           "cytochtromeb",
+                                                           "cytochromebgene",
+                                                           "cytochromeboxidase",
                                                            "cytbapoenzyme"};
   if (std::find(cob.begin(), cob.end(), key) != cob.end()) return "cob";
   int n = subunit_after(key, {"cytochromecoxidasesubunit", "cytochromeoxidasesubunit", "cytochromecoxidase",
                               "cytochromeoxidase", "cox", "co"});
   if (n >= 1 && n <= 3) return "cox" + std::to_string(n);
-  n = subunit_after(key, {"atpsynthasef0subunit", "atpsynthasefosubunit", "atpsynthasesubunit", "atpsynthetasef0subunit",
-                          "atpsynthetasefosubunit", "atpsynthetasesubunit", "atpsynthase", "atpsynthetase",
-                          "atpasesubunit", "atpase", "atp", "at"});
+  n = subunit_after(key, {"atpsynthasef0subunit", "atpsynthasefosubunit", "atpsynthasesubunit",
+                          "atpsynthetasef0subunit", "atpsynthetasefosubunit", "atpsynthetasesubunit", "atpsynthase",
+                          "atpsynthetase", "atpasesubunit", "atpase", "atp", "at"});
   if (n == 6 || n == 8 || n == 9) return "atp" + std::to_string(n);
-  n = subunit_after(key, {"nadhdehydrogenasesubunit", "naddehydrogenasesubunit", "nadhubiquinoneoxidoreductasesubunit",
-                          "nadhubiquinoneoxidoreductasechain", "nadhdehydrogenase", "nadhsubunit", "nadh", "nad", "nd"});
+  n = subunit_after(key,
+                    {"nadhdehydrogenasesubunit", "naddehydrogenasesubunit", "nadhubiquinoneoxidoreductasesubunit",
+                     "nadhubiquinoneoxidoreductasechain", "nadhdehydrogenase", "nadhsubunit", "nadh", "nad", "nd"});
   if (n == 40) return "nad4l";
   if (n >= 1 && n <= 6) return "nad" + std::to_string(n);
   return "";
@@ -95,8 +102,10 @@ std::string protein_of_key(const std::string& key) {
 
 std::string rrna_of_key(const std::string& key) {
   if (key.empty()) return "";
-  static constexpr std::array<std::string_view, 8> small = {"rrns", "rns", "rnr1", "rrn12", "srrna", "ssu", "ssurrna", "rrn12s"};
-  static constexpr std::array<std::string_view, 8> large = {"rrnl", "rnl", "rnr2", "rrn16", "lrrna", "lsu", "lsurrna", "rrn16s"};
+  static constexpr std::array<std::string_view, 8> small = {"rrns",  "rns", "rnr1",    "rrn12",
+                                                            "srrna", "ssu", "ssurrna", "rrn12s"};
+  static constexpr std::array<std::string_view, 8> large = {"rrnl",  "rnl", "rnr2",    "rrn16",
+                                                            "lrrna", "lsu", "lsurrna", "rrn16s"};
   if (std::find(small.begin(), small.end(), key) != small.end()) return "rrnS";
   if (std::find(large.begin(), large.end(), key) != large.end()) return "rrnL";
   // "12S ribosomal RNA", "small subunit ribosomal RNA", "16S risbosomal RNA", "large ribosomal RNA"
@@ -125,12 +134,10 @@ struct amino_code {
   std::string_view three;
   char one;
 };
-constexpr std::array<amino_code, 22> amino_codes = {{{"ala", 'A'}, {"arg", 'R'}, {"asn", 'N'}, {"asp", 'D'},
-                                                      {"cys", 'C'}, {"gln", 'Q'}, {"glu", 'E'}, {"gly", 'G'},
-                                                      {"his", 'H'}, {"ile", 'I'}, {"leu", 'L'}, {"lys", 'K'},
-                                                      {"met", 'M'}, {"phe", 'F'}, {"pro", 'P'}, {"ser", 'S'},
-                                                      {"thr", 'T'}, {"trp", 'W'}, {"tyr", 'Y'}, {"val", 'V'},
-                                                      {"sec", 'U'}, {"pyl", 'O'}}};
+constexpr std::array<amino_code, 22> amino_codes = {
+    {{"ala", 'A'}, {"arg", 'R'}, {"asn", 'N'}, {"asp", 'D'}, {"cys", 'C'}, {"gln", 'Q'}, {"glu", 'E'}, {"gly", 'G'},
+     {"his", 'H'}, {"ile", 'I'}, {"leu", 'L'}, {"lys", 'K'}, {"met", 'M'}, {"phe", 'F'}, {"pro", 'P'}, {"ser", 'S'},
+     {"thr", 'T'}, {"trp", 'W'}, {"tyr", 'Y'}, {"val", 'V'}, {"sec", 'U'}, {"pyl", 'O'}}};
 
 char amino_of_three(std::string_view three) {
   for (const amino_code& a : amino_codes)
@@ -203,7 +210,8 @@ std::string canonical_rrna_name(std::string_view text) { return canonical(text, 
 int codon_family(char amino, std::string_view codon) {
   if (codon.size() != 3) return 0;
   std::string c;
-  for (char x : codon) c.push_back(x == 't' || x == 'T' ? 'U' : static_cast<char>(std::toupper(static_cast<unsigned char>(x))));
+  for (char x : codon)
+    c.push_back(x == 't' || x == 'T' ? 'U' : static_cast<char>(std::toupper(static_cast<unsigned char>(x))));
   if (amino == 'L') {
     if (c.starts_with("CU")) return 1;
     if (c.starts_with("UU") && c[2] != 'U' && c[2] != 'C' && c[2] != 'Y') return 2;
@@ -252,9 +260,12 @@ trna_clue read_trna_text(std::string_view text, char known_amino) {
   // "trnL", "trnL1", "TRNL1", "trnL(uaa)", "trnM_0(cat)", "mt-tl1"
   if (clue.amino == 0) {
     std::string_view s = low;
-    if (s.starts_with("mt-t")) s = s.substr(4);
-    else if (s.starts_with("trn")) s = s.substr(3);
-    else s = {};
+    if (s.starts_with("mt-t"))
+      s = s.substr(4);
+    else if (s.starts_with("trn"))
+      s = s.substr(3);
+    else
+      s = {};
     if (!s.empty() && is_alpha(s[0]) && (s.size() == 1 || !is_alpha(s[1]))) {
       const char one = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
       if (is_amino_letter(one)) {

@@ -121,11 +121,16 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
       continue;
     }
     annotated_feature f;
-    if (type == "CDS") f.type = annotated_feature::kind::cds;
-    else if (type == "tRNA") f.type = annotated_feature::kind::trna;
-    else if (type == "rRNA") f.type = annotated_feature::kind::rrna;
-    else if (type == "gene" || type == "ncRNA_gene") f.type = annotated_feature::kind::gene;
-    else continue;
+    if (type == "CDS")
+      f.type = annotated_feature::kind::cds;
+    else if (type == "tRNA")
+      f.type = annotated_feature::kind::trna;
+    else if (type == "rRNA")
+      f.type = annotated_feature::kind::rrna;
+    else if (type == "gene" || type == "ncRNA_gene")
+      f.type = annotated_feature::kind::gene;
+    else
+      continue;
     const int strand = cols[6] == "-" ? -1 : 1;
     add_part(f, true, start, end, strand);
     size_t pos = 0;
@@ -139,14 +144,22 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
       if (eq == std::string_view::npos) continue;
       const std::string_view key = pair.substr(0, eq);
       const std::string value = percent_decoded(pair.substr(eq + 1));
-      if (key == "ID") f.id = value;
-      else if (key == "Parent") f.parent = value;
-      else if (key == "Name") f.name = value;
-      else if (key == "gene") f.gene = value;
-      else if (key == "product") f.product = value;
-      else if (key == "Note" || key == "note") f.note = value;
-      else if (key == "anticodon") f.anticodon = value;
-      else if (key == "codons") f.codon_recognized = codon_of_index_list(value);
+      if (key == "ID")
+        f.id = value;
+      else if (key == "Parent")
+        f.parent = value;
+      else if (key == "Name")
+        f.name = value;
+      else if (key == "gene")
+        f.gene = value;
+      else if (key == "product")
+        f.product = value;
+      else if (key == "Note" || key == "note")
+        f.note = value;
+      else if (key == "anticodon")
+        f.anticodon = value;
+      else if (key == "codons")
+        f.codon_recognized = codon_of_index_list(value);
     }
     if (!f.id.empty()) {
       const std::string key = std::string(cols[0]) + '\t' + f.id;
@@ -176,7 +189,8 @@ void read_bed(std::istream& in, const std::string& source, const std::function<v
     if (line.empty() || line[0] == '#' || line.starts_with("track") || line.starts_with("browser")) continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
     split_tabs(line, cols);
-    if (cols.size() < 4) throw input_error(source, number, cols[0], "a BED line needs at least 4 tab-separated columns");
+    if (cols.size() < 4)
+      throw input_error(source, number, cols[0], "a BED line needs at least 4 tab-separated columns");
     std::int64_t start = 0, end = 0;
     if (!parse_position(cols[1], start) || !parse_position(cols[2], end))
       throw input_error(source, number, cols[0], "coordinates are not numbers");

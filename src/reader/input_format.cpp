@@ -96,19 +96,22 @@ input_format detect_input_format(std::string_view head) {
     if (line[0] == '#' || by_content != input_format::detect) continue;
     // otherwise the first line of content: GFF or BED columns, or else the gene-order format
     const std::vector<std::string_view> cols = columns(line);
-    if (cols.size() >= 8 && all_digits(cols[3]) && all_digits(cols[4])) by_content = input_format::gff;
-    else if (cols.size() >= 4 && all_digits(cols[1]) && all_digits(cols[2])) by_content = input_format::bed;
-    else by_content = input_format::orders;
+    if (cols.size() >= 8 && all_digits(cols[3]) && all_digits(cols[4]))
+      by_content = input_format::gff;
+    else if (cols.size() >= 4 && all_digits(cols[1]) && all_digits(cols[2]))
+      by_content = input_format::bed;
+    else
+      by_content = input_format::orders;
   }
   return by_content == input_format::detect ? input_format::orders : by_content;
 }
 
 void read_annotations(std::istream& in, const std::string& source, input_format format, int circular,
-                      std::vector<gene_order>& genomes, std::vector<std::string>& names,
-                      std::vector<std::string>& nmap, std::ostream& report) {
+                      std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap,
+                      std::ostream& report) {
   gene_numbers numbers;
   std::vector<std::vector<int>> orders;
-  std::unordered_set<std::string> used;  // short names (before the first comma) given so far
+  std::unordered_set<std::string> used;              // short names (before the first comma) given so far
   std::unordered_map<std::string, int> next_suffix;  // a repeated name: the last number added
   size_t records = 0, left_out = 0, other_topology = 0;
   const auto run_shape = circular != 0 ? annotation_record::topology::circular : annotation_record::topology::linear;

@@ -37,5 +37,5 @@ void read_input(const std::string& fname, input_format format, int circular, std
 // orders: genes numbered by first occurrence, circular gene orders (`circular` 1) normalised to
 // gene 1. The report goes to `report`. Throws annotation_error for unreadable input.
 void read_annotations(std::istream& in, const std::string& source, input_format format, int circular,
-                      std::vector<gene_order>& genomes, std::vector<std::string>& names,
-                      std::vector<std::string>& nmap, std::ostream& report);
+                      std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap,
+                      std::ostream& report);

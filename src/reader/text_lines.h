@@ -24,7 +24,8 @@ inline bool holds_binary(std::string_view line) {
   unsigned bad = 0;  // no branch per byte, so the loop runs on whole vectors
   for (char c : line) {
     const auto u = static_cast<unsigned char>(c);
-    bad |= static_cast<unsigned>((u < 0x20) & (u != '\t') & (u != '\r') & (u != '\f')) | static_cast<unsigned>(u == 0x7f);
+    bad |=
+        static_cast<unsigned>((u < 0x20) & (u != '\t') & (u != '\r') & (u != '\f')) | static_cast<unsigned>(u == 0x7f);
   }
   return bad != 0;
 }

@@ -75,7 +75,8 @@ TEST(AnnotationCli, UnreadableAnnotationStopsBeforeAnyPair) {
   const RunResult r = run_orvane2({"-f", truncated.path});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "error: " + truncated.path + ", line 1301, record NC_002333: record without // before the end of the text\n");
+  EXPECT_EQ(r.err, "error: " + truncated.path +
+                       ", line 1301, record NC_002333: record without // before the end of the text\n");
 }
 
 }  // namespace

@@ -49,12 +49,16 @@ std::string genbank(const std::string& accession, const std::string& features, i
   return "LOCUS       " + accession + "  " + std::to_string(length) + " bp    DNA     " + topology +
          " INV 01-JAN-2020\n"
          "DEFINITION  Testus exemplaris mitochondrion, complete genome.\n"
-         "ACCESSION   " + accession + "\n"
+         "ACCESSION   " +
+         accession +
+         "\n"
          "SOURCE      mitochondrion Testus exemplaris\n"
          "  ORGANISM  Testus exemplaris\n"
          "            Eukaryota; Metazoa; Testida.\n"
          "FEATURES             Location/Qualifiers\n"
-         "     source          1.." + std::to_string(length) + "\n"
+         "     source          1.." +
+         std::to_string(length) +
+         "\n"
          "                     /organism=\"Testus exemplaris\"\n" +
          features +
          "ORIGIN\n"
@@ -86,10 +90,10 @@ TEST(GenbankLocation, PartsAndPlaces) {
       {"complement(100..200)", 1000, 100, -1, false},
       {"<1..1534", 1000, 1, 1, false},
       {"complement(<10998..11933)", 20000, 10998, -1, false},
-      {"join(14997..15057,1..7)", 15057, 14997, 1, false},                  // across the origin
-      {"complement(join(14675..14732,1..9))", 14732, 14675, -1, false},     // across the origin
-      {"join(9534..9707,9709..9883)", 16000, 9534, 1, false},               // a skipped base
-      {"join(2559..3277,14395..15511)", 20000, 2559, 1, false},             // an intron
+      {"join(14997..15057,1..7)", 15057, 14997, 1, false},               // across the origin
+      {"complement(join(14675..14732,1..9))", 14732, 14675, -1, false},  // across the origin
+      {"join(9534..9707,9709..9883)", 16000, 9534, 1, false},            // a skipped base
+      {"join(2559..3277,14395..15511)", 20000, 2559, 1, false},          // an intron
       {"join(complement(300..400),complement(100..200))", 1000, 100, -1, false},
       {"join(3434..4153,5046..5056,complement(12235..12327),21866..21911,22081..22815)", 23000, 3434, 1, true},
       {"123^124", 1000, 123, 1, false},
@@ -111,7 +115,9 @@ TEST(GenbankLocation, PartsAndPlaces) {
 TEST(GenbankRecords, FeaturesBecomeGenesByPlaceWithCanonicalNames) {
   const std::string features =
       feature("gene", "1..100", qualifier("gene", "COX1")) +
-      feature("CDS", "1..100", qualifier("gene", "COX1") + "                     /translation=\"MFIN\n                     RWLFSTNHKDIGTLYL\"\n") +
+      feature("CDS", "1..100",
+              qualifier("gene", "COX1") +
+                  "                     /translation=\"MFIN\n                     RWLFSTNHKDIGTLYL\"\n") +
       feature("D-loop", "101..150", qualifier("note", "control region")) +
       feature("tRNA", "complement(151..220)", qualifier("product", "tRNA-Leu") + qualifier("codon_recognized", "UUR")) +
       feature("rRNA", "221..400", qualifier("product", "16S ribosomal RNA")) +
@@ -126,8 +132,9 @@ TEST(GenbankRecords, FeaturesBecomeGenesByPlaceWithCanonicalNames) {
 }
 
 TEST(GenbankRecords, CrlfBlankLinesAfterTheEndAndLocusWithoutTopologyAllRead) {
-  std::string text = genbank("AB000001", feature("CDS", "<1..1534", qualifier("product", "cytochrome c oxidase subunit I")) +
-                                             feature("CDS", "complement(1600..1700)", qualifier("gene", "nd6")));
+  std::string text =
+      genbank("AB000001", feature("CDS", "<1..1534", qualifier("product", "cytochrome c oxidase subunit I")) +
+                              feature("CDS", "complement(1600..1700)", qualifier("gene", "nd6")));
   text.replace(text.find(" circular"), 9, "");
   text += "\n";
   std::string crlf;
@@ -179,14 +186,16 @@ TEST(GenbankRecords, LeucineAndSerineFamilies) {
        "trnS2 trnS1", "tRNA-Ser at 100 named trnS1: the other is trnS2"},
       {"nothing tells them apart",
        trna(1, qualifier("product", "tRNA-Leu")) + trna(100, qualifier("product", "tRNA-Leu")), "trnL",
-       "unresolved tRNA-Leu at 1 kept as trnL; unresolved tRNA-Leu at 100 kept as trnL; later copies dropped: trnL at 100"},
+       "unresolved tRNA-Leu at 1 kept as trnL; unresolved tRNA-Leu at 100 kept as trnL; later copies dropped: trnL at "
+       "100"},
       {"numbers alone follow the convention of the record",
        trna(1, qualifier("product", "L2")) + trna(100, qualifier("product", "L1")), "trnL2 trnL1", ""},
       {"numbers contradicted by a codon are not used",
        trna(1, qualifier("gene", "TRNL1") + qualifier("codon_recognized", "UUR")) +
            trna(100, qualifier("gene", "TRNL2")),
        "trnL2 trnL1",
-       "tRNA numbers not used: they contradict the codons of this record; tRNA-Leu at 100 named trnL1: the other is trnL2"},
+       "tRNA numbers not used: they contradict the codons of this record; tRNA-Leu at 100 named trnL1: the other is "
+       "trnL2"},
       {"anticodons in the gene name",
        trna(1, qualifier("gene", "trnL(UAA)")) + trna(100, qualifier("gene", "trnL-uag")), "trnL2 trnL1", ""},
   };
@@ -195,16 +204,18 @@ TEST(GenbankRecords, LeucineAndSerineFamilies) {
     ASSERT_EQ(r.orders.size(), 1u) << c.what;
     EXPECT_EQ(r.orders[0], c.order) << c.what;
     const std::string line = c.report.empty() ? "" : "Testus_exemplaris_NC_000003: " + c.report + "\n";
-    EXPECT_EQ(r.report, line + "note: 1 of 1 records declare a circular topology; all gene orders are read as linear\n"
-                                 "read 1 record (genbank): 1 gene order, 0 left out\n")
+    EXPECT_EQ(r.report, line +
+                            "note: 1 of 1 records declare a circular topology; all gene orders are read as linear\n"
+                            "read 1 record (genbank): 1 gene order, 0 left out\n")
         << c.what;
   }
 }
 
 TEST(GenbankRecords, RecordWithoutGenesIsLeftOutAndUnknownNamesAreKept) {
-  const std::string text = genbank("NC_000004", feature("D-loop", "1..100", "")) +
-                           genbank("NC_000005", feature("CDS", "1..100", qualifier("product", "hypothetical protein")) +
-                                                    feature("rRNA", "200..300", qualifier("product", "12S ribosomal RNA")));
+  const std::string text =
+      genbank("NC_000004", feature("D-loop", "1..100", "")) +
+      genbank("NC_000005", feature("CDS", "1..100", qualifier("product", "hypothetical protein")) +
+                               feature("rRNA", "200..300", qualifier("product", "12S ribosomal RNA")));
   const read_result r = read_text(text, input_format::genbank);
   ASSERT_EQ(r.orders.size(), 1u);
   EXPECT_EQ(r.orders[0], "hypothetical_protein rrnS");
@@ -285,9 +296,10 @@ TEST(RealRecords, MultiRecordCrlfFileWithoutTopologies) {
   size_t k = 0;
   while (k < r.names.size() && !r.names[k].starts_with("Gyrodactylus_salaris_NC_008815")) ++k;
   ASSERT_LT(k, r.names.size());
-  EXPECT_EQ(r.orders[k],
-            "cox1 trnT rrnL trnC rrnS cox2 trnE nad6 trnY trnL1 trnQ trnM trnS2 trnL2 trnR nad5 trnG cox3 trnH cob nad4l "
-            "nad4 trnF atp6 nad2 trnV trnA trnD nad1 trnN trnP trnI trnK nad3 trnS1 trnW");
+  EXPECT_EQ(
+      r.orders[k],
+      "cox1 trnT rrnL trnC rrnS cox2 trnE nad6 trnY trnL1 trnQ trnM trnS2 trnL2 trnR nad5 trnG cox3 trnH cob nad4l "
+      "nad4 trnF atp6 nad2 trnV trnA trnD nad1 trnN trnP trnI trnK nad3 trnS1 trnW");
 }
 
 // --- GFF3 and BED -------------------------------------------------------------------------

@@ -95,6 +95,7 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
   sequence_records records;
   // features with an ID: (sequence id, ID) -> (record, feature index)
   std::unordered_map<std::string, std::pair<annotation_record*, size_t>> by_id;
+  std::unordered_map<std::string, std::int64_t> lengths;  // of the sequences with a region line from 1
   std::string line;
   std::vector<std::string_view> cols;
   size_t number = 0;
@@ -118,6 +119,7 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
     if (type == "region" || type == "source") {
       if (attributes.find("Is_circular=true") != std::string_view::npos)
         record.shape = annotation_record::topology::circular;
+      if (start == 1) lengths[std::string(cols[0])] = end;
       continue;
     }
     annotated_feature f;
@@ -166,7 +168,16 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
       auto it = by_id.find(key);
       if (it != by_id.end() && it->second.first == &record &&
           record.features[it->second.second].type == f.type) {  // one more part of a feature
-        add_part(record.features[it->second.second], false, start, end, strand);
+        annotated_feature& whole = record.features[it->second.second];
+        const auto length = lengths.find(std::string(cols[0]));
+        const bool circle = length != lengths.end() && strand == whole.strand && !whole.mixed_strands;
+        if (circle && start == 1 && whole.end == length->second) {
+          whole.end = end;  // across the origin: the feature stays at its part before the origin
+        } else if (circle && end == length->second && whole.start == 1) {
+          whole.start = start;
+        } else {
+          add_part(whole, false, start, end, strand);
+        }
         continue;
       }
       by_id[key] = {&record, record.features.size()};

@@ -11,7 +11,8 @@
 // Reads GFF3 text: CDS, tRNA, rRNA and gene (also ncRNA_gene) lines become features; the
 // lines of one ID are the parts of one feature; Name, gene, product, Note, anticodon and the
 // NCBI `codons` list are kept. A `region` line with Is_circular=true marks the sequence
-// circular. Throws annotation_error for a line with fewer than 8 columns, non-numeric
+// circular; a feature with a part ending at the region's end and a part from 1 is placed at
+// its part before the origin. Throws annotation_error for a line with fewer than 8 columns, non-numeric
 // coordinates and bytes that are no text.
 void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);
 

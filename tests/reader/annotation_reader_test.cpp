@@ -362,6 +362,20 @@ TEST(GffAndBed, SmallTextsAndTheirErrors) {
       input_format::gff);
   ASSERT_EQ(gff.orders.size(), 1u);
   EXPECT_EQ(gff.orders[0], "cox1 -trnS2");
+  // parts of one ID across the origin of a circular region: placed at the part before the origin
+  for (const std::string& parts : {std::string("c2\tR\ttRNA\t951\t1000\t.\t+\t.\tID=k;product=tRNA-Lys\n"
+                                               "c2\tR\ttRNA\t1\t20\t.\t+\t.\tID=k;product=tRNA-Lys\n"),
+                                   std::string("c2\tR\ttRNA\t1\t20\t.\t+\t.\tID=k;product=tRNA-Lys\n"
+                                               "c2\tR\ttRNA\t951\t1000\t.\t+\t.\tID=k;product=tRNA-Lys\n")}) {
+    const read_result across = read_text(
+        "c2\tR\tregion\t1\t1000\t.\t+\t.\tIs_circular=true\n"
+        "c2\tR\tCDS\t500\t900\t.\t+\t0\tID=c;gene=COX1\n"
+        "c2\tR\tCDS\t100\t400\t.\t-\t0\tID=d;gene=ND1\n" +
+            parts,
+        input_format::gff, 0);
+    ASSERT_EQ(across.orders.size(), 1u);
+    EXPECT_EQ(across.orders[0], "-nad1 cox1 trnK");
+  }
   const std::vector<std::pair<std::string, input_format>> bad = {
       {"seq1\t0\t100\n", input_format::bed},
       {"seq1\tx\t100\tcox1\t0\t+\n", input_format::bed},

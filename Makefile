@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
 
-.PHONY: all deps deps-test build demo test test-plain test-sanitize bench fuzz clean
+.PHONY: all deps deps-test deps-bench build demo test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -15,6 +15,9 @@ deps:
 
 deps-test:
 	@bash scripts/install-deps.sh test
+
+deps-bench:
+	@bash scripts/install-deps.sh bench
 
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF
@@ -35,16 +38,17 @@ test-sanitize: deps-test
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: deps
+bench: deps-bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DORVANE2_BUILD_TESTS=OFF -DORVANE2_BUILD_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
 	bash bench/scaling.sh build/bench 120 4096
+	bash bench/annotation_read.sh build/bench 500
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DORVANE2_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen fuzz_read_genbank fuzz_read_gff fuzz_read_bed
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:

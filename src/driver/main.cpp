@@ -1,4 +1,4 @@
-// Entry point: settings, cost function, gene-order file, then every ordered pair.
+// Entry point: settings, cost function, gene-order or annotation file, then every ordered pair.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@
 #include "driver/settings.h"
 #include "gene_order/common_genes.h"
 #include "gene_order/gene_order.h"
-#include "reader/gene_order_reader.h"
+#include "reader/input_format.h"
 
 int main(int argc, char* argv[]) {
   prepare_standard_output();
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   std::vector<gene_order> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
-  read_gene_orders(settings.fname, genomes, names, settings.circular, nmap, true, false, 1);
+  read_input(settings.fname, settings.input, settings.circular, genomes, names, nmap);
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();

@@ -50,6 +50,7 @@ enum long_only : int {
   opt_threads = 't',
   opt_part = 1000,
   opt_select,
+  opt_input_format,
   opt_matrix,
   opt_table,
   opt_phylip_strict,
@@ -78,6 +79,7 @@ const option long_options[] = {
     {"threads", required_argument, nullptr, opt_threads},
     {"part", required_argument, nullptr, opt_part},
     {"select", required_argument, nullptr, opt_select},
+    {"input-format", required_argument, nullptr, opt_input_format},
     {"svg", required_argument, nullptr, opt_svg},
     {"search-memory", required_argument, nullptr, opt_search_memory},
     {"exact", no_argument, nullptr, 'e'},
@@ -193,6 +195,15 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.select = optarg;
         s.select_given = true;
         break;
+      case opt_input_format: {
+        bool ok = false;
+        s.input = input_format_of(optarg, ok);
+        if (!ok) {
+          err << "error: --input-format takes orders, genbank, gff or bed, not '" << optarg << "'" << std::endl;
+          return 1;
+        }
+        break;
+      }
       case opt_svg:
         s.svg_dir = optarg;
         s.svg_given = true;

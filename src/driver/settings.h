@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "reader/input_format.h"
+
 struct run_settings {
   std::string fname;       // the gene-order file
   int circular = 1;        // 0: gene orders are linear
@@ -21,6 +23,7 @@ struct run_settings {
   std::uint64_t parts = 1;
   std::string select;       // comma-separated short names; empty: every gene order
   bool select_given = false;
+  input_format input = input_format::detect;  // --input-format; detect: from the file's content
   bool exact = false;          // weighted method: weight-minimum scenarios where the tree allows
   unsigned exact_limit = 9;    // exact mode: most children of a node that is searched
   std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search

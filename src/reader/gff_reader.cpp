@@ -1,0 +1,216 @@
+#include "reader/gff_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "reader/gene_names.h"
+#include "reader/text_lines.h"
+
+namespace {
+
+// Splits `line` at tabs.
+void split_tabs(std::string_view line, std::vector<std::string_view>& cols) {
+  cols.clear();
+  size_t pos = 0;
+  while (true) {
+    const size_t tab = line.find('\t', pos);
+    cols.push_back(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
+    if (tab == std::string_view::npos) break;
+    pos = tab + 1;
+  }
+}
+
+bool parse_position(std::string_view s, std::int64_t& n) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty() || s.size() > 15) return false;
+  n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return true;
+}
+
+// "%2C" -> ","; other text unchanged.
+std::string percent_decoded(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+// The records of one file, kept by sequence id in the order the ids first appear.
+class sequence_records {
+ public:
+  annotation_record& of(std::string_view id) {
+    auto it = _index.find(std::string(id));
+    if (it != _index.end()) return _records[it->second];
+    _index.emplace(std::string(id), _records.size());
+    _records.emplace_back();
+    _records.back().name = underscored(id);
+    return _records.back();
+  }
+  void emit_all(const std::function<void(annotation_record&&)>& emit) {
+    for (annotation_record& r : _records) emit(std::move(r));
+  }
+
+ private:
+  std::deque<annotation_record> _records;  // stable addresses while records are added
+  std::unordered_map<std::string, size_t> _index;
+};
+
+// Adds one part to `f` (the first part sets its place).
+void add_part(annotated_feature& f, bool first, std::int64_t start, std::int64_t end, int strand) {
+  if (first) {
+    f.start = start;
+    f.end = end;
+    f.strand = strand;
+    return;
+  }
+  if (strand != f.strand) f.mixed_strands = true;
+  f.start = std::min(f.start, start);
+  f.end = std::max(f.end, end);
+}
+
+}  // namespace
+
+void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  sequence_records records;
+  // features with an ID: (sequence id, ID) -> (record, feature index)
+  std::unordered_map<std::string, std::pair<annotation_record*, size_t>> by_id;
+  std::unordered_map<std::string, std::int64_t> lengths;  // of the sequences with a region line from 1
+  std::string line;
+  std::vector<std::string_view> cols;
+  size_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    drop_carriage_return(line);
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+    if (line.starts_with("##FASTA")) break;
+    if (line.empty() || line[0] == '#') continue;
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
+    split_tabs(line, cols);
+    if (cols.size() < 8) throw input_error(source, number, cols[0], "a GFF line needs 8 or 9 tab-separated columns");
+    std::int64_t start = 0, end = 0;
+    if (!parse_position(cols[3], start) || !parse_position(cols[4], end))
+      throw input_error(source, number, cols[0], "coordinates are not numbers");
+    if (end < start) std::swap(start, end);
+    const std::string_view type = cols[2];
+    const std::string_view attributes = cols.size() > 8 ? cols[8] : std::string_view();
+    annotation_record& record = records.of(cols[0]);
+    if (type == "region" || type == "source") {
+      if (attributes.find("Is_circular=true") != std::string_view::npos)
+        record.shape = annotation_record::topology::circular;
+      if (start == 1) lengths[std::string(cols[0])] = end;
+      continue;
+    }
+    annotated_feature f;
+    if (type == "CDS")
+      f.type = annotated_feature::kind::cds;
+    else if (type == "tRNA")
+      f.type = annotated_feature::kind::trna;
+    else if (type == "rRNA")
+      f.type = annotated_feature::kind::rrna;
+    else if (type == "gene" || type == "ncRNA_gene")
+      f.type = annotated_feature::kind::gene;
+    else
+      continue;
+    const int strand = cols[6] == "-" ? -1 : 1;
+    add_part(f, true, start, end, strand);
+    size_t pos = 0;
+    while (pos < attributes.size()) {
+      size_t semi = attributes.find(';', pos);
+      if (semi == std::string_view::npos) semi = attributes.size();
+      std::string_view pair = attributes.substr(pos, semi - pos);
+      pos = semi + 1;
+      while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+      const size_t eq = pair.find('=');
+      if (eq == std::string_view::npos) continue;
+      const std::string_view key = pair.substr(0, eq);
+      const std::string value = percent_decoded(pair.substr(eq + 1));
+      if (key == "ID")
+        f.id = value;
+      else if (key == "Parent")
+        f.parent = value;
+      else if (key == "Name")
+        f.name = value;
+      else if (key == "gene")
+        f.gene = value;
+      else if (key == "product")
+        f.product = value;
+      else if (key == "Note" || key == "note")
+        f.note = value;
+      else if (key == "anticodon")
+        f.anticodon = value;
+      else if (key == "codons")
+        f.codon_recognized = codon_of_index_list(value);
+    }
+    if (!f.id.empty()) {
+      const std::string key = std::string(cols[0]) + '\t' + f.id;
+      auto it = by_id.find(key);
+      if (it != by_id.end() && it->second.first == &record &&
+          record.features[it->second.second].type == f.type) {  // one more part of a feature
+        annotated_feature& whole = record.features[it->second.second];
+        const auto length = lengths.find(std::string(cols[0]));
+        const bool circle = length != lengths.end() && strand == whole.strand && !whole.mixed_strands;
+        if (circle && start == 1 && whole.end == length->second) {
+          whole.end = end;  // across the origin: the feature stays at its part before the origin
+        } else if (circle && end == length->second && whole.start == 1) {
+          whole.start = start;
+        } else {
+          add_part(whole, false, start, end, strand);
+        }
+        continue;
+      }
+      by_id[key] = {&record, record.features.size()};
+    }
+    record.features.push_back(std::move(f));
+  }
+  records.emit_all(emit);
+}
+
+void read_bed(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  sequence_records records;
+  std::string line;
+  std::vector<std::string_view> cols;
+  size_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    drop_carriage_return(line);
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+    if (line.empty() || line[0] == '#' || line.starts_with("track") || line.starts_with("browser")) continue;
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
+    split_tabs(line, cols);
+    if (cols.size() < 4)
+      throw input_error(source, number, cols[0], "a BED line needs at least 4 tab-separated columns");
+    std::int64_t start = 0, end = 0;
+    if (!parse_position(cols[1], start) || !parse_position(cols[2], end))
+      throw input_error(source, number, cols[0], "coordinates are not numbers");
+    if (end < start) std::swap(start, end);
+    annotated_feature f;
+    f.type = annotated_feature::kind::gene;
+    f.name = std::string(cols[3]);
+    add_part(f, true, start + 1, end, cols.size() > 5 && cols[5] == "-" ? -1 : 1);
+    records.of(cols[0]).features.push_back(std::move(f));
+  }
+  records.emit_all(emit);
+}

@@ -44,7 +44,8 @@ operation_ptr wrap_simplified(operation_ptr cand) {
 
 // Adds the weights of the basic operations of a scenario in the order `basic_operations(list, 1)`
 // would list them; an operation of a type the weighted method cannot price is fatal.
-void add_operation(const operation& op, const cost_model* cst, float& w) {
+template <class Operation>
+void add_operation(const Operation& op, const cost_model* cst, float& w) {
   const int t = op.type();
   if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
     fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
@@ -52,23 +53,19 @@ void add_operation(const operation& op, const cost_model* cst, float& w) {
   w = w + (*cst)[&op];
 }
 
-void price_operations(const operation& scen, const cost_model* cst, float& w) {
-  const auto* seq = dynamic_cast<const ordered*>(&scen);
-  if (seq != nullptr) {
-    // a sequence of basic operations is priced without copying them
-    for (const auto& m : seq->members()) {
-      if (is_basic_type(m->type())) {
-        add_operation(*m, cst, w);
-      } else {
-        price_operations(*m, cst, w);
-      }
+// A basic operation known by its type code only, as the cost model prices it.
+struct step_type {
+  int code;
+  int type() const { return code; }
+  std::string type_name(unsigned) const {
+    switch (code) {
+      case INVERSION: return "I";
+      case TRANSPOSITION: return "T";
+      case INVERSE_TRANSPOSITION: return "iT";
+      default: return "tdrl";
     }
-    return;
   }
-  operation_list ops;
-  scen.basic_operations(ops, 1);
-  for (const auto& op : ops) add_operation(*op, cst, w);
-}
+};
 
 // Adds an operation to a set unless an equivalent one is there. The end is tried first: the
 // operations of a node mostly order after those of its descendants.
@@ -377,21 +374,27 @@ class weighted_scenario::walk {
         res.orient[k] = 1;
       }
     }
-    const gene_order id(static_cast<int>(c), 0, false);
-    const gene_order inv_id(static_cast<int>(c), 0, true);
-    four_type_sort_positions(qperm, id, res.quotient_scenario[0]);
-    four_type_sort_positions(qperm, inv_id, res.quotient_scenario[1]);
-
-    // the operations are priced by type, so before they are carried over to the genes;
-    // only the orientation the parent takes is carried over, when the scenario is built
+    // both orientations are priced from the types of their operations alone, by type
     for (int idx = 0; idx < 2; ++idx) {
-      operation_ptr& sorted = res.quotient_scenario[idx];
-      if (!sorted) sorted = std::make_unique<ordered>();
+      four_type_record& rec = res.quotient_steps[idx];
+      four_type_sort_record(qperm, target(c, idx), rec);
+      // the scenario takes the steps last found first
       float w = res.dps[idx];
-      price_operations(*sorted, cst_, w);
+      for (size_t k = rec.steps.size(); k > 0; --k) add_step_weight(rec.steps[k - 1].type, w);
       for (size_t k = 0; k < c; ++k) w = w + child(v, k).dps[res.orient[k]];
       res.dps[idx] = w;
     }
+  }
+
+  // The identity of c elements (orientation index 0) or its mirror (1).
+  static gene_order target(size_t c, int idx) { return gene_order(static_cast<int>(c), 0, idx == 1); }
+
+  // Adds the weight of one step of a sorted quotient, in the scenario's order; a step that
+  // does nothing (EMPTY) has no basic operation and weighs nothing.
+  void add_step_weight(int t, float& w) const {
+    if (t == EMPTY) return;
+    const step_type op{t};
+    add_operation(op, cst_, w);
   }
 
   // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
@@ -408,9 +411,8 @@ class weighted_scenario::walk {
       genes.clear();
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
     }
-    operation_ptr q = std::move(res_[v].quotient_scenario[o]);
-    q->rename(genes_of, g1_.gene_names(), g1_.size());
-    return q;
+    // the children's genes are disjoint, so the steps can be built on the genes directly
+    return four_type_renamed_scenario(res_[v].quotient_steps[o], genes_of, g1_.gene_names(), g1_.size());
   }
 
   // Node-level operations (when ops is set) and child orientations (when orient is set, it

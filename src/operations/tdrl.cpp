@@ -253,4 +253,57 @@ operation_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
   return t->simplify();
 }
 
+int tdrl::simplified_type(const std::vector<unsigned char>& keep, unsigned n) {
+  int s = 0, e = 0;
+  tdrl_normal_range(keep, s, e);
+  const bool real = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  if (s >= std::min(e, static_cast<int>(n))) return EMPTY;
+  return real ? TDRL : TRANSPOSITION;
+}
+
+namespace {
+
+// n bytes of a keep vector, with the size() and operator[] the range functions take.
+struct keep_span {
+  const unsigned char* data;
+  std::size_t n;
+  std::size_t size() const { return n; }
+  unsigned char operator[](std::size_t i) const { return data[i]; }
+};
+
+}  // namespace
+
+operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* genes, unsigned n,
+                                       const rename_map& mapping, name_table* nmap, unsigned mx) {
+  const keep_span k{keep, n};
+  int s = 0, e = 0;
+  tdrl_normal_range(k, s, e);
+  const bool real = two_changes(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  e = std::min(e, static_cast<int>(n));
+  if (s >= e) return std::make_unique<empty_scenario>();
+
+  std::unique_ptr<tdrl> t(new tdrl());
+  t->_t.assign(2, std::vector<int>());
+  t->_orgord.assign(static_cast<size_t>(mx) + 1, 0);
+  int blockidx = 0;
+  bool prev = false;
+  for (int i = s; i < e; ++i) {
+    const bool kp = keep[i] != 0;
+    if (i == s || kp != prev) ++blockidx;
+    prev = kp;
+    std::vector<int>& group = t->_t[kp ? 0 : 1];
+    for (int y : mapping[static_cast<size_t>(std::abs(genes[i]))]) {
+      const size_t a = static_cast<size_t>(std::abs(y));
+      group.push_back(static_cast<int>(a));
+      if (a >= t->_orgord.size()) t->_orgord.resize(a + 1, 0);
+      t->_orgord[a] = blockidx;
+    }
+  }
+  for (auto& v : t->_t) sort_unique_genes(v);
+  t->_nmap = nmap;
+  t->real_tdrl = real;
+  if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);
+  return t;
+}
+
 std::string tdrl::type_name(unsigned) const { return "tdrl"; }

@@ -140,21 +140,38 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   const unsigned h = (r + 1) / 2, f = r / 2;
 
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
+  const size_t n = c.size();
   std::vector<int>& new_chromo = ws.new_chromo;
-  new_chromo.clear();
+  new_chromo.resize(n);
   std::vector<unsigned char>& sf = ws.sf;
-  sf.clear();
+  sf.resize(n);
+  int* out = new_chromo.data();
+  unsigned char* side = sf.data();
+  size_t w = 0;
   for (unsigned i = 0; i < f; ++i) {
-    unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
-    while (a < ae || b < be) {
-      const bool from_front = b == be || (a < ae && c[a] < c[b]);
-      new_chromo.push_back(from_front ? c[a++] : c[b++]);
-      sf.push_back(from_front);
+    unsigned a = start[i], b = start[h + i];
+    const unsigned ae = start[i + 1], be = start[h + i + 1];
+    while (a < ae && b < be) {
+      const bool from_front = c[a] < c[b];
+      out[w] = from_front ? c[a] : c[b];
+      side[w++] = from_front;
+      a += from_front;
+      b += !from_front;
+    }
+    for (; a < ae; ++a) {
+      out[w] = c[a];
+      side[w++] = 1;
+    }
+    for (; b < be; ++b) {
+      out[w] = c[b];
+      side[w++] = 0;
     }
   }
   if (r % 2 == 1) {
-    new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
-    sf.insert(sf.end(), start[h] - start[h - 1], static_cast<unsigned char>(1));
+    for (unsigned a = start[h - 1]; a < start[h]; ++a) {
+      out[w] = c[a];
+      side[w++] = 1;
+    }
   }
   temp.genes().swap(new_chromo);
 

@@ -6,6 +6,7 @@
 
 #include "foursort/four_type_sort.h"
 #include "operations/basic.h"
+#include "operations/tdrl.h"
 #include "support/failure.h"
 
 namespace {
@@ -87,6 +88,9 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
     // these simplify to a copy of themselves
     if (t == INVERSION || t == TRANSPOSITION || t == INVERSE_TRANSPOSITION) {
       res->push_back(std::move(m));
+    } else if (t == TDRL) {
+      // the object itself where simplify() would copy it
+      res->push_back(tdrl::simplified(std::unique_ptr<tdrl>(static_cast<tdrl*>(m.release()))));
     } else {
       operation_ptr s = m->simplify();
       auto* inner = s->type() == ORDERED ? static_cast<ordered*>(s.get()) : nullptr;

@@ -19,6 +19,8 @@ thread_local std::vector<int> relabel_scratch;
 thread_local std::vector<int> interval_scratch;
 // Marks of the genes of a set while interval() looks for its block.
 thread_local std::vector<unsigned char> mark_scratch;
+// Text of a gene order being written.
+thread_local std::string text_scratch;
 // Marks of sort_unique_genes, by gene number.
 thread_local std::vector<unsigned char> present_scratch;
 
@@ -262,6 +264,19 @@ unsigned gene_order::max_inc_substrings() const {
 
 std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   const std::vector<std::string>* nm = g.gene_names();
+  if (nm != nullptr) {
+    // names are gathered into one string, so that the stream is written once
+    std::string& text = text_scratch;
+    text.clear();
+    for (unsigned i = 0; i < g.size(); ++i) {
+      if (i > 0) text += ' ';
+      const int x = g[i];
+      if (x < 0) text += '-';
+      text += (*nm)[std::abs(x)];
+    }
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return os;
+  }
   for (unsigned i = 0; i < g.size(); ++i) {
     if (i > 0) os << ' ';
     const int x = g[i];

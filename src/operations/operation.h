@@ -1,6 +1,7 @@
 // The operation family: every rearrangement operation and every scenario built from them.
 #pragma once
 
+#include <charconv>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -99,6 +100,22 @@ class empty_scenario : public operation {
   std::string type_name(unsigned d) const override;
 };
 
+// Appends the text of the genes of a set, each followed by a space: the number, or "-" for an
+// inverted gene and its name.
+template <class Genes>
+void append_gene_text(std::string& text, const Genes& genes, const name_table* nmap) {
+  for (int x : genes) {
+    if (nmap == nullptr) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
+      text.append(digits, end);
+    } else {
+      if (x < 0) text += '-';
+      text += (*nmap)[static_cast<size_t>(x < 0 ? -x : x)];
+    }
+    text += ' ';
+  }
+}
 // Writes the genes of a set as the text forms do: number, or "-" and the name.
 void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap);
 void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap);

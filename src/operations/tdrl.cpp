@@ -25,6 +25,8 @@ bool two_changes(const Keep& keep, unsigned s, unsigned e) {
 
 // Genes of the group that goes second, while a TDRL is applied.
 thread_local std::vector<int> stretch_scratch;
+// Text of an operation being written.
+thread_local std::string text_scratch;
 
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
@@ -186,19 +188,17 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
   if (d == 0) out << std::string(l, '\t');
   out << type_name(d);
   if (d <= 1) {
-    out << pquot << "(";
+    // the groups are gathered into one string, so that the stream is written once
+    std::string& text = text_scratch;
+    text.assign(pquot);
+    text += '(';
     for (const auto& s : _t) {
-      for (int x : s) {
-        if (_nmap == nullptr) {
-          out << x << ' ';
-        } else {
-          if (x < 0) out << '-';
-          out << (*_nmap)[static_cast<size_t>(std::abs(x))] << ' ';
-        }
-      }
-      out << ",";
+      append_gene_text(text, s, _nmap);
+      text += ',';
     }
-    out << pquot << ")";
+    text += pquot;
+    text += ')';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (d == 0) out << std::endl;
   }
   return out;

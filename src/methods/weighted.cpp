@@ -109,18 +109,49 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
 
 }  // namespace
 
+namespace {
+
+// Per-node storage of a walk, kept by each thread between pairs so that its vectors (the
+// recorded sorts of prime nodes above all) are allocated once rather than for every pair.
+struct walk_storage {
+  std::vector<const interval_node*> nodes;
+  std::vector<size_t> first;
+  std::vector<node_result> res;
+  std::vector<int> req;
+  rename_map quotient_genes;
+  bool in_use = false;
+};
+thread_local walk_storage walk_pool;
+
+}  // namespace
+
 // The walk over the strong interval tree of one pair. Nodes are numbered in breadth-first
 // order, so that the children of a node have consecutive numbers above their parent's:
 // the bottom-up passes run from the last number to the first, the top-down ones the other
 // way, and no pass recurses, whatever the depth of the tree.
 class weighted_scenario::walk {
  public:
-  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst) : g1_(g1), cst_(cst) {
+  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst)
+      : g1_(g1),
+        cst_(cst),
+        pooled_(!walk_pool.in_use),
+        st_(pooled_ ? walk_pool : own_),
+        nodes_(st_.nodes),
+        first_(st_.first),
+        res_(st_.res),
+        req_(st_.req),
+        quotient_genes_(st_.quotient_genes) {
+    st_.in_use = true;
     g_ = g2.relabel(g1);
     g_.set_gene_names(g1.gene_names());
     interval_tree(g1, g2, g1.size(), root_);
     number_nodes();
+    // results kept from an earlier pair are reset; their storage is reused
     res_.resize(nodes_.size());
+    for (node_result& r : res_) {
+      r.dps = {0, 0};
+      r.how = {};
+    }
     for (size_t v = nodes_.size(); v-- > 0;) {
       const interval_node* n = nodes_[v];
       if (n->children.empty()) {
@@ -132,7 +163,10 @@ class weighted_scenario::walk {
       }
     }
   }
-  ~walk() { interval_tree_free(root_); }
+  ~walk() {
+    interval_tree_free(root_);
+    st_.in_use = false;
+  }
   walk(const walk&) = delete;
   walk& operator=(const walk&) = delete;
 
@@ -519,11 +553,15 @@ class weighted_scenario::walk {
   float leaf_weight_ = 0;
   bool leaf_priced_ = false;
   std::unique_ptr<interval_node> root_;
-  std::vector<const interval_node*> nodes_;  // breadth-first order
-  std::vector<size_t> first_;         // number of each node's first child
-  std::vector<node_result> res_;
-  std::vector<int> req_;
-  rename_map quotient_genes_;
+  // the storage of the walk: the thread's, unless a walk of this thread holds it already
+  bool pooled_;
+  walk_storage own_;
+  walk_storage& st_;
+  std::vector<const interval_node*>& nodes_;  // breadth-first order
+  std::vector<size_t>& first_;                // number of each node's first child
+  std::vector<node_result>& res_;
+  std::vector<int>& req_;
+  rename_map& quotient_genes_;
 };
 
 weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst) {

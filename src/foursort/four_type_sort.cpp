@@ -37,7 +37,12 @@ struct record_steps {
     rec.ops.push_back(std::move(step));
   }
   void take_tdrl(const std::vector<unsigned char>& keep, const gene_order& temp) {
-    rec.steps.push_back({tdrl::simplified_type(keep, temp.size()), true, rec.keeps.size() / rec.n});
+    // a TDRL whose keep vector turns from a lost to a kept first copy once exchanges two
+    // blocks (a transposition), never when it changes nothing
+    unsigned turns = 0;
+    for (size_t i = 1; i < keep.size(); ++i) turns += keep[i - 1] == 0 && keep[i] != 0;
+    const int type = turns == 0 ? EMPTY : turns == 1 ? TRANSPOSITION : TDRL;
+    rec.steps.push_back({type, true, rec.keeps.size() / rec.n});
     rec.keeps.insert(rec.keeps.end(), keep.begin(), keep.end());
     rec.orders.insert(rec.orders.end(), temp.genes().begin(), temp.genes().end());
   }

@@ -253,14 +253,6 @@ operation_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
   return t->simplify();
 }
 
-int tdrl::simplified_type(const std::vector<unsigned char>& keep, unsigned n) {
-  int s = 0, e = 0;
-  tdrl_normal_range(keep, s, e);
-  const bool real = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
-  if (s >= std::min(e, static_cast<int>(n))) return EMPTY;
-  return real ? TDRL : TRANSPOSITION;
-}
-
 namespace {
 
 // n bytes of a keep vector, with the size() and operator[] the range functions take.
@@ -283,23 +275,31 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   if (s >= e) return std::make_unique<empty_scenario>();
 
   std::unique_ptr<tdrl> t(new tdrl());
-  t->_t.assign(2, std::vector<int>());
-  t->_orgord.assign(static_cast<size_t>(mx) + 1, 0);
+  std::vector<int>& orgord = t->_orgord;
+  orgord.assign(static_cast<size_t>(mx) + 1, 0);
+  // blocks alternate from the back group (block 1 starts the range with a lost first copy)
+  size_t members[2] = {0, 0};
   int blockidx = 0;
   bool prev = false;
   for (int i = s; i < e; ++i) {
     const bool kp = keep[i] != 0;
     if (i == s || kp != prev) ++blockidx;
     prev = kp;
-    std::vector<int>& group = t->_t[kp ? 0 : 1];
-    for (int y : mapping[static_cast<size_t>(std::abs(genes[i]))]) {
+    const std::vector<int>& images = mapping[static_cast<size_t>(std::abs(genes[i]))];
+    members[kp ? 0 : 1] += images.size();
+    for (int y : images) {
       const size_t a = static_cast<size_t>(std::abs(y));
-      group.push_back(static_cast<int>(a));
-      if (a >= t->_orgord.size()) t->_orgord.resize(a + 1, 0);
-      t->_orgord[a] = blockidx;
+      if (a >= orgord.size()) orgord.resize(a + 1, 0);
+      orgord[a] = blockidx;
     }
   }
-  for (auto& v : t->_t) sort_unique_genes(v);
+  // the images are disjoint, so each group is read off ascending from the block numbers
+  t->_t.assign(2, std::vector<int>());
+  t->_t[0].reserve(members[0]);
+  t->_t[1].reserve(members[1]);
+  for (size_t a = 0; a < orgord.size(); ++a) {
+    if (orgord[a] != 0) t->_t[(orgord[a] & 1) != 0 ? 1 : 0].push_back(static_cast<int>(a));
+  }
   t->_nmap = nmap;
   t->real_tdrl = real;
   if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);

@@ -24,9 +24,6 @@ class tdrl : public operation {
   int type() const override { return TDRL; }
   std::string type_name(unsigned d) const override;
 
-  // type() of simplified(tdrl(keep, g)) for any g of n genes, without building the operation.
-  static int simplified_type(const std::vector<unsigned char>& keep, unsigned n);
-
   // simplified(tdrl(keep, g)) renamed as rename(mapping, nmap, mx) renames it, for keep and
   // genes of g given as n entries each, built directly on the genes; the images of mapping
   // must be disjoint.

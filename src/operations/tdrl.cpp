@@ -79,17 +79,22 @@ void tdrl::apply(gene_order& g) const {
 
   // the genes of the operation are exactly those with a block number; blocks alternate
   // between the back group (odd, block 1 starts the range) and the front group (even)
-  const unsigned n = g.size();
-  unsigned first = n, last = 0;
-  size_t present = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    if (block_of(_orgord, g[i]) == 0) continue;
-    if (present == 0) first = i;
-    last = i;
-    ++present;
-  }
+  std::vector<int>& c = g.genes();
+  const int* blocks = _orgord.data();
+  const size_t known = _orgord.size();
+  auto block = [&](int gene) -> int {
+    const size_t a = static_cast<size_t>(gene < 0 ? -gene : gene);
+    return a < known ? blocks[a] : 0;
+  };
+  const size_t n = c.size();
+  size_t first = 0;
+  while (first < n && block(c[first]) == 0) ++first;
   // they must all be present and form one contiguous stretch
-  if (present != members || last - first + 1 != present) {
+  size_t last = first + members;
+  bool stretch = last <= n;
+  for (size_t i = first; stretch && i < last; ++i) stretch = block(c[i]) != 0;
+  for (size_t i = last; stretch && i < n; ++i) stretch = block(c[i]) == 0;
+  if (!stretch) {
     std::set<int> all(_t[0].begin(), _t[0].end());
     all.insert(_t[1].begin(), _t[1].end());
     throw no_interval_error(g, all);
@@ -97,21 +102,20 @@ void tdrl::apply(gene_order& g) const {
 
   // a stretch that starts with block 1 is in the order the operation was built on and the
   // front group goes first; otherwise the groups change their roles
-  const int front_parity = block_of(_orgord, g[first]) == 1 ? 0 : 1;
-  auto in_front = [&](int gene) { return block_of(_orgord, gene) % 2 == front_parity; };
+  const int front_parity = block(c[first]) == 1 ? 0 : 1;
 
   // only the stretch changes: its second group is parked aside while the first moves up
-  std::vector<int>& c = g.genes();
   std::vector<int>& second = stretch_scratch;
   second.clear();
-  unsigned w = first;
-  for (unsigned i = first; i <= last; ++i) {
-    if (in_front(c[i]))
-      c[w++] = c[i];
+  size_t w = first;
+  for (size_t i = first; i < last; ++i) {
+    const int x = c[i];
+    if ((block(x) & 1) == front_parity)
+      c[w++] = x;
     else
-      second.push_back(c[i]);
+      second.push_back(x);
   }
-  std::copy(second.begin(), second.end(), c.begin() + w);
+  std::copy(second.begin(), second.end(), c.begin() + static_cast<std::ptrdiff_t>(w));
 }
 
 operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }

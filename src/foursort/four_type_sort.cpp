@@ -125,6 +125,8 @@ struct workspace {
   std::vector<unsigned> start;  // first position of every increasing run, then the size
   std::vector<int> new_chromo;
   std::vector<unsigned char> sf;
+  gene_order iota, temp, positions;  // the identity, the order being sorted, its start
+  std::vector<int> strips, upsilon, inverse;
   rename_map temp_to_pi_map;
 };
 thread_local workspace ws;
@@ -184,7 +186,7 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
 }
 
 template <class Sink>
-void sort_steps(gene_order g, Sink& steps);
+void sort_steps(const gene_order& g, Sink& steps);
 
 }  // namespace
 
@@ -200,20 +202,23 @@ gene_order multiply(gene_order pi, gene_order sigma) {
 
 void four_type_sort(gene_order g, operation_list& steps) {
   object_steps sink{steps};
-  sort_steps(std::move(g), sink);
+  sort_steps(g, sink);
 }
 
 namespace {
 
 template <class Sink>
-void sort_steps(gene_order g, Sink& steps) {
+void sort_steps(const gene_order& g, Sink& steps) {
+  // the workspace's orders and lists keep their storage from one sort to the next
   const unsigned n = g.size();
-  const gene_order iota(static_cast<int>(n), 0, false);
+  gene_order& iota = ws.iota;
+  if (iota.size() != n) iota = gene_order(static_cast<int>(n), 0, false);
   if (g == iota) return;
 
-  gene_order temp = g;
-  std::vector<int> strips;  // sizes of the maximal runs of consecutive increasing values
-  std::vector<int> upsilon;
+  gene_order& temp = ws.temp;
+  temp = g;
+  std::vector<int>& strips = ws.strips;  // sizes of the maximal runs of consecutive increasing values
+  std::vector<int>& upsilon = ws.upsilon;
   while (temp != iota) {
     const unsigned mis = temp.max_inc_substrings();
     // only one or two increasing runs, the second starting with a positive entry, can take
@@ -274,23 +279,28 @@ void sort_steps(gene_order g, Sink& steps) {
   }
 }
 
-// temp of four_type_sort_positions: sigma on the positions of pi.
-gene_order positions_of(const gene_order& pi, const gene_order& sigma) {
+// temp of four_type_sort_positions: sigma on the positions of pi (multiply of the inverse of
+// pi and sigma), in the workspace.
+const gene_order& positions_of(const gene_order& pi, const gene_order& sigma) {
   if (pi.size() != sigma.size()) {
     fatal_message m;
     m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
     m.raise();
   }
   const unsigned n = pi.size();
-  std::vector<int> cr_ipi(n, INT_MAX);
+  std::vector<int>& cr_ipi = ws.inverse;
+  cr_ipi.assign(n, INT_MAX);
   for (unsigned i = 0; i < n; ++i) {
     const int p = static_cast<int>(i) + 1;
     cr_ipi[static_cast<unsigned>(std::abs(pi[i]) - 1)] = pi[i] < 0 ? -p : p;
   }
-  gene_order pii;
-  pii.genes().swap(cr_ipi);
-  pii.set_gene_names(pi.gene_names());
-  return multiply(pii, sigma);
+  gene_order& res = ws.positions;
+  res = sigma;
+  for (unsigned x = 0; x < n; ++x) {
+    const int e = cr_ipi[static_cast<unsigned>(std::abs(sigma[x]) - 1)];
+    res[x] = sigma[x] < 0 ? -e : e;
+  }
+  return res;
 }
 
 }  // namespace
@@ -307,7 +317,7 @@ void four_type_record::clear() {
 void four_type_sort_record(const gene_order& pi, const gene_order& sigma, four_type_record& rec) {
   rec.clear();
   if (pi.size() == sigma.size() && pi == sigma) return;
-  const gene_order temp = positions_of(pi, sigma);
+  const gene_order& temp = positions_of(pi, sigma);
   rec.n = temp.size();
   rec.sorted = true;
   record_steps sink{rec};

@@ -142,9 +142,8 @@ class weighted_scenario::walk {
         req_(st_.req),
         quotient_genes_(st_.quotient_genes) {
     st_.in_use = true;
-    g_ = g2.relabel(g1);
+    interval_tree(g1, g2, g1.size(), root_, g_);
     g_.set_gene_names(g1.gene_names());
-    interval_tree(g1, g2, g1.size(), root_);
     number_nodes();
     // results kept from an earlier pair are reset; their storage is reused
     res_.resize(nodes_.size());

@@ -25,6 +25,9 @@ bool two_changes(const Keep& keep, unsigned s, unsigned e) {
 
 // Genes of the group that goes second, while a TDRL is applied.
 thread_local std::vector<int> stretch_scratch;
+// Counts, places and candidate orders of unapply.
+thread_local std::vector<unsigned> unapply_count_scratch, unapply_at_scratch, unapply_at_inv_scratch;
+thread_local gene_order unapply_scratch, unapply_inv_scratch;
 // Text of an operation being written.
 thread_local std::string text_scratch;
 
@@ -123,28 +126,21 @@ operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
 void tdrl::unapply(gene_order& g) const {
   int maxidx = 0;
   for (int b : _orgord) maxidx = std::max(maxidx, b);
-  std::vector<std::vector<int>> ord(static_cast<size_t>(maxidx)), invord(static_cast<size_t>(maxidx));
-
-  gene_order oldg, oldginv;
-  oldg.set_gene_names(g.gene_names());
-  oldginv.set_gene_names(g.gene_names());
 
   const unsigned n = g.size();
   unsigned i = 0;
-  for (; i < n && block_of(_orgord, g[i]) == 0; ++i) {
-    oldg.push_back(g[i]);
-    oldginv.push_back(g[i]);
-  }
+  while (i < n && block_of(_orgord, g[i]) == 0) ++i;
+  const unsigned first = i;
+  // genes per block in the stretch; block b goes to place b of the order before (blocks in
+  // ascending order) and to place maxidx + 1 - b of its mirror candidate
+  std::vector<unsigned>& count = unapply_count_scratch;
+  count.assign(static_cast<size_t>(maxidx) + 2, 0);
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b == 0) break;
-    ord[static_cast<size_t>(b - 1)].push_back(g[i]);
-    invord[static_cast<size_t>(maxidx - b)].push_back(g[i]);
+    ++count[static_cast<size_t>(b)];
   }
-  for (const auto& o : ord)
-    for (int x : o) oldg.push_back(x);
-  for (const auto& o : invord)
-    for (int x : o) oldginv.push_back(x);
+  const unsigned last = i;
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b != 0) {
@@ -157,8 +153,32 @@ void tdrl::unapply(gene_order& g) const {
       m.out() << '\n';
       m.raise();
     }
-    oldg.push_back(g[i]);
-    oldginv.push_back(g[i]);
+  }
+
+  std::vector<unsigned>& at = unapply_at_scratch;
+  std::vector<unsigned>& at_inv = unapply_at_inv_scratch;
+  at.assign(static_cast<size_t>(maxidx) + 2, 0);
+  at_inv.assign(static_cast<size_t>(maxidx) + 2, 0);
+  unsigned pos = first;
+  for (int b = 1; b <= maxidx; ++b) {
+    at[static_cast<size_t>(b)] = pos;
+    pos += count[static_cast<size_t>(b)];
+  }
+  pos = first;
+  for (int b = maxidx; b >= 1; --b) {
+    at_inv[static_cast<size_t>(b)] = pos;
+    pos += count[static_cast<size_t>(b)];
+  }
+  gene_order& oldg = unapply_scratch;
+  gene_order& oldginv = unapply_inv_scratch;
+  oldg.set_gene_names(g.gene_names());
+  oldginv.set_gene_names(g.gene_names());
+  oldg.genes().assign(g.genes().begin(), g.genes().end());
+  oldginv.genes().assign(g.genes().begin(), g.genes().end());
+  for (unsigned k = first; k < last; ++k) {
+    const size_t b = static_cast<size_t>(block_of(_orgord, g[k]));
+    oldg[at[b]++] = g[k];
+    oldginv[at_inv[b]++] = g[k];
   }
 
   // the candidate one TDRL away from g is the gene order before the operation; for a

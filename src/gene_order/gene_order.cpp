@@ -266,15 +266,19 @@ std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   const std::vector<std::string>* nm = g.gene_names();
   if (nm != nullptr) {
     // names are gathered into one string, so that the stream is written once
+    // room for every name with its sign and space first, then the characters copied in place
     std::string& text = text_scratch;
-    text.clear();
+    size_t room = 0;
+    for (unsigned i = 0; i < g.size(); ++i) room += (*nm)[std::abs(g[i])].size() + 2;
+    text.resize(room);
+    char* out = text.data();
     for (unsigned i = 0; i < g.size(); ++i) {
-      if (i > 0) text += ' ';
+      if (i > 0) *out++ = ' ';
       const int x = g[i];
-      if (x < 0) text += '-';
-      text += (*nm)[std::abs(x)];
+      if (x < 0) *out++ = '-';
+      for (char ch : (*nm)[std::abs(x)]) *out++ = ch;
     }
-    os.write(text.data(), static_cast<std::streamsize>(text.size()));
+    os.write(text.data(), out - text.data());
     return os;
   }
   for (unsigned i = 0; i < g.size(); ++i) {

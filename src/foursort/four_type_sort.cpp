@@ -40,7 +40,8 @@ struct record_steps {
     // a TDRL whose keep vector turns from a lost to a kept first copy once exchanges two
     // blocks (a transposition), never when it changes nothing
     unsigned turns = 0;
-    for (size_t i = 1; i < keep.size(); ++i) turns += keep[i - 1] == 0 && keep[i] != 0;
+    for (size_t i = 1; i < keep.size(); ++i)
+      turns += static_cast<unsigned>(keep[i - 1] == 0) & static_cast<unsigned>(keep[i] != 0);
     const int type = turns == 0 ? EMPTY : turns == 1 ? TRANSPOSITION : TDRL;
     rec.steps.push_back({type, true, rec.keeps.size() / rec.n});
     rec.keeps.insert(rec.keeps.end(), keep.begin(), keep.end());
@@ -137,12 +138,18 @@ template <class Sink>
 void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   const std::vector<int>& c = temp.genes();
   // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
+  // (written without a branch per position: every position is stored, and kept when a run
+  // starts there)
   std::vector<unsigned>& start = ws.start;
-  start.clear();
-  start.push_back(0);
-  for (unsigned i = 1; i < c.size(); ++i)
-    if (c[i - 1] > c[i]) start.push_back(i);
-  start.push_back(static_cast<unsigned>(c.size()));
+  start.resize(c.size() + 2);
+  unsigned* st = start.data();
+  size_t runs = 1;
+  st[0] = 0;
+  for (unsigned i = 1; i < c.size(); ++i) {
+    st[runs] = i;
+    runs += c[i - 1] > c[i] ? 1 : 0;
+  }
+  st[runs] = static_cast<unsigned>(c.size());
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
@@ -159,11 +166,12 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
     unsigned a = start[i], b = start[h + i];
     const unsigned ae = start[i + 1], be = start[h + i + 1];
     while (a < ae && b < be) {
-      const bool from_front = c[a] < c[b];
-      out[w] = from_front ? c[a] : c[b];
+      const int va = c[a], vb = c[b];
+      const bool from_front = va < vb;
+      out[w] = from_front ? va : vb;
       side[w++] = from_front;
-      a += from_front;
-      b += !from_front;
+      a += from_front ? 1 : 0;
+      b += from_front ? 0 : 1;
     }
     for (; a < ae; ++a) {
       out[w] = c[a];

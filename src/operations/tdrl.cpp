@@ -318,12 +318,20 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
     }
   }
   // the images are disjoint, so each group is read off ascending from the block numbers
+  // (without a branch per gene: every gene is stored at its group's next place, one spare
+  // place each, and the place advances only for a numbered gene)
   t->_t.assign(2, std::vector<int>());
-  t->_t[0].reserve(members[0]);
-  t->_t[1].reserve(members[1]);
+  t->_t[0].resize(members[0] + 1);
+  t->_t[1].resize(members[1] + 1);
+  int* const places[2] = {t->_t[0].data(), t->_t[1].data()};
+  size_t next[2] = {0, 0};
   for (size_t a = 0; a < orgord.size(); ++a) {
-    if (orgord[a] != 0) t->_t[(orgord[a] & 1) != 0 ? 1 : 0].push_back(static_cast<int>(a));
+    const size_t k = static_cast<size_t>(orgord[a] & 1);
+    places[k][next[k]] = static_cast<int>(a);
+    next[k] += orgord[a] != 0 ? 1 : 0;
   }
+  t->_t[0].resize(next[0]);
+  t->_t[1].resize(next[1]);
   t->_nmap = nmap;
   t->real_tdrl = real;
   if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);

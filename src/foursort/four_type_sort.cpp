@@ -341,8 +341,8 @@ operation_ptr four_type_renamed_scenario(four_type_record& rec, const rename_map
   for (std::size_t k = rec.steps.size(); k > 0; --k) {
     const four_type_record::step& st = rec.steps[k - 1];
     if (st.tdrl) {
-      res->push_back(tdrl::renamed_simplified(rec.keeps.data() + st.at * n, rec.orders.data() + st.at * n,
-                                              rec.n, mapping, nmap, mx));
+      res->push_back(tdrl::renamed_simplified(rec.keeps.data() + st.at * n, rec.orders.data() + st.at * n, rec.n,
+                                              mapping, nmap, mx));
     } else {
       operation_ptr op = std::move(rec.ops[st.at]);
       op->rename(mapping, nmap, mx);

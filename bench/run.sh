@@ -31,6 +31,38 @@ run() {  # label, file, options...
     'BEGIN { r = (s > 0) ? p / s : 0; printf "%-36s %5d orders %9d pairs %8.2f s %10.0f pairs/s %8d KiB peak\n", l, n, p, s, r, m }'
 }
 
+# The per-pair figures: pairs per second of processor time (user + sys, median of three runs)
+# over the 111,222 ordered pairs of the 334 distinct real gene orders on one thread, output
+# to a file; and the peak memory of a 400-order distance run against a 100-order one.
+cpu_seconds() {  # options...: processor time of one run in seconds
+  local stats
+  stats=$( { /usr/bin/time -f '%U %S' "$bin" -t 1 "$@" > "$data/out.txt"; } 2>&1 | tail -n 1)
+  awk -v s="$stats" 'BEGIN { split(s, f, " "); printf "%.2f\n", f[1] + f[2] }'
+}
+per_pair() {  # label, options...
+  local label=$1 file="$here/data/distinct334.txt" n pairs r median secs=()
+  shift
+  n=$(grep -c '^>' "$file")
+  pairs=$((n * (n - 1)))
+  for r in 1 2 3; do secs+=("$(cpu_seconds -f "$file" "$@")"); done
+  median=$(printf '%s\n' "${secs[@]}" | sort -n | sed -n 2p)
+  awk -v l="$label" -v p="$pairs" -v s="$median" \
+    'BEGIN { printf "%-36s %9d pairs %8.2f s cpu %10.0f pairs/s (median of 3)\n", l, p, s, (s > 0) ? p / s : 0 }'
+}
+peak_kib() {  # file, options...
+  local file=$1
+  shift
+  { /usr/bin/time -f '%M' "$bin" -f "$file" "$@" > "$data/out.txt"; } 2>&1 | tail -n 1
+}
+per_pair "distinct334 distance -t 1" -d
+per_pair "distinct334 normal -t 1"
+per_pair "distinct334 first-generation distance" --orvane1 -d
+head -n 202 "$here/data/metazoa400.txt" > "$data/peak100.txt"
+peak100=$(peak_kib "$data/peak100.txt" -d)
+peak400=$(peak_kib "$here/data/metazoa400.txt" -d)
+awk -v a="$peak100" -v b="$peak400" \
+  'BEGIN { printf "%-36s %8d KiB at 100 orders %8d KiB at 400 orders, ratio %.2f\n", "metazoa400 distance peak memory", a, b, b / a }'
+
 # whole real data sets, written to a file, on one and on two threads
 if [ -z "$quick" ]; then
   for set in metazoa37 chordata37; do

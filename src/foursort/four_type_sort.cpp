@@ -14,15 +14,45 @@ namespace {
 
 [[noreturn]] void fail(const char* msg) { fatal_line(msg); }
 
-// Applies a step to temp and records it.
-void take(operation_ptr step, gene_order& temp, operation_list& steps) {
-  step->apply(temp);
-  steps.push_back(std::move(step));
-}
+// Where the sorting steps go: `take` applies a step to temp and records it, `take_tdrl`
+// records the TDRL of a keep vector over temp (already applied).
+// The steps as objects.
+struct object_steps {
+  operation_list& steps;
+  void take(operation_ptr step, gene_order& temp) {
+    step->apply(temp);
+    steps.push_back(std::move(step));
+  }
+  void take_tdrl(const std::vector<unsigned char>& keep, const gene_order& temp) {
+    steps.push_back(tdrl::simplified(std::make_unique<tdrl>(keep, temp)));
+  }
+};
+
+// The steps recorded: TDRLs as keep vectors and orders, the others as operations.
+struct record_steps {
+  four_type_record& rec;
+  void take(operation_ptr step, gene_order& temp) {
+    step->apply(temp);
+    rec.steps.push_back({step->type(), false, rec.ops.size()});
+    rec.ops.push_back(std::move(step));
+  }
+  void take_tdrl(const std::vector<unsigned char>& keep, const gene_order& temp) {
+    // a TDRL whose keep vector turns from a lost to a kept first copy once exchanges two
+    // blocks (a transposition), never when it changes nothing
+    unsigned turns = 0;
+    for (size_t i = 1; i < keep.size(); ++i)
+      turns += static_cast<unsigned>(keep[i - 1] == 0) & static_cast<unsigned>(keep[i] != 0);
+    const int type = turns == 0 ? EMPTY : turns == 1 ? TRANSPOSITION : TDRL;
+    rec.steps.push_back({type, true, rec.keeps.size() / rec.n});
+    rec.keeps.insert(rec.keeps.end(), keep.begin(), keep.end());
+    rec.orders.insert(rec.orders.end(), temp.genes().begin(), temp.genes().end());
+  }
+};
 
 // Case of an increasing temp: its negative entries form a prefix.
+template <class Sink>
 void sort_negative_prefix(gene_order& temp, const std::vector<int>& strips, int min_neg_pos, int max_neg_pos,
-                          operation_list& steps) {
+                          Sink& steps) {
   const int n = static_cast<int>(temp.size());
   for (int i = 0; i <= max_neg_pos; ++i)
     if (temp[static_cast<unsigned>(i)] >= 0) fail("ERROR: temp is not of form (---- ++++) ---> exiting!");
@@ -36,15 +66,16 @@ void sort_negative_prefix(gene_order& temp, const std::vector<int>& strips, int 
     for (int i = max_neg_pos + 1; i < n; ++i)
       if (temp[static_cast<unsigned>(i)] == std::abs(b) - 1) k = i;
     if (k == 0) fail("End of second interval not found ---> exiting!");
-    take(std::make_unique<inverse_transposition>(0, max_neg_pos, max_neg_pos + 1, k, temp), temp, steps);
+    steps.take(std::make_unique<inverse_transposition>(0, max_neg_pos, max_neg_pos + 1, k, temp), temp);
   } else {
-    take(std::make_unique<inversion>(0, max_neg_pos, temp), temp, steps);
+    steps.take(std::make_unique<inversion>(0, max_neg_pos, temp), temp);
   }
 }
 
 // One inversion or inverse transposition that finishes the sorting; false when none does.
+template <class Sink>
 bool finish_in_one_step(gene_order& temp, const gene_order& iota, const std::vector<int>& strips, int min_neg_pos,
-                        int max_neg_pos, operation_list& steps) {
+                        int max_neg_pos, Sink& steps) {
   const int n = static_cast<int>(temp.size());
   const size_t d = strips.size();
   const int s0 = strips[0];
@@ -58,7 +89,7 @@ bool finish_in_one_step(gene_order& temp, const gene_order& iota, const std::vec
   };
   auto accept = [&](operation_ptr cand) {
     if (!reaches_iota(*cand)) return false;
-    take(std::move(cand), temp, steps);
+    steps.take(std::move(cand), temp);
     return true;
   };
 
@@ -95,45 +126,75 @@ struct workspace {
   std::vector<unsigned> start;  // first position of every increasing run, then the size
   std::vector<int> new_chromo;
   std::vector<unsigned char> sf;
+  gene_order iota, temp, positions;  // the identity, the order being sorted, its start
+  std::vector<int> strips, upsilon, inverse;
   rename_map temp_to_pi_map;
 };
 thread_local workspace ws;
 
 // Merges the first half of the increasing runs with the second half; the recorded TDRL
 // turns the merged order back into the previous one.
-void tdrl_step(gene_order& temp, unsigned mis, operation_list& steps) {
+template <class Sink>
+void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   const std::vector<int>& c = temp.genes();
   // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
+  // (written without a branch per position: every position is stored, and kept when a run
+  // starts there)
   std::vector<unsigned>& start = ws.start;
-  start.clear();
-  start.push_back(0);
-  for (unsigned i = 1; i < c.size(); ++i)
-    if (c[i - 1] > c[i]) start.push_back(i);
-  start.push_back(static_cast<unsigned>(c.size()));
+  start.resize(c.size() + 2);
+  unsigned* st = start.data();
+  size_t runs = 1;
+  st[0] = 0;
+  for (unsigned i = 1; i < c.size(); ++i) {
+    st[runs] = i;
+    runs += c[i - 1] > c[i] ? 1 : 0;
+  }
+  st[runs] = static_cast<unsigned>(c.size());
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
+  const size_t n = c.size();
   std::vector<int>& new_chromo = ws.new_chromo;
-  new_chromo.clear();
+  new_chromo.resize(n);
   std::vector<unsigned char>& sf = ws.sf;
-  sf.clear();
+  sf.resize(n);
+  int* out = new_chromo.data();
+  unsigned char* side = sf.data();
+  size_t w = 0;
   for (unsigned i = 0; i < f; ++i) {
-    unsigned a = start[i], ae = start[i + 1], b = start[h + i], be = start[h + i + 1];
-    while (a < ae || b < be) {
-      const bool from_front = b == be || (a < ae && c[a] < c[b]);
-      new_chromo.push_back(from_front ? c[a++] : c[b++]);
-      sf.push_back(from_front);
+    unsigned a = start[i], b = start[h + i];
+    const unsigned ae = start[i + 1], be = start[h + i + 1];
+    while (a < ae && b < be) {
+      const int va = c[a], vb = c[b];
+      const bool from_front = va < vb;
+      out[w] = from_front ? va : vb;
+      side[w++] = from_front;
+      a += from_front ? 1 : 0;
+      b += from_front ? 0 : 1;
+    }
+    for (; a < ae; ++a) {
+      out[w] = c[a];
+      side[w++] = 1;
+    }
+    for (; b < be; ++b) {
+      out[w] = c[b];
+      side[w++] = 0;
     }
   }
   if (r % 2 == 1) {
-    new_chromo.insert(new_chromo.end(), c.begin() + start[h - 1], c.begin() + start[h]);
-    sf.insert(sf.end(), start[h] - start[h - 1], static_cast<unsigned char>(1));
+    for (unsigned a = start[h - 1]; a < start[h]; ++a) {
+      out[w] = c[a];
+      side[w++] = 1;
+    }
   }
   temp.genes().swap(new_chromo);
 
-  steps.push_back(tdrl::simplified(std::make_unique<tdrl>(sf, temp)));
+  steps.take_tdrl(sf, temp);
 }
+
+template <class Sink>
+void sort_steps(const gene_order& g, Sink& steps);
 
 }  // namespace
 
@@ -148,13 +209,24 @@ gene_order multiply(gene_order pi, gene_order sigma) {
 }
 
 void four_type_sort(gene_order g, operation_list& steps) {
+  object_steps sink{steps};
+  sort_steps(g, sink);
+}
+
+namespace {
+
+template <class Sink>
+void sort_steps(const gene_order& g, Sink& steps) {
+  // the workspace's orders and lists keep their storage from one sort to the next
   const unsigned n = g.size();
-  const gene_order iota(static_cast<int>(n), 0, false);
+  gene_order& iota = ws.iota;
+  if (iota.size() != n) iota = gene_order(static_cast<int>(n), 0, false);
   if (g == iota) return;
 
-  gene_order temp = g;
-  std::vector<int> strips;  // sizes of the maximal runs of consecutive increasing values
-  std::vector<int> upsilon;
+  gene_order& temp = ws.temp;
+  temp = g;
+  std::vector<int>& strips = ws.strips;  // sizes of the maximal runs of consecutive increasing values
+  std::vector<int>& upsilon = ws.upsilon;
   while (temp != iota) {
     const unsigned mis = temp.max_inc_substrings();
     // only one or two increasing runs, the second starting with a positive entry, can take
@@ -215,26 +287,76 @@ void four_type_sort(gene_order g, operation_list& steps) {
   }
 }
 
-void four_type_sort_positions(const gene_order& pi, const gene_order& sigma, operation_ptr& scenario) {
+// temp of four_type_sort_positions: sigma on the positions of pi (multiply of the inverse of
+// pi and sigma), in the workspace.
+const gene_order& positions_of(const gene_order& pi, const gene_order& sigma) {
   if (pi.size() != sigma.size()) {
     fatal_message m;
     m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
     m.raise();
   }
-  if (pi == sigma) return;
-
   const unsigned n = pi.size();
-  std::vector<int> cr_ipi(n, INT_MAX);
+  std::vector<int>& cr_ipi = ws.inverse;
+  cr_ipi.assign(n, INT_MAX);
   for (unsigned i = 0; i < n; ++i) {
     const int p = static_cast<int>(i) + 1;
     cr_ipi[static_cast<unsigned>(std::abs(pi[i]) - 1)] = pi[i] < 0 ? -p : p;
   }
-  gene_order pii;
-  pii.genes().swap(cr_ipi);
-  pii.set_gene_names(pi.gene_names());
+  gene_order& res = ws.positions;
+  res = sigma;
+  for (unsigned x = 0; x < n; ++x) {
+    const int e = cr_ipi[static_cast<unsigned>(std::abs(sigma[x]) - 1)];
+    res[x] = sigma[x] < 0 ? -e : e;
+  }
+  return res;
+}
+
+}  // namespace
+
+void four_type_record::clear() {
+  n = 0;
+  sorted = false;
+  steps.clear();
+  keeps.clear();
+  orders.clear();
+  ops.clear();
+}
+
+void four_type_sort_record(const gene_order& pi, const gene_order& sigma, four_type_record& rec) {
+  rec.clear();
+  if (pi.size() == sigma.size() && pi == sigma) return;
+  const gene_order& temp = positions_of(pi, sigma);
+  rec.n = temp.size();
+  rec.sorted = true;
+  record_steps sink{rec};
+  sort_steps(temp, sink);
+}
+
+operation_ptr four_type_renamed_scenario(four_type_record& rec, const rename_map& mapping, name_table* nmap,
+                                         unsigned mx) {
+  if (!rec.sorted) return std::make_unique<ordered>();
+  // the steps lead from the identity to temp when taken last found first
+  auto res = std::make_unique<ordered>(operation_list{}, false);
+  const std::size_t n = rec.n;
+  for (std::size_t k = rec.steps.size(); k > 0; --k) {
+    const four_type_record::step& st = rec.steps[k - 1];
+    if (st.tdrl) {
+      res->push_back(tdrl::renamed_simplified(rec.keeps.data() + st.at * n, rec.orders.data() + st.at * n, rec.n,
+                                              mapping, nmap, mx));
+    } else {
+      operation_ptr op = std::move(rec.ops[st.at]);
+      op->rename(mapping, nmap, mx);
+      res->push_back(std::move(op));
+    }
+  }
+  return res;
+}
+
+void four_type_sort_positions(const gene_order& pi, const gene_order& sigma, operation_ptr& scenario) {
+  if (pi.size() == sigma.size() && pi == sigma) return;
 
   // temp holds positions of pi
-  const gene_order temp = multiply(pii, sigma);
+  const gene_order temp = positions_of(pi, sigma);
   operation_list rhos;
   four_type_sort(temp, rhos);
 

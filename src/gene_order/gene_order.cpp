@@ -19,6 +19,8 @@ thread_local std::vector<int> relabel_scratch;
 thread_local std::vector<int> interval_scratch;
 // Marks of the genes of a set while interval() looks for its block.
 thread_local std::vector<unsigned char> mark_scratch;
+// Text of a gene order being written.
+thread_local std::string text_scratch;
 // Marks of sort_unique_genes, by gene number.
 thread_local std::vector<unsigned char> present_scratch;
 
@@ -262,6 +264,23 @@ unsigned gene_order::max_inc_substrings() const {
 
 std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   const std::vector<std::string>* nm = g.gene_names();
+  if (nm != nullptr) {
+    // names are gathered into one string, so that the stream is written once
+    // room for every name with its sign and space first, then the characters copied in place
+    std::string& text = text_scratch;
+    size_t room = 0;
+    for (unsigned i = 0; i < g.size(); ++i) room += (*nm)[std::abs(g[i])].size() + 2;
+    text.resize(room);
+    char* out = text.data();
+    for (unsigned i = 0; i < g.size(); ++i) {
+      if (i > 0) *out++ = ' ';
+      const int x = g[i];
+      if (x < 0) *out++ = '-';
+      for (char ch : (*nm)[std::abs(x)]) *out++ = ch;
+    }
+    os.write(text.data(), out - text.data());
+    return os;
+  }
   for (unsigned i = 0; i < g.size(); ++i) {
     if (i > 0) os << ' ';
     const int x = g[i];

@@ -11,6 +11,8 @@ namespace {
 
 // Positions of the genes of g, reused while the gene count stays the same.
 thread_local std::vector<int> chain_positions;
+// The gene order after a TDRL, while apply_tdrl builds it.
+thread_local std::vector<int> tdrl_result_scratch;
 
 }  // namespace
 
@@ -21,7 +23,9 @@ void apply_tdrl(gene_order& g, const keep_vector& keep) {
     fatal_line("tdl: keep vector smaller than genome");
   }
   std::vector<int>& c = g.genes();
-  std::vector<int> res;
+  // built in the thread's scratch, which keeps the gene order's former storage after the swap
+  std::vector<int>& res = tdrl_result_scratch;
+  res.clear();
   res.reserve(c.size());
   for (size_t i = 0; i < c.size(); ++i)
     if (keep[i]) res.push_back(c[i]);

@@ -44,6 +44,9 @@ thread_local sort_scratch sort_s;
 // One integer stack shared by the bracket and bound computations (none of them nests).
 thread_local std::vector<int> stack_s;
 
+// Nodes waiting to be released by ~interval_node.
+thread_local std::vector<std::unique_ptr<interval_node>> release_s;
+
 // Node stack of the pre-order tree walks (they do not nest).
 thread_local std::vector<interval_node*> node_stack_s;
 
@@ -306,8 +309,13 @@ void sort_intervals(std::vector<interval_t>& intervals) {
 
 interval_node::~interval_node() {
   if (children.empty()) return;
-  std::vector<std::unique_ptr<interval_node>> pending = std::move(children);
-  while (!pending.empty()) {
+  // the nodes below are released one by one from a per-thread list; each of them has no
+  // children left when it goes, so this is never reentered with a non-empty list
+  std::vector<std::unique_ptr<interval_node>>& pending = release_s;
+  const std::size_t base = pending.size();
+  for (auto& c : children) pending.push_back(std::move(c));
+  children.clear();
+  while (pending.size() > base) {
     std::unique_ptr<interval_node> n = std::move(pending.back());
     pending.pop_back();
     for (auto& c : n->children) pending.push_back(std::move(c));
@@ -324,6 +332,13 @@ void init_interval_node(const interval_t& i, interval_node* parent, std::unique_
 }
 
 void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot) {
+  gene_order relabelled;
+  interval_tree(g1, g2, n, itroot, relabelled);
+}
+
+void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot,
+                   gene_order& relabelled) {
+  relabelled = g2.relabel(g1);
   tree_scratch& s = tree_s;
   if (s.strong_int.size() != 2 * static_cast<std::size_t>(n)) {
     s.r.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -335,7 +350,7 @@ void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::
     return;
   }
   strong_intervals(g1, g2, s.r, s.l, s.strong_int, false, true);
-  const gene_order g = g2.relabel(g1);
+  const gene_order& g = relabelled;
   sort_intervals(s.strong_int);
 
   init_interval_node(s.strong_int[0], nullptr, itroot);

@@ -41,6 +41,10 @@ struct interval_node {
 
 // Builds the tree of (g1, g2), both over the genes 1..n, into itroot.
 void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot);
+// The same, and g2 relabelled so that g1 is the identity (g2.relabel(g1)), which the tree's
+// typing reads, into `relabelled`.
+void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot,
+                   gene_order& relabelled);
 void init_interval_node(const interval_t& i, interval_node* parent, std::unique_ptr<interval_node>& n);
 void interval_tree_type(interval_node* p, const std::vector<int>& r, const std::vector<int>& l, const gene_order& g);
 void interval_tree_sign(interval_node* p, const gene_order& g);

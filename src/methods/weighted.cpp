@@ -6,6 +6,7 @@
 
 #include "foursort/four_type_sort.h"
 #include "operations/basic.h"
+#include "operations/tdrl.h"
 #include "support/failure.h"
 
 namespace {
@@ -44,7 +45,8 @@ operation_ptr wrap_simplified(operation_ptr cand) {
 
 // Adds the weights of the basic operations of a scenario in the order `basic_operations(list, 1)`
 // would list them; an operation of a type the weighted method cannot price is fatal.
-void add_operation(const operation& op, const cost_model* cst, float& w) {
+template <class Operation>
+void add_operation(const Operation& op, const cost_model* cst, float& w) {
   const int t = op.type();
   if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
     fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
@@ -52,23 +54,19 @@ void add_operation(const operation& op, const cost_model* cst, float& w) {
   w = w + (*cst)[&op];
 }
 
-void price_operations(const operation& scen, const cost_model* cst, float& w) {
-  const auto* seq = dynamic_cast<const ordered*>(&scen);
-  if (seq != nullptr) {
-    // a sequence of basic operations is priced without copying them
-    for (const auto& m : seq->members()) {
-      if (is_basic_type(m->type())) {
-        add_operation(*m, cst, w);
-      } else {
-        price_operations(*m, cst, w);
-      }
+// A basic operation known by its type code only, as the cost model prices it.
+struct step_type {
+  int code;
+  int type() const { return code; }
+  std::string type_name(unsigned) const {
+    switch (code) {
+      case INVERSION: return "I";
+      case TRANSPOSITION: return "T";
+      case INVERSE_TRANSPOSITION: return "iT";
+      default: return "tdrl";
     }
-    return;
   }
-  operation_list ops;
-  scen.basic_operations(ops, 1);
-  for (const auto& op : ops) add_operation(*op, cst, w);
-}
+};
 
 // Adds an operation to a set unless an equivalent one is there. The end is tried first: the
 // operations of a node mostly order after those of its descendants.
@@ -90,6 +88,9 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
     // these simplify to a copy of themselves
     if (t == INVERSION || t == TRANSPOSITION || t == INVERSE_TRANSPOSITION) {
       res->push_back(std::move(m));
+    } else if (t == TDRL) {
+      // the object itself where simplify() would copy it
+      res->push_back(tdrl::simplified(std::unique_ptr<tdrl>(static_cast<tdrl*>(m.release()))));
     } else {
       operation_ptr s = m->simplify();
       auto* inner = s->type() == ORDERED ? static_cast<ordered*>(s.get()) : nullptr;
@@ -108,18 +109,48 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
 
 }  // namespace
 
+namespace {
+
+// Per-node storage of a walk, kept by each thread between pairs so that its vectors (the
+// recorded sorts of prime nodes above all) are allocated once rather than for every pair.
+struct walk_storage {
+  std::vector<const interval_node*> nodes;
+  std::vector<size_t> first;
+  std::vector<node_result> res;
+  std::vector<int> req;
+  rename_map quotient_genes;
+  bool in_use = false;
+};
+thread_local walk_storage walk_pool;
+
+}  // namespace
+
 // The walk over the strong interval tree of one pair. Nodes are numbered in breadth-first
 // order, so that the children of a node have consecutive numbers above their parent's:
 // the bottom-up passes run from the last number to the first, the top-down ones the other
 // way, and no pass recurses, whatever the depth of the tree.
 class weighted_scenario::walk {
  public:
-  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst) : g1_(g1), cst_(cst) {
-    g_ = g2.relabel(g1);
+  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst)
+      : g1_(g1),
+        cst_(cst),
+        pooled_(!walk_pool.in_use),
+        st_(pooled_ ? walk_pool : own_),
+        nodes_(st_.nodes),
+        first_(st_.first),
+        res_(st_.res),
+        req_(st_.req),
+        quotient_genes_(st_.quotient_genes) {
+    st_.in_use = true;
+    interval_tree(g1, g2, g1.size(), root_, g_);
     g_.set_gene_names(g1.gene_names());
-    interval_tree(g1, g2, g1.size(), root_);
     number_nodes();
+    // results kept from an earlier pair are reset; their storage is reused
     res_.resize(nodes_.size());
+    for (node_result& r : res_) {
+      r.dps = {0, 0};
+      r.how = {};
+    }
     for (size_t v = nodes_.size(); v-- > 0;) {
       const interval_node* n = nodes_[v];
       if (n->children.empty()) {
@@ -131,7 +162,10 @@ class weighted_scenario::walk {
       }
     }
   }
-  ~walk() { interval_tree_free(root_); }
+  ~walk() {
+    interval_tree_free(root_);
+    st_.in_use = false;
+  }
   walk(const walk&) = delete;
   walk& operator=(const walk&) = delete;
 
@@ -377,21 +411,27 @@ class weighted_scenario::walk {
         res.orient[k] = 1;
       }
     }
-    const gene_order id(static_cast<int>(c), 0, false);
-    const gene_order inv_id(static_cast<int>(c), 0, true);
-    four_type_sort_positions(qperm, id, res.quotient_scenario[0]);
-    four_type_sort_positions(qperm, inv_id, res.quotient_scenario[1]);
-
-    // the operations are priced by type, so before they are carried over to the genes;
-    // only the orientation the parent takes is carried over, when the scenario is built
+    // both orientations are priced from the types of their operations alone, by type
     for (int idx = 0; idx < 2; ++idx) {
-      operation_ptr& sorted = res.quotient_scenario[idx];
-      if (!sorted) sorted = std::make_unique<ordered>();
+      four_type_record& rec = res.quotient_steps[idx];
+      four_type_sort_record(qperm, target(c, idx), rec);
+      // the scenario takes the steps last found first
       float w = res.dps[idx];
-      price_operations(*sorted, cst_, w);
+      for (size_t k = rec.steps.size(); k > 0; --k) add_step_weight(rec.steps[k - 1].type, w);
       for (size_t k = 0; k < c; ++k) w = w + child(v, k).dps[res.orient[k]];
       res.dps[idx] = w;
     }
+  }
+
+  // The identity of c elements (orientation index 0) or its mirror (1).
+  static gene_order target(size_t c, int idx) { return gene_order(static_cast<int>(c), 0, idx == 1); }
+
+  // Adds the weight of one step of a sorted quotient, in the scenario's order; a step that
+  // does nothing (EMPTY) has no basic operation and weighs nothing.
+  void add_step_weight(int t, float& w) const {
+    if (t == EMPTY) return;
+    const step_type op{t};
+    add_operation(op, cst_, w);
   }
 
   // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
@@ -408,9 +448,8 @@ class weighted_scenario::walk {
       genes.clear();
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
     }
-    operation_ptr q = std::move(res_[v].quotient_scenario[o]);
-    q->rename(genes_of, g1_.gene_names(), g1_.size());
-    return q;
+    // the children's genes are disjoint, so the steps can be built on the genes directly
+    return four_type_renamed_scenario(res_[v].quotient_steps[o], genes_of, g1_.gene_names(), g1_.size());
   }
 
   // Node-level operations (when ops is set) and child orientations (when orient is set, it
@@ -513,11 +552,15 @@ class weighted_scenario::walk {
   float leaf_weight_ = 0;
   bool leaf_priced_ = false;
   std::unique_ptr<interval_node> root_;
-  std::vector<const interval_node*> nodes_;  // breadth-first order
-  std::vector<size_t> first_;         // number of each node's first child
-  std::vector<node_result> res_;
-  std::vector<int> req_;
-  rename_map quotient_genes_;
+  // the storage of the walk: the thread's, unless a walk of this thread holds it already
+  bool pooled_;
+  walk_storage own_;
+  walk_storage& st_;
+  std::vector<const interval_node*>& nodes_;  // breadth-first order
+  std::vector<size_t>& first_;                // number of each node's first child
+  std::vector<node_result>& res_;
+  std::vector<int>& req_;
+  rename_map& quotient_genes_;
 };
 
 weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "costs/cost_model.h"
+#include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "operations/scenarios.h"
 
@@ -36,7 +37,9 @@ class weighted_scenario : public alternative {
   struct node_result {
     weights dps{0, 0};
     std::array<choice, 2> how;
-    std::array<operation_ptr, 2> quotient_scenario;  // prime nodes: the sorted quotient, not yet renamed
+    // prime nodes: the steps sorting the quotient per orientation index; they become
+    // operations only for the orientation the parent takes, when the scenario is built
+    std::array<four_type_record, 2> quotient_steps;
     std::vector<int> orient;                     // prime nodes: the orientation of each child
   };
 

@@ -50,16 +50,16 @@ std::string empty_scenario::type_name(unsigned d) const { return d == 0 ? "empty
 
 namespace {
 
+// Text of the gene set being written.
+thread_local std::string gene_text_scratch;
+
+// The text of a gene set, gathered into one string so that the stream is written once.
 template <class Genes>
 void output_genes(std::ostream& out, const Genes& s, const name_table* nmap) {
-  for (int x : s) {
-    if (nmap == nullptr) {
-      out << x << ' ';
-    } else {
-      if (x < 0) out << '-';
-      out << (*nmap)[static_cast<size_t>(std::abs(x))] << ' ';
-    }
-  }
+  std::string& text = gene_text_scratch;
+  text.clear();
+  append_gene_text(text, s, nmap);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // Every element x of `s` replaced by the absolute values of mapping[x], ascending, no repeats.

@@ -1,6 +1,7 @@
 // The operation family: every rearrangement operation and every scenario built from them.
 #pragma once
 
+#include <charconv>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -99,6 +100,33 @@ class empty_scenario : public operation {
   std::string type_name(unsigned d) const override;
 };
 
+// Appends the text of the genes of a set, each followed by a space: the number, or "-" for an
+// inverted gene and its name.
+template <class Genes>
+void append_gene_text(std::string& text, const Genes& genes, const name_table* nmap) {
+  if (nmap == nullptr) {
+    for (int x : genes) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
+      text.append(digits, end);
+      text += ' ';
+    }
+    return;
+  }
+  // room for every name with its sign and space first, then the characters copied in place
+  size_t room = 0;
+  for (int x : genes) room += (*nmap)[static_cast<size_t>(x < 0 ? -x : x)].size() + 2;
+  const size_t start = text.size();
+  text.resize(start + room);
+  char* out = text.data() + start;
+  for (int x : genes) {
+    if (x < 0) *out++ = '-';
+    const std::string& name = (*nmap)[static_cast<size_t>(x < 0 ? -x : x)];
+    for (char ch : name) *out++ = ch;
+    *out++ = ' ';
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+}
 // Writes the genes of a set as the text forms do: number, or "-" and the name.
 void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap);
 void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nmap);

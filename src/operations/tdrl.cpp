@@ -25,6 +25,11 @@ bool two_changes(const Keep& keep, unsigned s, unsigned e) {
 
 // Genes of the group that goes second, while a TDRL is applied.
 thread_local std::vector<int> stretch_scratch;
+// Counts, places and candidate orders of unapply.
+thread_local std::vector<unsigned> unapply_count_scratch, unapply_at_scratch, unapply_at_inv_scratch;
+thread_local gene_order unapply_scratch, unapply_inv_scratch;
+// Text of an operation being written.
+thread_local std::string text_scratch;
 
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
@@ -77,17 +82,22 @@ void tdrl::apply(gene_order& g) const {
 
   // the genes of the operation are exactly those with a block number; blocks alternate
   // between the back group (odd, block 1 starts the range) and the front group (even)
-  const unsigned n = g.size();
-  unsigned first = n, last = 0;
-  size_t present = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    if (block_of(_orgord, g[i]) == 0) continue;
-    if (present == 0) first = i;
-    last = i;
-    ++present;
-  }
+  std::vector<int>& c = g.genes();
+  const int* blocks = _orgord.data();
+  const size_t known = _orgord.size();
+  auto block = [&](int gene) -> int {
+    const size_t a = static_cast<size_t>(gene < 0 ? -gene : gene);
+    return a < known ? blocks[a] : 0;
+  };
+  const size_t n = c.size();
+  size_t first = 0;
+  while (first < n && block(c[first]) == 0) ++first;
   // they must all be present and form one contiguous stretch
-  if (present != members || last - first + 1 != present) {
+  size_t last = first + members;
+  bool stretch = last <= n;
+  for (size_t i = first; stretch && i < last; ++i) stretch = block(c[i]) != 0;
+  for (size_t i = last; stretch && i < n; ++i) stretch = block(c[i]) == 0;
+  if (!stretch) {
     std::set<int> all(_t[0].begin(), _t[0].end());
     all.insert(_t[1].begin(), _t[1].end());
     throw no_interval_error(g, all);
@@ -95,21 +105,20 @@ void tdrl::apply(gene_order& g) const {
 
   // a stretch that starts with block 1 is in the order the operation was built on and the
   // front group goes first; otherwise the groups change their roles
-  const int front_parity = block_of(_orgord, g[first]) == 1 ? 0 : 1;
-  auto in_front = [&](int gene) { return block_of(_orgord, gene) % 2 == front_parity; };
+  const int front_parity = block(c[first]) == 1 ? 0 : 1;
 
   // only the stretch changes: its second group is parked aside while the first moves up
-  std::vector<int>& c = g.genes();
   std::vector<int>& second = stretch_scratch;
   second.clear();
-  unsigned w = first;
-  for (unsigned i = first; i <= last; ++i) {
-    if (in_front(c[i]))
-      c[w++] = c[i];
+  size_t w = first;
+  for (size_t i = first; i < last; ++i) {
+    const int x = c[i];
+    if ((block(x) & 1) == front_parity)
+      c[w++] = x;
     else
-      second.push_back(c[i]);
+      second.push_back(x);
   }
-  std::copy(second.begin(), second.end(), c.begin() + w);
+  std::copy(second.begin(), second.end(), c.begin() + static_cast<std::ptrdiff_t>(w));
 }
 
 operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
@@ -117,28 +126,21 @@ operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
 void tdrl::unapply(gene_order& g) const {
   int maxidx = 0;
   for (int b : _orgord) maxidx = std::max(maxidx, b);
-  std::vector<std::vector<int>> ord(static_cast<size_t>(maxidx)), invord(static_cast<size_t>(maxidx));
-
-  gene_order oldg, oldginv;
-  oldg.set_gene_names(g.gene_names());
-  oldginv.set_gene_names(g.gene_names());
 
   const unsigned n = g.size();
   unsigned i = 0;
-  for (; i < n && block_of(_orgord, g[i]) == 0; ++i) {
-    oldg.push_back(g[i]);
-    oldginv.push_back(g[i]);
-  }
+  while (i < n && block_of(_orgord, g[i]) == 0) ++i;
+  const unsigned first = i;
+  // genes per block in the stretch; block b goes to place b of the order before (blocks in
+  // ascending order) and to place maxidx + 1 - b of its mirror candidate
+  std::vector<unsigned>& count = unapply_count_scratch;
+  count.assign(static_cast<size_t>(maxidx) + 2, 0);
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b == 0) break;
-    ord[static_cast<size_t>(b - 1)].push_back(g[i]);
-    invord[static_cast<size_t>(maxidx - b)].push_back(g[i]);
+    ++count[static_cast<size_t>(b)];
   }
-  for (const auto& o : ord)
-    for (int x : o) oldg.push_back(x);
-  for (const auto& o : invord)
-    for (int x : o) oldginv.push_back(x);
+  const unsigned last = i;
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b != 0) {
@@ -151,8 +153,32 @@ void tdrl::unapply(gene_order& g) const {
       m.out() << '\n';
       m.raise();
     }
-    oldg.push_back(g[i]);
-    oldginv.push_back(g[i]);
+  }
+
+  std::vector<unsigned>& at = unapply_at_scratch;
+  std::vector<unsigned>& at_inv = unapply_at_inv_scratch;
+  at.assign(static_cast<size_t>(maxidx) + 2, 0);
+  at_inv.assign(static_cast<size_t>(maxidx) + 2, 0);
+  unsigned pos = first;
+  for (int b = 1; b <= maxidx; ++b) {
+    at[static_cast<size_t>(b)] = pos;
+    pos += count[static_cast<size_t>(b)];
+  }
+  pos = first;
+  for (int b = maxidx; b >= 1; --b) {
+    at_inv[static_cast<size_t>(b)] = pos;
+    pos += count[static_cast<size_t>(b)];
+  }
+  gene_order& oldg = unapply_scratch;
+  gene_order& oldginv = unapply_inv_scratch;
+  oldg.set_gene_names(g.gene_names());
+  oldginv.set_gene_names(g.gene_names());
+  oldg.genes().assign(g.genes().begin(), g.genes().end());
+  oldginv.genes().assign(g.genes().begin(), g.genes().end());
+  for (unsigned k = first; k < last; ++k) {
+    const size_t b = static_cast<size_t>(block_of(_orgord, g[k]));
+    oldg[at[b]++] = g[k];
+    oldginv[at_inv[b]++] = g[k];
   }
 
   // the candidate one TDRL away from g is the gene order before the operation; for a
@@ -186,19 +212,17 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
   if (d == 0) out << std::string(l, '\t');
   out << type_name(d);
   if (d <= 1) {
-    out << pquot << "(";
+    // the groups are gathered into one string, so that the stream is written once
+    std::string& text = text_scratch;
+    text.assign(pquot);
+    text += '(';
     for (const auto& s : _t) {
-      for (int x : s) {
-        if (_nmap == nullptr) {
-          out << x << ' ';
-        } else {
-          if (x < 0) out << '-';
-          out << (*_nmap)[static_cast<size_t>(std::abs(x))] << ' ';
-        }
-      }
-      out << ",";
+      append_gene_text(text, s, _nmap);
+      text += ',';
     }
-    out << pquot << ")";
+    text += pquot;
+    text += ')';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (d == 0) out << std::endl;
   }
   return out;
@@ -251,6 +275,67 @@ operation_ptr tdrl::simplify() const {
 operation_ptr tdrl::simplified(std::unique_ptr<tdrl> t) {
   if (t->real_tdrl && !(t->_t[0].empty() && t->_t[1].empty())) return t;
   return t->simplify();
+}
+
+namespace {
+
+// n bytes of a keep vector, with the size() and operator[] the range functions take.
+struct keep_span {
+  const unsigned char* data;
+  std::size_t n;
+  std::size_t size() const { return n; }
+  unsigned char operator[](std::size_t i) const { return data[i]; }
+};
+
+}  // namespace
+
+operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* genes, unsigned n,
+                                       const rename_map& mapping, name_table* nmap, unsigned mx) {
+  const keep_span k{keep, n};
+  int s = 0, e = 0;
+  tdrl_normal_range(k, s, e);
+  const bool real = two_changes(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  e = std::min(e, static_cast<int>(n));
+  if (s >= e) return std::make_unique<empty_scenario>();
+
+  std::unique_ptr<tdrl> t(new tdrl());
+  std::vector<int>& orgord = t->_orgord;
+  orgord.assign(static_cast<size_t>(mx) + 1, 0);
+  // blocks alternate from the back group (block 1 starts the range with a lost first copy)
+  size_t members[2] = {0, 0};
+  int blockidx = 0;
+  bool prev = false;
+  for (int i = s; i < e; ++i) {
+    const bool kp = keep[i] != 0;
+    if (i == s || kp != prev) ++blockidx;
+    prev = kp;
+    const std::vector<int>& images = mapping[static_cast<size_t>(std::abs(genes[i]))];
+    members[kp ? 0 : 1] += images.size();
+    for (int y : images) {
+      const size_t a = static_cast<size_t>(std::abs(y));
+      if (a >= orgord.size()) orgord.resize(a + 1, 0);
+      orgord[a] = blockidx;
+    }
+  }
+  // the images are disjoint, so each group is read off ascending from the block numbers
+  // (without a branch per gene: every gene is stored at its group's next place, one spare
+  // place each, and the place advances only for a numbered gene)
+  t->_t.assign(2, std::vector<int>());
+  t->_t[0].resize(members[0] + 1);
+  t->_t[1].resize(members[1] + 1);
+  int* const places[2] = {t->_t[0].data(), t->_t[1].data()};
+  size_t next[2] = {0, 0};
+  for (size_t a = 0; a < orgord.size(); ++a) {
+    const size_t k = static_cast<size_t>(orgord[a] & 1);
+    places[k][next[k]] = static_cast<int>(a);
+    next[k] += orgord[a] != 0 ? 1 : 0;
+  }
+  t->_t[0].resize(next[0]);
+  t->_t[1].resize(next[1]);
+  t->_nmap = nmap;
+  t->real_tdrl = real;
+  if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);
+  return t;
 }
 
 std::string tdrl::type_name(unsigned) const { return "tdrl"; }

@@ -24,6 +24,12 @@ class tdrl : public operation {
   int type() const override { return TDRL; }
   std::string type_name(unsigned d) const override;
 
+  // simplified(tdrl(keep, g)) renamed as rename(mapping, nmap, mx) renames it, for keep and
+  // genes of g given as n entries each, built directly on the genes; the images of mapping
+  // must be disjoint.
+  static operation_ptr renamed_simplified(const unsigned char* keep, const int* genes, unsigned n,
+                                          const rename_map& mapping, name_table* nmap, unsigned mx);
+
   // simplify() of an operation the caller gives up: the object itself where simplify() would clone it.
   static operation_ptr simplified(std::unique_ptr<tdrl> t);
 

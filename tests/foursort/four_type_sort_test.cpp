@@ -178,3 +178,60 @@ TEST(FourTypeSort, RandomStepsToIdentity) {
     expect_valid_steps(g, steps);
   }
 }
+
+// The recorded sort, built renamed, is the sorted scenario renamed afterwards: the same text
+// and the same types in the same order (the types the weighted method prices), for the
+// identity and its mirror as targets and for elements that stand for one gene or for blocks
+// of several (as the children of a node).
+TEST(FourTypeSort, RecordedScenarioIsTheRenamedSort) {
+  std::mt19937 rng(4242);
+  name_table names{"0"};
+  for (int x = 1; x <= 60; ++x) names.push_back("g" + std::to_string(x));
+  for (int it = 0; it < 600; ++it) {
+    const int c = 2 + static_cast<int>(rng() % 14);
+    std::vector<int> perm(static_cast<size_t>(c));
+    for (int k = 0; k < c; ++k) perm[static_cast<size_t>(k)] = k + 1;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    for (int& x : perm)
+      if (rng() % 3 == 0) x = -x;
+    const gene_order pi = G(perm);
+    // element k stands for a block of 1 to 3 consecutive genes
+    rename_map genes_of(static_cast<size_t>(c) + 1);
+    int next = 1;
+    for (int k = 1; k <= c; ++k) {
+      const int len = 1 + static_cast<int>(rng() % 3);
+      for (int m = 0; m < len; ++m) genes_of[static_cast<size_t>(k)].push_back(next++);
+    }
+    const unsigned mx = static_cast<unsigned>(next - 1);
+    for (bool mirror : {false, true}) {
+      const gene_order sigma(c, 0, mirror);
+      operation_ptr sorted;
+      four_type_sort_positions(pi, sigma, sorted);
+      if (!sorted) sorted = std::make_unique<ordered>();
+      sorted->rename(genes_of, &names, mx);
+
+      four_type_record rec;
+      four_type_sort_record(pi, sigma, rec);
+      const operation_ptr built = four_type_renamed_scenario(rec, genes_of, &names, mx);
+      ASSERT_EQ(text(*built, 0), text(*sorted, 0)) << pi;
+      ASSERT_EQ(built->length(1), sorted->length(1));
+
+      const auto& members = static_cast<const ordered&>(*sorted).members();
+      ASSERT_EQ(rec.steps.size(), members.size());
+      for (size_t k = 0; k < members.size(); ++k)
+        EXPECT_EQ(rec.steps[rec.steps.size() - 1 - k].type, members[k]->type());
+    }
+  }
+}
+
+// Equal orders need no step: nothing is recorded and the built scenario is an empty sequence.
+TEST(FourTypeSort, RecordOfEqualOrdersIsEmpty) {
+  four_type_record rec;
+  four_type_sort_record(G({1, 2, 3}), G({1, 2, 3}), rec);
+  EXPECT_FALSE(rec.sorted);
+  EXPECT_TRUE(rec.steps.empty());
+  const rename_map genes_of{{}, {1}, {2}, {3}};
+  const operation_ptr built = four_type_renamed_scenario(rec, genes_of, nullptr, 3);
+  EXPECT_EQ(built->type(), ORDERED);
+  EXPECT_EQ(built->length(1), 0u);
+}

@@ -166,10 +166,12 @@ const structure& structure_of(int c) {
 
 // Least weight from the source arrangement to every state, with the last step of one
 // least-weight path; state = perm index * 2^c + orientation mask.
-struct dist_table {
+struct dist_table : arrangement_distances {
+  int c = 0;
   std::vector<float> dist;
   std::vector<std::uint32_t> parent;
   std::vector<std::uint16_t> op;
+  float at(std::uint32_t rank, unsigned mask) const override { return dist[(std::size_t{rank} << c) | mask]; }
 };
 
 std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
@@ -181,6 +183,7 @@ std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
   const unsigned masks = 1u << c;
   const std::size_t n = s.perms.size() * masks;
   auto t = std::make_unique<dist_table>();
+  t->c = c;
   t->dist.assign(n, INF);
   t->parent.assign(n, 0);
   t->op.assign(n, 0);
@@ -405,6 +408,21 @@ float op_weights::of(const quotient_op& op) const {
 }
 
 const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
+
+std::uint32_t arrangement_rank(const std::uint8_t* p, int c) {
+  std::uint32_t rank = 0;
+  for (int q = 0; q < c; ++q) {
+    std::uint32_t smaller = 0;
+    for (int r = q + 1; r < c; ++r) smaller += p[r] < p[q];
+    rank = rank * static_cast<std::uint32_t>(c - q) + smaller;
+  }
+  return rank;
+}
+
+const arrangement_distances* distances_of(int c, const op_weights& w) {
+  if (c < 1 || c > table_children) return nullptr;
+  return table_of(c, w).get();
+}
 
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out) {

@@ -66,4 +66,20 @@ bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& chi
 // Default budget of expanded states for nodes above table_children.
 constexpr std::size_t default_budget = 100;
 
+// Least weights from the source arrangement of c children to every signed arrangement,
+// for one weight set. An arrangement is the lexicographic rank of its permutation
+// (arrangement_rank) and its flip mask (bit p: the child at position p is mirrored).
+class arrangement_distances {
+ public:
+  virtual ~arrangement_distances() = default;
+  virtual float at(std::uint32_t rank, unsigned mask) const = 0;
+};
+
+// Lexicographic rank of the permutation p[0..c-1] of 0..c-1.
+std::uint32_t arrangement_rank(const std::uint8_t* p, int c);
+
+// The distances for c children (1 to largest_table_children()), built on first use and
+// shared; nullptr when no table can be built for these weights.
+const arrangement_distances* distances_of(int c, const op_weights& w);
+
 }  // namespace exact

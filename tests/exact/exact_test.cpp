@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../weighted/weighted_util.h"
+#include "exact/lower_bound.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
 #include "reader/gene_order_reader.h"
@@ -105,10 +106,21 @@ TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
         if (&a == &b) continue;
         SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
                      "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
+        const float minimum = brute_force_minimum(a, b, w);
         const exact_result r = exact_scenario(a, b, &cst);
         EXPECT_TRUE(r.proven);
-        EXPECT_FLOAT_EQ(r.weight, brute_force_minimum(a, b, w));
+        EXPECT_FLOAT_EQ(r.weight, minimum);
+        EXPECT_EQ(r.lower_bound, r.weight);
         check_scenario(a, b, cst, r);
+        // prime nodes by the weighted rule: the bound stays at most the minimum, and a
+        // scenario it proves is a minimum one
+        const exact_result rule = exact_scenario(a, b, &cst, 3);
+        EXPECT_LE(rule.lower_bound, minimum);
+        EXPECT_LE(rule.lower_bound, rule.weight);
+        if (rule.proven) {
+          EXPECT_FLOAT_EQ(rule.weight, minimum);
+          EXPECT_EQ(rule.lower_bound, rule.weight);
+        }
       }
     }
   }
@@ -154,18 +166,20 @@ TEST(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
 }
 
 TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
-  // the root is prime with four children
+  // the root is prime with four children; the weighted method needs three operations
   const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
-  const gene_order b(std::vector<int>{2, 4, 1, 3}, 0, nullptr, 1);
+  const gene_order b(std::vector<int>{2, -4, -1, 3}, 0, nullptr, 1);
   const type_weights cst = weights(1, 1, 1, 1);
   const exact_result searched = exact_scenario(a, b, &cst, 4);
   EXPECT_TRUE(searched.proven);
   const exact_result rule = exact_scenario(a, b, &cst, 3);
-  EXPECT_FALSE(rule.proven);
   weighted_scenario::weights ww{0, 0};
   weighted_scenario::unsimplified(a, b, &cst, 0, ww);
   EXPECT_EQ(rule.weight, ww[0]);
-  EXPECT_LE(searched.weight, rule.weight);
+  EXPECT_LT(searched.weight, rule.weight);
+  EXPECT_FALSE(rule.proven);
+  // the node's bound comes from the distance table: the searched minimum
+  EXPECT_EQ(rule.lower_bound, searched.weight);
   gene_order reached = a;
   rule.scenario->apply(reached);
   EXPECT_EQ(reached, b);
@@ -178,9 +192,42 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
     const type_weights cst = weights(1, bad, 1, 1);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_FALSE(r.proven);
+    EXPECT_TRUE(std::isnan(r.lower_bound));
     gene_order reached = a;
     r.scenario->apply(reached);
     EXPECT_EQ(reached, b);
+  }
+}
+
+// The restriction bound on subsets smaller than the node, against the node's minimum from
+// the distance table: random arrangements of 6 and 7 children whose costs make them fixed,
+// orientation-free or in between, under every weight set; every subset, and a local search.
+TEST(NodeLowerBound, AtMostTheNodeMinimum) {
+  std::mt19937 rng(11);
+  for (const weight_set& ws : kWeightSets) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    for (int c = 6; c <= 7; ++c) {
+      for (int trial = 0; trial < 30; ++trial) {
+        std::vector<int> goal(c);
+        for (int k = 0; k < c; ++k) goal[k] = k;
+        std::shuffle(goal.begin(), goal.end(), rng);
+        std::vector<exact::child_cost> child(c);
+        for (auto& cc : child) {
+          const float pick[] = {0, ws.wI, 0.5f * ws.wI, 2 * ws.wI};
+          cc = {pick[rng() % 4], pick[rng() % 4]};
+        }
+        exact::prime_solution sol;
+        ASSERT_TRUE(exact::solve_node(goal, child, w, 0, sol));
+        const auto whole = exact::node_lower_bound(goal, child, w);
+        for (int o = 0; o < 2; ++o) EXPECT_EQ(whole[o], sol.weight[o]);
+        for (int size = 3; size < c; ++size) {
+          for (long long all_up_to : {0LL, 100000LL}) {
+            const auto lb = exact::node_lower_bound(goal, child, w, {size, all_up_to});
+            for (int o = 0; o < 2; ++o) EXPECT_LE(lb[o], sol.weight[o]) << "c " << c << " size " << size;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -222,10 +222,10 @@ class walker {
     node_bound(goal, lbs, res);
   }
 
-  // The node's lower bound from its children's: exact from the table for small nodes.
+  // The node's lower bound from its children's: exact from the distance tables for small nodes.
   void node_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs, node_plan& res) const {
     exact::prime_solution sol;
-    if (goal.size() <= static_cast<size_t>(exact::table_children) && exact::solve_node(goal, lbs, w_, 0, sol)) {
+    if (goal.size() <= static_cast<size_t>(exact::unit_table_children) && exact::solve_node(goal, lbs, w_, 0, sol)) {
       res.lb = sol.weight;
     } else {
       res.lb = exact::node_lower_bound(goal, lbs, w_);

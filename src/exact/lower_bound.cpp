@@ -185,7 +185,7 @@ std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::v
   std::array<float, 2> out{};
   out[0] = out[1] = base + static_cast<float>(needed) * cheapest;
 
-  int s = std::min(c, choice.size > 0 ? choice.size : table_children);
+  int s = std::min(c, choice.size > 0 ? choice.size : unit_table_children);
   // all children: no operation is restricted, the node's own weights apply
   const op_weights& tw = s == c ? w : rw;
   while (s > 0 && distances_of(s, tw) == nullptr) --s;

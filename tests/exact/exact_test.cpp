@@ -231,6 +231,84 @@ TEST(NodeLowerBound, AtMostTheNodeMinimum) {
   }
 }
 
+// Nodes of eight children by the unit table: arrangements one or two random operations from
+// the source (one of the cheapest unless all weights are equal), children fixed, free or in
+// between. The table's operations, applied, reach the goal at the table's weight, which lies
+// between the restriction bound on seven children (the other tables) and the weight of the
+// operations that made the arrangement; with free children, one cheapest operation is exact.
+TEST(UnitTable, EightChildrenBetweenTheirBounds) {
+  std::mt19937 rng(5);
+  const int c = exact::unit_table_children;
+  const auto& ops = exact::quotient_ops(c);
+  // equal weights, and weights in half units (each set builds its own table)
+  for (const weight_set& ws : {kWeightSets[0], kWeightSets[3]}) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    const bool equal = ws.wI == ws.wT && ws.wT == ws.wiT && ws.wiT == ws.wTDRL;
+    const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+    for (int trial = 0; trial < 8; ++trial) {
+      std::vector<int> goal(c);
+      for (int k = 0; k < c; ++k) goal[k] = k;
+      const int steps = 1 + trial % 2;
+      float made = 0;
+      for (int step = 0; step < steps; ++step) {
+        const exact::quotient_op* pick = &ops[rng() % ops.size()];
+        while (!equal && w.of(*pick) != cheapest) pick = &ops[rng() % ops.size()];
+        std::vector<int> next(c);
+        for (int q = 0; q < c; ++q) next[q] = goal[pick->src[q]];
+        goal = next;
+        made = made + w.of(*pick);
+      }
+      const bool free_children = trial % 4 < 2;
+      std::vector<exact::child_cost> child(c, {0, 0});
+      if (!free_children) {
+        for (auto& cc : child) {
+          const float pick[] = {0, ws.wI, 0.5f * ws.wI};
+          cc = {pick[rng() % 3], pick[rng() % 3]};
+        }
+      }
+      std::vector<int> source(c);
+      for (int k = 0; k < c; ++k) source[k] = k;
+      if (goal == source) continue;
+      exact::prime_solution table;
+      ASSERT_TRUE(exact::solve_node(goal, child, w, 0, table));
+      const auto lower = exact::node_lower_bound(goal, child, w, {exact::table_children, 100000});
+      float least_child = 0;
+      for (const auto& cc : child) least_child = least_child + std::min(cc[0], cc[1]);
+      if (free_children) {
+        EXPECT_LE(table.weight[0], made);
+        if (steps == 1) {
+          EXPECT_EQ(table.weight[0], made);
+        }
+      }
+      for (int o = 0; o < 2; ++o) {
+        EXPECT_LE(lower[o], table.weight[o]);
+        EXPECT_GE(table.weight[o], least_child + cheapest);
+        // replay: positions hold source children, flips counted per child
+        std::vector<int> at = source;
+        std::vector<int> flipped(c, 0);
+        float total = 0;
+        for (std::uint16_t k : table.ops[o]) {
+          std::vector<int> next(c);
+          for (int q = 0; q < c; ++q) {
+            next[q] = at[ops[k].src[q]];
+            if ((ops[k].flip >> q) & 1u) flipped[next[q]] ^= 1;
+          }
+          at = next;
+          total = total + w.of(ops[k]);
+        }
+        std::vector<int> want = goal;
+        if (o == 1) std::reverse(want.begin(), want.end());
+        EXPECT_EQ(at, want);
+        for (int k = 0; k < c; ++k) {
+          EXPECT_EQ(table.orient[o][k], o ^ flipped[k]);
+          total = total + child[k][table.orient[o][k]];
+        }
+        EXPECT_EQ(total, table.weight[o]);
+      }
+    }
+  }
+}
+
 struct TextCase {
   const char* label;
   std::vector<int> from, to;

@@ -30,7 +30,7 @@ op_weights restricted_weights(const op_weights& w);
 struct subset_choice {
   int size = 0;  // children per subset; 0: the largest that has a distance table
   // when there are at most this many subsets all are tried, else a local search picks some
-  long long all_up_to = 4000;
+  long long all_up_to = 13000;
 };
 
 // A lower bound on solve_node's weight for both final orientations (goal and child as

@@ -198,4 +198,38 @@ std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::v
   return out;
 }
 
+rest_bound::rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w)
+    : goal_(goal), child_(child), rw_(restricted_weights(w)) {
+  if (goal.size() != static_cast<std::size_t>(unit_table_children) + 1) return;
+  table_ = distances_of(unit_table_children, rw_);
+  for (const child_cost& cc : child) base_ = base_ + std::min(cc[0], cc[1]);
+}
+
+float rest_bound::operator()(const std::uint8_t* p, unsigned m) const {
+  const int c = static_cast<int>(goal_.size());
+  // the arrangement as the new source: children renamed by their positions
+  std::vector<int> goal(c);
+  std::vector<child_cost> child(c);
+  std::array<int, max_children> pos{};
+  for (int q = 0; q < c; ++q) {
+    pos[p[q]] = q;
+    child[q] = child_[p[q]];
+    if ((m >> q) & 1u) std::swap(child[q][0], child[q][1]);
+  }
+  for (int t = 0; t < c; ++t) goal[t] = pos[goal_[t]];
+  std::vector<int> subset(c - 1);
+  float least = INF;
+  for (int o = 0; o < 2; ++o) {
+    const restriction rs(goal, child, rw_, *table_, c - 1, o);
+    float best = 0;
+    for (int left_out = 0; left_out < c; ++left_out) {
+      for (int q = 0, a = 0; q < c; ++q)
+        if (q != left_out) subset[a++] = q;
+      best = std::max(best, rs.value(subset));
+    }
+    least = std::min(least, base_ + best);
+  }
+  return least;
+}
+
 }  // namespace exact

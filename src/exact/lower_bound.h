@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "exact/quotient_search.h"
@@ -37,5 +38,25 @@ struct subset_choice {
 // there, any number of children). Deterministic: the subsets tried depend only on the input.
 std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::vector<child_cost>& child,
                                       const op_weights& w, const subset_choice& choice = {});
+
+// A lower bound on the rest of the weight from any arrangement met while searching a node of
+// unit_table_children + 1 children: the restriction bound of every subset leaving one child
+// out, with the arrangement as the new source. Each subset's bound is an exact restricted
+// distance, so it drops by at most an operation's weight per operation: the search that
+// uses it stays exact.
+class rest_bound {
+ public:
+  rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w);
+  bool usable() const { return table_ != nullptr; }
+  // p[q]: the child (source index) at position q; m: bit q set when it is mirrored
+  float operator()(const std::uint8_t* p, unsigned m) const;
+
+ private:
+  std::vector<int> goal_;
+  std::vector<child_cost> child_;
+  op_weights rw_;
+  const arrangement_distances* table_ = nullptr;
+  float base_ = 0;
+};
 
 }  // namespace exact

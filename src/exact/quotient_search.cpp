@@ -14,6 +14,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "exact/lower_bound.h"
+
 namespace exact {
 
 namespace {
@@ -476,9 +478,16 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
   std::array<float, 2> best{INF, INF};
   std::array<state, 2> best_state{0, 0};
 
+  const rest_bound rest(goal, child, w);
   auto bound = [&](state x, float gx) {
     const state pp = x & perm_mask;
-    return gx + h0 + ((pp == goal_perm[0] || pp == goal_perm[1]) ? 0.0f : wmin);
+    float h = h0 + ((pp == goal_perm[0] || pp == goal_perm[1]) ? 0.0f : wmin);
+    if (rest.usable()) {
+      std::array<std::uint8_t, max_children> p{};
+      for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>((x >> (4 * q)) & 15u);
+      h = std::max(h, rest(p.data(), static_cast<unsigned>(x >> mask_shift)));
+    }
+    return gx + h;
   };
   auto reach = [&](state x, float gx) {
     const state pp = x & perm_mask;

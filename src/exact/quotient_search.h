@@ -67,7 +67,7 @@ bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& chi
                 std::size_t budget, prime_solution& out);
 
 // Default budget of expanded states for nodes above table_children.
-constexpr std::size_t default_budget = 100;
+constexpr std::size_t default_budget = 1000;
 
 // Least weights from the source arrangement of c children to every signed arrangement,
 // for one weight set. An arrangement is the lexicographic rank of its permutation

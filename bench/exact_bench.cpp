@@ -90,8 +90,8 @@ int main(int argc, char* argv[]) {
         return 1;
       }
       if (!(r.lower_bound <= r.weight)) {
-        std::cerr << "lower bound " << r.lower_bound << " above the weight " << r.weight << ": " << names[i]
-                  << " -> " << names[j] << std::endl;
+        std::cerr << "lower bound " << r.lower_bound << " above the weight " << r.weight << ": " << names[i] << " -> "
+                  << names[j] << std::endl;
         return 1;
       }
       ++pairs;
@@ -104,7 +104,8 @@ int main(int argc, char* argv[]) {
         while (!stack.empty()) {
           const interval_node* x = stack.back();
           stack.pop_back();
-          if (x->type == 1 && static_cast<int>(x->children.size()) > largest) largest = static_cast<int>(x->children.size());
+          if (x->type == 1 && static_cast<int>(x->children.size()) > largest)
+            largest = static_cast<int>(x->children.size());
           for (const auto& ch : x->children) stack.push_back(ch.get());
         }
         interval_tree_free(root);
@@ -116,8 +117,8 @@ int main(int argc, char* argv[]) {
       bk.gap_sum += gap;
       if (gap > bk.gap_max) bk.gap_max = gap;
       if (per_pair)
-        std::cout << i << '\t' << j << '\t' << largest << '\t' << r.weight << '\t' << r.lower_bound << '\t'
-                  << r.proven << '\n';
+        std::cout << i << '\t' << j << '\t' << largest << '\t' << r.weight << '\t' << r.lower_bound << '\t' << r.proven
+                  << '\n';
       const double ratio = r.weight > 0 ? ww[0] / r.weight : 1.0;
       ratio_sum += ratio;
       if (ratio > ratio_max) ratio_max = ratio;

@@ -57,7 +57,7 @@ constexpr unsigned LIN_INV = 1, LIN_KEEP_FIRST = 2, LIN_KEEP_LAST = 4, LIN_EXCHA
 struct node_plan {
   node_kind kind = node_kind::leaf;
   std::array<float, 2> w{0, 0};
-  std::array<float, 2> lb{0, 0};  // lower bounds of w
+  std::array<float, 2> lb{0, 0};                            // lower bounds of w
   std::array<unsigned, 2> ops_set{0, 0};                    // linear
   std::array<std::vector<std::uint16_t>, 2> ops;            // searched prime
   std::array<std::vector<std::uint8_t>, 2> orient;          // prime: each child's orientation

@@ -584,7 +584,6 @@ float op_weights::of(const quotient_op& op) const {
 
 const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
 
-
 std::uint32_t arrangement_rank(const std::uint8_t* p, int c) {
   std::uint32_t rank = 0;
   for (int q = 0; q < c; ++q) {

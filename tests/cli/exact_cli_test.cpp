@@ -43,8 +43,9 @@ TEST(ExactMode, NodesBeyondTheLimitAreNotProven) {
   const RunResult r = run_orvane2(
       {"-e", "-d", "--exact-limit", "3", "--select", "Homo_sapiens_J01415,Octopus_vulgaris_NC_006353", "-f", examples});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Homo_sapiens_J01415\tOctopus_vulgaris_NC_006353\t7\tapprox\t5\n"
-                   "Octopus_vulgaris_NC_006353\tHomo_sapiens_J01415\t7\tapprox\t5\n");
+  EXPECT_EQ(r.out,
+            "Homo_sapiens_J01415\tOctopus_vulgaris_NC_006353\t7\tapprox\t5\n"
+            "Octopus_vulgaris_NC_006353\tHomo_sapiens_J01415\t7\tapprox\t5\n");
 }
 
 TEST(ExactMode, Refusals) {

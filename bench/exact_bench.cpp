@@ -1,27 +1,37 @@
 // Exact mode over every ordered pair of a gene-order file: pairs per second, share of pairs
-// proven minimum, and how much heavier the weighted method's scenarios are.
+// proven minimum, how much heavier the weighted method's scenarios are, and by the size of
+// the pair's largest prime node: pairs, proven share, mean and largest gap between the
+// weight and its lower bound.
 //
-//   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l]
+//   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l] [-p]
 //
-// Every exact scenario is applied to its source and must reach the target, and its weight
-// must not exceed the weighted method's; a violation ends the run with status 1.
+// Every exact scenario is applied to its source and must reach the target, its weight must
+// not exceed the weighted method's, and its lower bound must not exceed its weight; a
+// violation ends the run with status 1. With -p, one line per pair: source and target
+// index, largest prime node (0: none), weight, lower bound, proven.
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "costs/cost_model.h"
 #include "exact/exact.h"
+#include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
 #include "reader/gene_order_reader.h"
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> args;
   int circular = 1;
+  bool per_pair = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-l") == 0) {
+    if (std::strcmp(argv[i], "-p") == 0) {
+      per_pair = true;
+    } else if (std::strcmp(argv[i], "-l") == 0) {
       circular = 0;
     } else {
       args.push_back(argv[i]);
@@ -48,6 +58,18 @@ int main(int argc, char* argv[]) {
   double exact_secs = 0;
   long pairs = 0, proven = 0, heavier_pairs = 0;
   double ratio_sum = 0, ratio_max = 1;
+  struct bucket {
+    long pairs = 0, proven = 0;
+    double gap_sum = 0, gap_max = 0;
+  };
+  std::map<int, bucket> by_size;  // by the lowest size of the group of the largest prime node
+  auto group_of = [](int c) {
+    const int bounds[] = {0, 4, 8, 9, 11, 13, 17, 21, 25, 29, 33};
+    int g = 0;
+    for (int b : bounds)
+      if (c >= b) g = b;
+    return g;
+  };
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) continue;
@@ -67,8 +89,36 @@ int main(int argc, char* argv[]) {
                   << " -> " << names[j] << std::endl;
         return 1;
       }
+      if (!(r.lower_bound <= r.weight)) {
+        std::cerr << "lower bound " << r.lower_bound << " above the weight " << r.weight << ": " << names[i] << " -> "
+                  << names[j] << std::endl;
+        return 1;
+      }
       ++pairs;
       proven += r.proven;
+      int largest = 0;
+      {
+        std::unique_ptr<interval_node> root;
+        interval_tree(genomes[i], genomes[j], genomes[i].size(), root);
+        std::vector<const interval_node*> stack{root.get()};
+        while (!stack.empty()) {
+          const interval_node* x = stack.back();
+          stack.pop_back();
+          if (x->type == 1 && static_cast<int>(x->children.size()) > largest)
+            largest = static_cast<int>(x->children.size());
+          for (const auto& ch : x->children) stack.push_back(ch.get());
+        }
+        interval_tree_free(root);
+      }
+      bucket& bk = by_size[group_of(largest)];
+      ++bk.pairs;
+      bk.proven += r.proven;
+      const double gap = r.weight - r.lower_bound;
+      bk.gap_sum += gap;
+      if (gap > bk.gap_max) bk.gap_max = gap;
+      if (per_pair)
+        std::cout << i << '\t' << j << '\t' << largest << '\t' << r.weight << '\t' << r.lower_bound << '\t' << r.proven
+                  << '\n';
       const double ratio = r.weight > 0 ? ww[0] / r.weight : 1.0;
       ratio_sum += ratio;
       if (ratio > ratio_max) ratio_max = ratio;
@@ -79,5 +129,9 @@ int main(int argc, char* argv[]) {
             << limit << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs per CPU second (exact mode, one thread), "
             << (100.0 * proven / pairs) << "% proven, weighted/exact weight mean " << (ratio_sum / pairs) << " max "
             << ratio_max << ", weighted heavier on " << (100.0 * heavier_pairs / pairs) << "% of pairs" << std::endl;
+  std::cout << "largest prime node from\tpairs\tproven%\tmean gap\tlargest gap" << std::endl;
+  for (const auto& [from, bk] : by_size)
+    std::cout << from << '\t' << bk.pairs << '\t' << (100.0 * bk.proven / bk.pairs) << '\t' << (bk.gap_sum / bk.pairs)
+              << '\t' << bk.gap_max << std::endl;
   return 0;
 }

@@ -2,10 +2,14 @@
 // of a given gene count: random signed permutations and orders one or two random inversions
 // or block moves away from a common one, circular and linear, under four weight sets.
 //
-//   orvane2-exact-check <genes> <random> <near> <seed> [cap]
+//   orvane2-exact-check <genes> <random> <near> <seed> [cap] [limit]
 //
-// Reports, per weight set and form, the pairs proven by exact mode, how many of them the
-// reference settled within `cap` gene orders, and every disagreement (status 1).
+// Every pair is computed with the default limit and with `limit` (default 3, so that prime
+// nodes also go to the weighted rule and their lower bounds). Reports, per weight set and
+// form, the pairs proven by exact mode, how many pairs the reference settled within `cap`
+// gene orders, and every disagreement (status 1): a proven weight other than the minimum,
+// or a lower bound above it.
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -25,13 +29,14 @@ std::vector<gene_order> generated(int n, int random_count, int near_count, bool 
 
 int main(int argc, char* argv[]) {
   if (argc < 5) {
-    std::cerr << "usage: orvane2-exact-check <genes> <random> <near> <seed> [cap]" << std::endl;
+    std::cerr << "usage: orvane2-exact-check <genes> <random> <near> <seed> [cap] [limit]" << std::endl;
     return 1;
   }
   const int n = std::atoi(argv[1]);
   const int random_count = std::atoi(argv[2]), near_count = std::atoi(argv[3]);
   std::mt19937 rng(static_cast<unsigned>(std::atoi(argv[4])));
   const std::size_t cap = argc > 5 ? static_cast<std::size_t>(std::atol(argv[5])) : 0;
+  const unsigned limit = argc > 6 ? static_cast<unsigned>(std::atoi(argv[6])) : 3;
   const reference::op_weights_t sets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
   int status = 0;
   for (int circular = 0; circular < 2; ++circular) {
@@ -48,15 +53,18 @@ int main(int argc, char* argv[]) {
           if (&a == &b) continue;
           ++pairs;
           const exact_result r = exact_scenario(a, b, &cst);
-          if (!r.proven) continue;
-          ++proven;
+          const exact_result low = exact_scenario(a, b, &cst, limit);
+          proven += r.proven;
           const float ref = reference::brute_force_minimum(a, b, w, cap);
           if (std::isnan(ref)) continue;
           ++checked;
-          if (ref != r.weight) {
-            ++wrong;
-            status = 1;
-            std::cout << "differs: " << a << " -> " << b << " exact " << r.weight << " reference " << ref << std::endl;
+          for (const exact_result* x : {&r, &low}) {
+            if ((x->proven && ref != x->weight) || !(x->lower_bound <= ref)) {
+              ++wrong;
+              status = 1;
+              std::cout << "differs: " << a << " -> " << b << " exact " << x->weight << " lower " << x->lower_bound
+                        << (x->proven ? " proven" : "") << " reference " << ref << std::endl;
+            }
           }
         }
       }

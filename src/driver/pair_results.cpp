@@ -1,6 +1,8 @@
 #include "driver/pair_results.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -108,6 +110,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
   const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
+  r->lower_bound = ex.lower_bound;
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
   gene_order reached = src;
@@ -124,7 +127,9 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
     if (s.exact) {
       // the scenario's closing line says whether it is proven minimum
       os.seekp(-1, std::ios_base::cur);
-      os << (ex.proven ? " exact=1\n" : " exact=0\n");
+      std::string lower = ex.proven ? " exact=1 lower=" : " exact=0 lower=";
+      append_exact_weight(lower, ex.lower_bound);
+      os << lower << '\n';
     }
     os << tgt << '\n';
     r->body = os.str();
@@ -161,6 +166,16 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
+
+void append_exact_weight(std::string& out, float w) {
+  if (std::isnan(w)) {
+    out += "NA";
+    return;
+  }
+  char num[64];
+  const auto res = std::to_chars(num, num + sizeof num, w);
+  out.append(num, res.ptr);
+}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;

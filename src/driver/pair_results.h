@@ -23,8 +23,13 @@ struct pair_result {
   unsigned distance = 0;  // length(1) of the scenario
   std::string body;       // normal mode: every line of the pair's output after its first line
   bool exact = false;     // exact mode: the scenario is proven of minimum weight
+  float lower_bound = 0;  // exact mode: no scenario is lighter (NaN: unknown)
   operation_counts counts;  // with pair_context::count_operations: the operations by printed type
 };
+
+// Appends an exact-mode weight as the per-pair table prints weights (shortest form that
+// reads back to the same float), or "NA" when it is not a number.
+void append_exact_weight(std::string& out, float w);
 
 // What computing a pair gave: a result, or a failure that ends the run.
 struct pair_outcome {

@@ -50,7 +50,10 @@ void append_pair(std::string& out, const std::string& a, const std::string& b, c
     char num[16];
     const int len = std::snprintf(num, sizeof num, "%u", r.distance);
     out.append(num, static_cast<std::size_t>(len));
-    if (s.exact) out += r.exact ? "\texact" : "\tapprox";
+    if (s.exact) {
+      out += r.exact ? "\texact\t" : "\tapprox\t";
+      append_exact_weight(out, r.lower_bound);
+    }
     out += '\n';
   } else if (s.first_generation) {
     out += " -> ";
@@ -206,7 +209,11 @@ class pair_run {
         std::string& table = _tables.table_text ? ch.text : ch.table;
         append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts,
                                !s.first_generation);
-        if (s.exact) table.insert(table.size() - 1, r->exact ? "\t1" : "\t0");
+        if (s.exact) {
+          std::string columns = r->exact ? "\t1\t" : "\t0\t";
+          append_exact_weight(columns, r->lower_bound);
+          table.insert(table.size() - 1, columns);
+        }
       }
       if (_tables.distances != nullptr) {
         // workers meeting the same class pair store the same value
@@ -395,7 +402,7 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
       // one header for the concatenated parts
       output_sink out;
       std::string header = pair_table_header();
-      if (settings.exact) header.insert(header.size() - 1, "\texact");
+      if (settings.exact) header.insert(header.size() - 1, "\texact\tlower_bound");
       if (table_out != nullptr ? !table_out->write(header) : !out.write(header)) return 1;
     }
   }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "exact/lower_bound.h"
 #include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
@@ -56,6 +57,7 @@ constexpr unsigned LIN_INV = 1, LIN_KEEP_FIRST = 2, LIN_KEEP_LAST = 4, LIN_EXCHA
 struct node_plan {
   node_kind kind = node_kind::leaf;
   std::array<float, 2> w{0, 0};
+  std::array<float, 2> lb{0, 0};                            // lower bounds of w
   std::array<unsigned, 2> ops_set{0, 0};                    // linear
   std::array<std::vector<std::uint16_t>, 2> ops;            // searched prime
   std::array<std::vector<std::uint8_t>, 2> orient;          // prime: each child's orientation
@@ -79,14 +81,13 @@ class walker {
          size_t budget)
       : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget) {}
 
-  bool proven() const { return proven_; }
-
   void solve(const interval_node* n, node_plan& res) {
     if (n->children.empty()) {
       res.kind = node_kind::leaf;
       const int s = natural(n);
       res.w[s] = 0;
       res.w[1 - s] = w_.wI;
+      res.lb = res.w;
       return;
     }
     const size_t c = n->children.size();
@@ -125,23 +126,31 @@ class walker {
   }
 
  private:
+  // The linear node's minimum is exact given its children's weights and grows with them, so
+  // the same sets on the children's lower bounds give its lower bound.
   void solve_linear(const interval_node* n, node_plan& res) {
     res.kind = node_kind::linear;
     const size_t c = n->children.size();
     const int sigma = natural(n);
     const std::array<float, 4> opw{w_.wI, w_.wiT, w_.wiT, w_.exchange()};
     res.w = {INFINITY, INFINITY};
+    res.lb = {INFINITY, INFINITY};
     for (unsigned set = 0; set < 16; ++set) {
       if ((set & LIN_EXCHANGE) != 0 && c != 2) continue;
       const int o = sigma ^ (std::popcount(set) & 1);
       float x = 0;
       for (unsigned b = 0; b < 4; ++b)
         if (set & (1u << b)) x = x + opw[b];
-      for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[o ^ linear_flip(set, k, c)];
+      float lo = x;
+      for (size_t k = 0; k < c; ++k) {
+        x = x + res.children[k].w[o ^ linear_flip(set, k, c)];
+        lo = lo + res.children[k].lb[o ^ linear_flip(set, k, c)];
+      }
       if (x < res.w[o]) {
         res.w[o] = x;
         res.ops_set[o] = set;
       }
+      res.lb[o] = std::min(res.lb[o], lo);
     }
   }
 
@@ -184,9 +193,15 @@ class walker {
   void solve_prime(const interval_node* n, node_plan& res) {
     const size_t c = n->children.size();
     const std::vector<int> rank = target_ranks(n);
+    std::vector<int> goal(c);
+    for (size_t k = 0; k < c; ++k) goal[rank[k]] = static_cast<int>(k);
+    bool children_exact = true;
+    std::vector<child_cost> lbs(c);
+    for (size_t k = 0; k < c; ++k) {
+      lbs[k] = res.children[k].lb;
+      children_exact = children_exact && lbs[k] == res.children[k].w;
+    }
     if (c <= limit_ && c <= static_cast<size_t>(exact::max_children)) {
-      std::vector<int> goal(c);
-      for (size_t k = 0; k < c; ++k) goal[rank[k]] = static_cast<int>(k);
       std::vector<child_cost> cc(c);
       for (size_t k = 0; k < c; ++k) cc[k] = res.children[k].w;
       exact::prime_solution sol;
@@ -195,16 +210,32 @@ class walker {
         res.w = sol.weight;
         res.ops = std::move(sol.ops);
         res.orient = std::move(sol.orient);
+        if (children_exact) {
+          res.lb = res.w;
+        } else {
+          node_bound(goal, lbs, res);
+        }
         return;
       }
     }
     solve_prime_by_rule(n, res, rank);
+    node_bound(goal, lbs, res);
+  }
+
+  // The node's lower bound from its children's: exact from the distance tables for small nodes.
+  void node_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs, node_plan& res) const {
+    exact::prime_solution sol;
+    if (goal.size() <= static_cast<size_t>(exact::unit_table_children) && exact::solve_node(goal, lbs, w_, 0, sol)) {
+      res.lb = sol.weight;
+    } else {
+      res.lb = exact::node_lower_bound(goal, lbs, w_);
+    }
+    for (int o = 0; o < 2; ++o) res.lb[o] = std::min(res.lb[o], res.w[o]);
   }
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
   // child's sign), and the quotient is sorted by the four-type sorting.
   void solve_prime_by_rule(const interval_node* n, node_plan& res, const std::vector<int>& rank) {
-    proven_ = false;
     res.kind = node_kind::prime_rule;
     const auto& ch = n->children;
     const size_t c = ch.size();
@@ -294,7 +325,6 @@ class walker {
   op_weights w_;
   unsigned limit_;
   size_t budget_;
-  bool proven_ = true;
 };
 
 op_weights price_types(const cost_model* cst) {
@@ -325,6 +355,7 @@ exact_result weighted_result(const gene_order& g1, const gene_order& g2, const c
   exact_result res;
   res.scenario = std::make_unique<single_member>(scen->simplify());
   res.weight = w[0];
+  res.lower_bound = NAN;
   res.proven = false;
   return res;
 }
@@ -351,19 +382,28 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
 
   exact_result res;
   res.weight = plan.w[0];
-  res.proven = walk.proven();
+  res.lower_bound = plan.lb[0];
+  res.proven = res.lower_bound >= res.weight;
   if (!res.proven) {
     // a node decided by the weighted rule can, through its children's orientations, end
     // heavier than the weighted method itself; the lighter of the two is kept
     exact_result wt = weighted_result(g1, g2, cst);
     if (wt.weight < res.weight) {
       interval_tree_free(root);
+      wt.lower_bound = std::min(res.lower_bound, wt.weight);
+      wt.proven = wt.lower_bound >= wt.weight;
       return wt;
     }
   }
   auto seq = std::make_unique<ordered>();
   walk.emit(root.get(), plan, 0, *seq);
   interval_tree_free(root);
+  // the weight as the operations' weights add up in the order they are listed, as the
+  // per-pair table sums them; a proven scenario's bound is that same number
+  float listed = 0;
+  for (const auto& op : seq->members()) listed = listed + (*cst)[op.get()];
+  res.weight = listed;
+  res.lower_bound = res.proven ? listed : std::min(res.lower_bound, listed);
   if (seq->members().empty()) {
     res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
   } else {

@@ -17,9 +17,13 @@ struct exact_result {
   // scenario), or the empty scenario when the gene orders are equal
   operation_ptr scenario;
   float weight = 0;  // total weight of the scenario
-  // true when the weight is the minimum; false when some prime node used the weighted
-  // method's rule (more children than the limit, or its search ran out of budget), or when
-  // a negative or undefined weight rules the search out
+  // a weight no scenario of the pair goes below (moving whole children of the nodes); the
+  // weight itself when proven, 0 when a negative or undefined weight rules the search out
+  float lower_bound = 0;
+  // true when the weight is the minimum (its lower bound reaches it); false when some prime
+  // node used the weighted method's rule (more children than the limit, or its search ran out
+  // of budget) and no bound reaches its weight, or when a negative or undefined weight rules
+  // the search out
   bool proven = true;
 };
 

@@ -14,6 +14,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "exact/lower_bound.h"
+
 namespace exact {
 
 namespace {
@@ -166,10 +168,12 @@ const structure& structure_of(int c) {
 
 // Least weight from the source arrangement to every state, with the last step of one
 // least-weight path; state = perm index * 2^c + orientation mask.
-struct dist_table {
+struct dist_table : arrangement_distances {
+  int c = 0;
   std::vector<float> dist;
   std::vector<std::uint32_t> parent;
   std::vector<std::uint16_t> op;
+  float at(std::uint32_t rank, unsigned mask) const override { return dist[(std::size_t{rank} << c) | mask]; }
 };
 
 std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
@@ -181,6 +185,7 @@ std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
   const unsigned masks = 1u << c;
   const std::size_t n = s.perms.size() * masks;
   auto t = std::make_unique<dist_table>();
+  t->c = c;
   t->dist.assign(n, INF);
   t->parent.assign(n, 0);
   t->op.assign(n, 0);
@@ -222,6 +227,105 @@ std::shared_ptr<const dist_table> table_of(int c, const op_weights& w) {
   std::shared_ptr<const dist_table> t = make_table(c, w);
   std::lock_guard<std::mutex> lock(table_mutex);
   return table_cache.emplace(key, std::move(t)).first->second;
+}
+
+// Least weights for unit_table_children children, in quanta: one byte per arrangement
+// (rank << c | mask), built level by level like a breadth-first search in which an operation
+// of u quanta reaches u levels further. For every permutation and operation, the target
+// permutation is looked up once and all 2^c masks are moved within its block of bytes.
+struct unit_table : arrangement_distances {
+  static constexpr int c = unit_table_children;
+  static constexpr std::uint8_t unknown = 255;
+  float quantum = 1;
+  std::vector<std::uint8_t> units;
+  std::vector<std::uint8_t> op_units;
+  float at(std::uint32_t rank, unsigned mask) const override {
+    return static_cast<float>(units[(std::size_t{rank} << c) | mask]) * quantum;
+  }
+};
+
+std::unique_ptr<unit_table> make_unit_table(const op_weights& w) {
+  constexpr int c = unit_table_children;
+  constexpr unsigned masks = 1u << c;
+  auto t = std::make_unique<unit_table>();
+  if (!weight_quantum(w, t->quantum)) return nullptr;
+  const auto& ops = all_ops[c];
+  const std::size_t nops = ops.size();
+  t->op_units.resize(nops);
+  for (std::size_t o = 0; o < nops; ++o)
+    t->op_units[o] = static_cast<std::uint8_t>(std::lround(w.of(ops[o]) / t->quantum));
+  std::vector<std::array<std::uint8_t, c>> perms;
+  std::array<std::uint8_t, c> p{};
+  for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>(q);
+  do perms.push_back(p);
+  while (std::next_permutation(p.begin(), p.end()));
+  const std::size_t nperms = perms.size();
+  std::vector<std::uint16_t> next(nperms * nops);
+  for (std::size_t pi = 0; pi < nperms; ++pi) {
+    for (std::size_t o = 0; o < nops; ++o) {
+      std::array<std::uint8_t, c> r{};
+      for (int q = 0; q < c; ++q) r[q] = perms[pi][ops[o].src[q]];
+      next[pi * nops + o] = static_cast<std::uint16_t>(arrangement_rank(r.data(), c));
+    }
+  }
+  std::vector<std::uint8_t> next_mask(nops * masks);
+  for (std::size_t o = 0; o < nops; ++o) {
+    for (unsigned m = 0; m < masks; ++m) {
+      unsigned r = 0;
+      for (int q = 0; q < c; ++q) r |= ((m >> ops[o].src[q]) & 1u) << q;
+      next_mask[o * masks + m] = static_cast<std::uint8_t>(r ^ ops[o].flip);
+    }
+  }
+  auto& units = t->units;
+  units.assign(nperms * masks, unit_table::unknown);
+  units[0] = 0;
+  std::size_t settled = 0;
+  std::vector<std::uint8_t> level_masks;
+  for (unsigned d = 0; d < unit_table::unknown && settled < units.size(); ++d) {
+    for (std::size_t pi = 0; pi < nperms; ++pi) {
+      const std::uint8_t* block = &units[pi << c];
+      level_masks.clear();
+      for (unsigned m = 0; m < masks; ++m)
+        if (block[m] == d) level_masks.push_back(static_cast<std::uint8_t>(m));
+      if (level_masks.empty()) continue;
+      settled += level_masks.size();
+      for (std::size_t o = 0; o < nops; ++o) {
+        const unsigned nd = d + t->op_units[o];
+        if (nd >= unit_table::unknown) continue;
+        std::uint8_t* target = &units[std::size_t{next[pi * nops + o]} << c];
+        const std::uint8_t* mm = &next_mask[o * masks];
+        for (std::uint8_t m : level_masks) {
+          std::uint8_t& y = target[mm[m]];
+          if (nd < y) y = static_cast<std::uint8_t>(nd);
+        }
+      }
+    }
+  }
+  if (settled < units.size()) return nullptr;
+  return t;
+}
+
+std::mutex unit_table_mutex;
+std::map<std::tuple<float, float, float, float>, std::unique_ptr<std::once_flag>> unit_table_once;
+std::map<std::tuple<float, float, float, float>, std::unique_ptr<unit_table>> unit_tables;
+
+// The unit table of a weight set, built once (by the first thread that asks; the others wait).
+const unit_table* unit_table_of(const op_weights& w) {
+  const std::tuple<float, float, float, float> key{w.wI, w.wT, w.wiT, w.wTDRL};
+  std::once_flag* once = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(unit_table_mutex);
+    auto& slot = unit_table_once[key];
+    if (!slot) slot = std::make_unique<std::once_flag>();
+    once = slot.get();
+  }
+  std::call_once(*once, [&] {
+    std::unique_ptr<unit_table> t = make_unit_table(w);
+    std::lock_guard<std::mutex> lock(unit_table_mutex);
+    unit_tables[key] = std::move(t);
+  });
+  std::lock_guard<std::mutex> lock(unit_table_mutex);
+  return unit_tables[key].get();
 }
 
 // Cost of ending with the children of goal order g in orientation o, with flip mask m.
@@ -267,6 +371,73 @@ bool solve_by_table(const std::vector<int>& goal, const std::vector<child_cost>&
   return true;
 }
 
+// The unit table's answer: the best final mask for each orientation, and a path found
+// forwards. From arrangement X the rest of the way to T weighs what the table gives for T
+// relabelled by X (operations act on positions, not on children), so every step takes an
+// operation after which the rest is exactly that much lighter.
+bool solve_by_unit_table(const std::vector<int>& goal, const std::vector<child_cost>& child, const unit_table& t,
+                         prime_solution& out) {
+  constexpr int c = unit_table_children;
+  const auto& ops = all_ops[c];
+  for (int o = 0; o < 2; ++o) {
+    std::vector<int> g = goal;
+    if (o == 1) std::reverse(g.begin(), g.end());
+    std::array<std::uint8_t, c> tp{};
+    for (int q = 0; q < c; ++q) tp[q] = static_cast<std::uint8_t>(g[q]);
+    const std::uint32_t rank = arrangement_rank(tp.data(), c);
+    float best = INF;
+    unsigned best_m = 0;
+    for (unsigned m = 0; m < (1u << c); ++m) {
+      const float v = t.at(rank, m) + terminal(g, child, o, m);
+      if (v < best) {
+        best = v;
+        best_m = m;
+      }
+    }
+    out.weight[o] = best;
+    fill_orient(g, o, best_m, out.orient[o]);
+    auto& seq = out.ops[o];
+    seq.clear();
+    // the current arrangement: child at each position and its flip
+    std::array<std::uint8_t, c> xp{};
+    for (int q = 0; q < c; ++q) xp[q] = static_cast<std::uint8_t>(q);
+    unsigned xm = 0;
+    auto rest = [&](const std::array<std::uint8_t, c>& p, unsigned m) {
+      std::array<std::uint8_t, c> pos{};
+      for (int q = 0; q < c; ++q) pos[p[q]] = static_cast<std::uint8_t>(q);
+      std::array<std::uint8_t, c> z{};
+      unsigned zm = 0;
+      for (int q = 0; q < c; ++q) {
+        z[q] = pos[tp[q]];
+        zm |= (((best_m >> q) ^ (m >> z[q])) & 1u) << q;
+      }
+      return t.units[(std::size_t{arrangement_rank(z.data(), c)} << c) | zm];
+    };
+    unsigned left = rest(xp, xm);
+    while (left > 0) {
+      bool stepped = false;
+      for (std::size_t k = 0; k < ops.size() && !stepped; ++k) {
+        if (t.op_units[k] > left) continue;
+        std::array<std::uint8_t, c> yp{};
+        unsigned ym = 0;
+        for (int q = 0; q < c; ++q) {
+          yp[q] = xp[ops[k].src[q]];
+          ym |= ((xm >> ops[k].src[q]) & 1u) << q;
+        }
+        ym ^= ops[k].flip;
+        if (rest(yp, ym) + t.op_units[k] != left) continue;
+        seq.push_back(static_cast<std::uint16_t>(k));
+        xp = yp;
+        xm = ym;
+        left -= t.op_units[k];
+        stepped = true;
+      }
+      if (!stepped) return false;
+    }
+  }
+  return true;
+}
+
 // Dijkstra over packed states (4 bits per position, orientation mask from bit 40) with the
 // least terminal cost as the bound on the remaining weight.
 bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
@@ -307,9 +478,16 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
   std::array<float, 2> best{INF, INF};
   std::array<state, 2> best_state{0, 0};
 
+  const rest_bound rest(goal, child, w);
   auto bound = [&](state x, float gx) {
     const state pp = x & perm_mask;
-    return gx + h0 + ((pp == goal_perm[0] || pp == goal_perm[1]) ? 0.0f : wmin);
+    float h = h0 + ((pp == goal_perm[0] || pp == goal_perm[1]) ? 0.0f : wmin);
+    if (rest.usable()) {
+      std::array<std::uint8_t, max_children> p{};
+      for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>((x >> (4 * q)) & 15u);
+      h = std::max(h, rest(p.data(), static_cast<unsigned>(x >> mask_shift)));
+    }
+    return gx + h;
   };
   auto reach = [&](state x, float gx) {
     const state pp = x & perm_mask;
@@ -406,11 +584,52 @@ float op_weights::of(const quotient_op& op) const {
 
 const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
 
+std::uint32_t arrangement_rank(const std::uint8_t* p, int c) {
+  std::uint32_t rank = 0;
+  for (int q = 0; q < c; ++q) {
+    std::uint32_t smaller = 0;
+    for (int r = q + 1; r < c; ++r) smaller += p[r] < p[q];
+    rank = rank * static_cast<std::uint32_t>(c - q) + smaller;
+  }
+  return rank;
+}
+
+const arrangement_distances* distances_of(int c, const op_weights& w) {
+  if (c == unit_table_children) return unit_table_of(w);
+  if (c < 1 || c > table_children) return nullptr;
+  return table_of(c, w).get();
+}
+
+bool weight_quantum(const op_weights& w, float& quantum) {
+  const std::array<float, 4> ws{w.wI, w.exchange(), w.wiT, w.wTDRL};
+  float least = INF;
+  for (float x : ws) {
+    if (!(x > 0) || !std::isfinite(x)) return false;
+    least = std::min(least, x);
+  }
+  for (int k = 1; k <= 12; ++k) {
+    const float q = least / static_cast<float>(k);
+    bool fits = true;
+    for (float x : ws) {
+      const float u = std::nearbyint(x / q);
+      fits = fits && u <= 32 && u * q == x;
+    }
+    if (fits) {
+      quantum = q;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());
   if (c <= table_children) return solve_by_table(goal, child, w, out);
   if (c > max_children) return false;
+  if (c == unit_table_children) {
+    if (const unit_table* t = unit_table_of(w)) return solve_by_unit_table(goal, child, *t, out);
+  }
   // the same node problem recurs across the pairs of a run (equal gene orders, shared
   // rearrangements); searches and exhausted budgets are remembered per thread
   std::vector<std::uint32_t> key;

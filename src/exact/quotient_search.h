@@ -16,6 +16,9 @@ namespace exact {
 constexpr int max_children = 9;
 // Nodes up to this size are answered from a distance table built once per weight set.
 constexpr int table_children = 7;
+// Nodes of this size are answered from a table of whole multiples of a weight quantum
+// (one byte per signed arrangement), when the weights are small multiples of one quantum.
+constexpr int unit_table_children = 8;
 
 enum class quotient_op_kind : std::uint8_t { inversion, exchange, inverse_exchange, tdrl };
 
@@ -58,12 +61,33 @@ struct prime_solution {
 
 // Minimum weight for both final orientations of a node with c = goal.size() children.
 // goal[p] is the child (index in source order) at position p of the target; child[k] are
-// the children's costs. Returns false when a node above `table_children` exhausts its
+// the children's costs. Returns false when a node with no distance table exhausts its
 // search budget (`budget` expanded states); `out` is then unspecified.
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out);
 
 // Default budget of expanded states for nodes above table_children.
-constexpr std::size_t default_budget = 100;
+constexpr std::size_t default_budget = 1000;
+
+// Least weights from the source arrangement of c children to every signed arrangement,
+// for one weight set. An arrangement is the lexicographic rank of its permutation
+// (arrangement_rank) and its flip mask (bit p: the child at position p is mirrored).
+class arrangement_distances {
+ public:
+  virtual ~arrangement_distances() = default;
+  virtual float at(std::uint32_t rank, unsigned mask) const = 0;
+};
+
+// Lexicographic rank of the permutation p[0..c-1] of 0..c-1.
+std::uint32_t arrangement_rank(const std::uint8_t* p, int c);
+
+// The distances for c children (1 to unit_table_children), built on first use and shared;
+// nullptr when no table can be built for these weights (c = unit_table_children: some weight
+// is zero, or the weights are no small multiples of one quantum).
+const arrangement_distances* distances_of(int c, const op_weights& w);
+
+// The weight quantum of the unit table and the operations' weights in quanta; false when
+// the weights have none (a weight zero, or above 32 quanta of the least weight / 12).
+bool weight_quantum(const op_weights& w, float& quantum);
 
 }  // namespace exact

@@ -1,5 +1,6 @@
-// Exact mode on the command line: the proof flag on the scenario's closing line, in the
-// fourth column of distance mode and in the table; refused with the first-generation method.
+// Exact mode on the command line: the proof flag and the lower bound on the scenario's closing
+// line, in the fourth and fifth columns of distance mode and in the table; refused with the
+// first-generation method.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,31 +17,35 @@ TEST(ExactMode, ProofFlagInEveryOutputForm) {
   EXPECT_EQ(normal.status, 0) << normal.err;
   EXPECT_EQ(normal.out,
             "x --> y:\na b c\nscenario: alternative(\n\tordered[\n\t\ttransposition(a ,b ,)\n\t] complete=1\n"
-            ",) complete=1 exact=1\nb a c\n"
+            ",) complete=1 exact=1 lower=1\nb a c\n"
             "y --> x:\nb a c\nscenario: alternative(\n\tordered[\n\t\ttransposition(a ,b ,)\n\t] complete=1\n"
-            ",) complete=1 exact=1\na b c\n");
+            ",) complete=1 exact=1 lower=1\na b c\n");
   const RunResult same = run_orvane2({"-l", "--exact", "--select", "y,z", "-f", in.path});
   EXPECT_EQ(same.out, "y == z\nz == y\n");
   const RunResult dist = run_orvane2({"-l", "-e", "-d", "-t", "2", "-f", in.path});
-  EXPECT_EQ(dist.out, "x\ty\t1\texact\nx\tz\t1\texact\ny\tx\t1\texact\ny\tz\t0\texact\nz\tx\t1\texact\nz\ty\t0\texact\n");
+  EXPECT_EQ(dist.out,
+            "x\ty\t1\texact\t1\nx\tz\t1\texact\t1\ny\tx\t1\texact\t1\ny\tz\t0\texact\t0\nz\tx\t1\texact\t1\n"
+            "z\ty\t0\texact\t0\n");
   const RunResult table = run_orvane2({"-l", "-e", "--table", "-", "--select", "x,y", "-f", in.path});
   EXPECT_EQ(table.out,
             "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
-            "deletions\tinsertions\texact\n"
-            "x\ty\t1\t1\t0\t1\t0\t0\t0\t0\t1\ny\tx\t1\t1\t0\t1\t0\t0\t0\t0\t1\n");
+            "deletions\tinsertions\texact\tlower_bound\n"
+            "x\ty\t1\t1\t0\t1\t0\t0\t0\t0\t1\t1\ny\tx\t1\t1\t0\t1\t0\t0\t0\t0\t1\t1\n");
   // without --exact nothing changes
   const RunResult plain = run_orvane2({"-l", "-d", "--select", "x,y", "-f", in.path});
   EXPECT_EQ(plain.out, "x\ty\t1\ny\tx\t1\n");
 }
 
-// A real pair whose prime node has more children than the limit is not proven minimum.
+// A real pair whose prime node has more children than the limit is not proven minimum; its
+// lower bound stays below the weight.
 TEST(ExactMode, NodesBeyondTheLimitAreNotProven) {
   const std::string examples = std::string(ORVANE2_TEST_DIR) + "/../../examples/metazoa.txt";
   const RunResult r = run_orvane2(
       {"-e", "-d", "--exact-limit", "3", "--select", "Homo_sapiens_J01415,Octopus_vulgaris_NC_006353", "-f", examples});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Homo_sapiens_J01415\tOctopus_vulgaris_NC_006353\t7\tapprox\n"
-                   "Octopus_vulgaris_NC_006353\tHomo_sapiens_J01415\t7\tapprox\n");
+  EXPECT_EQ(r.out,
+            "Homo_sapiens_J01415\tOctopus_vulgaris_NC_006353\t7\tapprox\t5\n"
+            "Octopus_vulgaris_NC_006353\tHomo_sapiens_J01415\t7\tapprox\t5\n");
 }
 
 TEST(ExactMode, Refusals) {

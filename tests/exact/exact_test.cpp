@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../weighted/weighted_util.h"
+#include "exact/lower_bound.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
 #include "reader/gene_order_reader.h"
@@ -105,10 +106,21 @@ TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
         if (&a == &b) continue;
         SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
                      "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
+        const float minimum = brute_force_minimum(a, b, w);
         const exact_result r = exact_scenario(a, b, &cst);
         EXPECT_TRUE(r.proven);
-        EXPECT_FLOAT_EQ(r.weight, brute_force_minimum(a, b, w));
+        EXPECT_FLOAT_EQ(r.weight, minimum);
+        EXPECT_EQ(r.lower_bound, r.weight);
         check_scenario(a, b, cst, r);
+        // prime nodes by the weighted rule: the bound stays at most the minimum, and a
+        // scenario it proves is a minimum one
+        const exact_result rule = exact_scenario(a, b, &cst, 3);
+        EXPECT_LE(rule.lower_bound, minimum);
+        EXPECT_LE(rule.lower_bound, rule.weight);
+        if (rule.proven) {
+          EXPECT_FLOAT_EQ(rule.weight, minimum);
+          EXPECT_EQ(rule.lower_bound, rule.weight);
+        }
       }
     }
   }
@@ -154,18 +166,20 @@ TEST(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
 }
 
 TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
-  // the root is prime with four children
+  // the root is prime with four children; the weighted method needs three operations
   const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
-  const gene_order b(std::vector<int>{2, 4, 1, 3}, 0, nullptr, 1);
+  const gene_order b(std::vector<int>{2, -4, -1, 3}, 0, nullptr, 1);
   const type_weights cst = weights(1, 1, 1, 1);
   const exact_result searched = exact_scenario(a, b, &cst, 4);
   EXPECT_TRUE(searched.proven);
   const exact_result rule = exact_scenario(a, b, &cst, 3);
-  EXPECT_FALSE(rule.proven);
   weighted_scenario::weights ww{0, 0};
   weighted_scenario::unsimplified(a, b, &cst, 0, ww);
   EXPECT_EQ(rule.weight, ww[0]);
-  EXPECT_LE(searched.weight, rule.weight);
+  EXPECT_LT(searched.weight, rule.weight);
+  EXPECT_FALSE(rule.proven);
+  // the node's bound comes from the distance table: the searched minimum
+  EXPECT_EQ(rule.lower_bound, searched.weight);
   gene_order reached = a;
   rule.scenario->apply(reached);
   EXPECT_EQ(reached, b);
@@ -178,9 +192,120 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
     const type_weights cst = weights(1, bad, 1, 1);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_FALSE(r.proven);
+    EXPECT_TRUE(std::isnan(r.lower_bound));
     gene_order reached = a;
     r.scenario->apply(reached);
     EXPECT_EQ(reached, b);
+  }
+}
+
+// The restriction bound on subsets smaller than the node, against the node's minimum from
+// the distance table: random arrangements of 6 and 7 children whose costs make them fixed,
+// orientation-free or in between, under every weight set; every subset, and a local search.
+TEST(NodeLowerBound, AtMostTheNodeMinimum) {
+  std::mt19937 rng(11);
+  for (const weight_set& ws : kWeightSets) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    for (int c = 6; c <= 7; ++c) {
+      for (int trial = 0; trial < 30; ++trial) {
+        std::vector<int> goal(c);
+        for (int k = 0; k < c; ++k) goal[k] = k;
+        std::shuffle(goal.begin(), goal.end(), rng);
+        std::vector<exact::child_cost> child(c);
+        for (auto& cc : child) {
+          const float pick[] = {0, ws.wI, 0.5f * ws.wI, 2 * ws.wI};
+          cc = {pick[rng() % 4], pick[rng() % 4]};
+        }
+        exact::prime_solution sol;
+        ASSERT_TRUE(exact::solve_node(goal, child, w, 0, sol));
+        const auto whole = exact::node_lower_bound(goal, child, w);
+        for (int o = 0; o < 2; ++o) EXPECT_EQ(whole[o], sol.weight[o]);
+        for (int size = 3; size < c; ++size) {
+          for (long long all_up_to : {0LL, 100000LL}) {
+            const auto lb = exact::node_lower_bound(goal, child, w, {size, all_up_to});
+            for (int o = 0; o < 2; ++o) EXPECT_LE(lb[o], sol.weight[o]) << "c " << c << " size " << size;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Nodes of eight children by the unit table: arrangements one or two random operations from
+// the source (one of the cheapest unless all weights are equal), children fixed, free or in
+// between. The table's operations, applied, reach the goal at the table's weight, which lies
+// between the restriction bound on seven children (the other tables) and the weight of the
+// operations that made the arrangement; with free children, one cheapest operation is exact.
+TEST(UnitTable, EightChildrenBetweenTheirBounds) {
+  std::mt19937 rng(5);
+  const int c = exact::unit_table_children;
+  const auto& ops = exact::quotient_ops(c);
+  // equal weights, and weights in half units (each set builds its own table)
+  for (const weight_set& ws : {kWeightSets[0], kWeightSets[3]}) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    const bool equal = ws.wI == ws.wT && ws.wT == ws.wiT && ws.wiT == ws.wTDRL;
+    const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+    for (int trial = 0; trial < 8; ++trial) {
+      std::vector<int> goal(c);
+      for (int k = 0; k < c; ++k) goal[k] = k;
+      const int steps = 1 + trial % 2;
+      float made = 0;
+      for (int step = 0; step < steps; ++step) {
+        const exact::quotient_op* pick = &ops[rng() % ops.size()];
+        while (!equal && w.of(*pick) != cheapest) pick = &ops[rng() % ops.size()];
+        std::vector<int> next(c);
+        for (int q = 0; q < c; ++q) next[q] = goal[pick->src[q]];
+        goal = next;
+        made = made + w.of(*pick);
+      }
+      const bool free_children = trial % 4 < 2;
+      std::vector<exact::child_cost> child(c, {0, 0});
+      if (!free_children) {
+        for (auto& cc : child) {
+          const float pick[] = {0, ws.wI, 0.5f * ws.wI};
+          cc = {pick[rng() % 3], pick[rng() % 3]};
+        }
+      }
+      std::vector<int> source(c);
+      for (int k = 0; k < c; ++k) source[k] = k;
+      if (goal == source) continue;
+      exact::prime_solution table;
+      ASSERT_TRUE(exact::solve_node(goal, child, w, 0, table));
+      const auto lower = exact::node_lower_bound(goal, child, w, {exact::table_children, 100000});
+      float least_child = 0;
+      for (const auto& cc : child) least_child = least_child + std::min(cc[0], cc[1]);
+      if (free_children) {
+        EXPECT_LE(table.weight[0], made);
+        if (steps == 1) {
+          EXPECT_EQ(table.weight[0], made);
+        }
+      }
+      for (int o = 0; o < 2; ++o) {
+        EXPECT_LE(lower[o], table.weight[o]);
+        EXPECT_GE(table.weight[o], least_child + cheapest);
+        // replay: positions hold source children, flips counted per child
+        std::vector<int> at = source;
+        std::vector<int> flipped(c, 0);
+        float total = 0;
+        for (std::uint16_t k : table.ops[o]) {
+          std::vector<int> next(c);
+          for (int q = 0; q < c; ++q) {
+            next[q] = at[ops[k].src[q]];
+            if ((ops[k].flip >> q) & 1u) flipped[next[q]] ^= 1;
+          }
+          at = next;
+          total = total + w.of(ops[k]);
+        }
+        std::vector<int> want = goal;
+        if (o == 1) std::reverse(want.begin(), want.end());
+        EXPECT_EQ(at, want);
+        for (int k = 0; k < c; ++k) {
+          EXPECT_EQ(table.orient[o][k], o ^ flipped[k]);
+          total = total + child[k][table.orient[o][k]];
+        }
+        EXPECT_EQ(total, table.weight[o]);
+      }
+    }
   }
 }
 

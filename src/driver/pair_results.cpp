@@ -90,7 +90,15 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene
   }
 }
 
-void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_outcome& res) {
+// The worker's scenario text stream, emptied. The text forms leave no format state behind
+// (widths apply to one value), so the stream starts every pair as a new one would.
+std::ostringstream& empty_text(pair_workspace& ws) {
+  ws.text.str(std::string());
+  ws.text.clear();
+  return ws.text;
+}
+
+void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws, pair_outcome& res) {
   const gene_order& src = (*ctx.genomes)[i];
   const gene_order& tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
@@ -122,7 +130,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_o
     return;
   }
   if (!ctx.settings->distance) {
-    std::ostringstream os;
+    std::ostringstream& os = empty_text(ws);
     os << src << '\n' << "scenario: " << scen;
     if (s.exact) {
       // the scenario's closing line says whether it is proven minimum
@@ -157,7 +165,7 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, nullptr);
   if (!s.distance) {
-    std::ostringstream os;
+    std::ostringstream& os = empty_text(ws);
     os << "scenario: " << scen << '\n';
     r->body = os.str();
   }
@@ -200,7 +208,7 @@ pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j,
     if (ctx.settings->first_generation) {
       first_generation_pair(ctx, i, j, ws, res);
     } else {
-      weighted_pair(ctx, i, j, res);
+      weighted_pair(ctx, i, j, ws, res);
     }
   } catch (const fatal_failure& f) {
     res.result.reset();

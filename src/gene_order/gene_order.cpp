@@ -276,7 +276,9 @@ std::ostream& operator<<(std::ostream& os, const gene_order& g) {
       if (i > 0) *out++ = ' ';
       const int x = g[i];
       if (x < 0) *out++ = '-';
-      for (char ch : (*nm)[std::abs(x)]) *out++ = ch;
+      const std::string& name = (*nm)[std::abs(x)];
+      std::memcpy(out, name.data(), name.size());
+      out += name.size();
     }
     os.write(text.data(), out - text.data());
     return os;

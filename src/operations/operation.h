@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -122,7 +123,8 @@ void append_gene_text(std::string& text, const Genes& genes, const name_table* n
   for (int x : genes) {
     if (x < 0) *out++ = '-';
     const std::string& name = (*nmap)[static_cast<size_t>(x < 0 ? -x : x)];
-    for (char ch : name) *out++ = ch;
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
     *out++ = ' ';
   }
   text.resize(static_cast<size_t>(out - text.data()));

@@ -37,29 +37,36 @@ void add_clone(const operation& op, operation_set& rset) {
   if (it == rset.end() || op < it->get()) rset.emplace_hint(it, op.clone());
 }
 
-// The shared text form of the basic operations; `genes` writes the gene sets.
+// Text of the basic operation being written.
+thread_local std::string basic_text;
+
+// The shared text form of the basic operations; `append_genes` appends the gene sets to the text.
 template <typename Genes>
 std::ostream& output_basic(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
-                           const std::string& name, Genes genes) {
-  if (d == 0) {
-    for (unsigned i = 0; i < l; ++i) out << '\t';
-  }
-  out << name;
+                           const std::string& name, Genes append_genes) {
+  // the text is gathered into one string, so that the stream is written once
+  std::string& text = basic_text;
+  text.clear();
+  if (d == 0) text.append(l, '\t');
+  text += name;
   if (d <= 1) {
-    out << pquot << '(';
-    genes();
-    out << pquot << ')';
-    if (d == 0) out << std::endl;
+    text += pquot;
+    text += '(';
+    append_genes(text);
+    text += pquot;
+    text += ')';
   }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (d == 0) out << std::endl;
   return out;
 }
 
-// Each set written gene by gene, followed by a ",".
+// Each set appended gene by gene, followed by a ",".
 template <typename Sets>
-void output_set_list(std::ostream& out, const Sets& sets, const name_table* nmap) {
+void append_set_list(std::string& text, const Sets& sets, const name_table* nmap) {
   for (const auto& s : sets) {
-    output_gene_set(out, s, nmap);
-    out << ',';
+    append_gene_text(text, s, nmap);
+    text += ',';
   }
 }
 
@@ -104,7 +111,7 @@ bool inversion::operator<(const operation* other) const {
 }
 
 std::ostream& inversion::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&] { output_gene_set(out, r, _nmap); });
+  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_gene_text(text, r, _nmap); });
 }
 
 void inversion::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -190,7 +197,7 @@ bool transposition::operator<(const operation* other) const {
 }
 
 std::ostream& transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, t, _nmap); });
+  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, t, _nmap); });
 }
 
 void transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -288,7 +295,7 @@ bool inverse_transposition::operator<(const operation* other) const {
 }
 
 std::ostream& inverse_transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, rt, _nmap); });
+  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, rt, _nmap); });
 }
 
 void inverse_transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -334,7 +341,7 @@ bool indel::operator<(const operation* other) const {
 }
 
 std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&] { output_set_list(out, _d, _nmap); });
+  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, _d, _nmap); });
 }
 
 void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {

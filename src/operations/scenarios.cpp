@@ -1,7 +1,10 @@
 #include "operations/scenarios.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "costs/cost_model.h"
 #include "support/failure.h"
@@ -12,10 +15,22 @@ namespace {
   fatal_line("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
 }
 
-void write_indent(std::ostream& out, unsigned l, unsigned d) {
-  if (d == 0) {
-    for (unsigned i = 0; i < l; ++i) out << '\t';
-  }
+// Text of the bracket line being written.
+thread_local std::string bracket_text;
+
+// Writes the indentation (at full detail) and the pieces with one call to the stream.
+void write_pieces(std::ostream& out, unsigned l, unsigned d, std::initializer_list<std::string_view> pieces) {
+  std::string& text = bracket_text;
+  text.clear();
+  if (d == 0) text.append(l, '\t');
+  for (std::string_view p : pieces) text += p;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The closing remark of a composite at full detail.
+std::string_view complete_text(unsigned d, bool complete) {
+  if (d != 0) return {};
+  return complete ? " complete=1" : " complete=0";
 }
 
 // A basic member goes into `scen` as a clone; a composite member resolves itself.
@@ -209,16 +224,14 @@ bool unordered::operator<(const operation* other) const {
 std::ostream& unordered::output_brackets(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
                                          const char* open, const char* close,
                                          const std::string& member_pquot) const {
-  write_indent(out, l, d);
-  out << type_name(d) << pquot << open;
+  write_pieces(out, l, d, {type_name(d), pquot, open});
   if (d == 0) out << std::endl;
   for (const auto& m : _sce) {
     m->output(out, l + 1, d, member_pquot);
     out << ',';
   }
-  write_indent(out, l, d);
-  out << pquot << close;
-  if (d == 0) out << " complete=" << (_complete ? 1 : 0) << std::endl;
+  write_pieces(out, l, d, {pquot, close, complete_text(d, _complete)});
+  if (d == 0) out << std::endl;
   return out;
 }
 
@@ -492,16 +505,14 @@ bool ordered::operator<(const operation* other) const {
 }
 
 std::ostream& ordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  write_indent(out, l, d);
-  out << type_name(d) << pquot << '[';
+  write_pieces(out, l, d, {type_name(d), pquot, "["});
   if (d == 0) out << std::endl;
   for (size_t i = 0; i < sce.size(); ++i) {
     if (i > 0) out << ',';
     sce[i]->output(out, l + 1, d, pquot);
   }
-  write_indent(out, l, d);
-  out << pquot << ']';
-  if (d == 0) out << " complete=" << (_complete ? 1 : 0) << std::endl;
+  write_pieces(out, l, d, {pquot, "]", complete_text(d, _complete)});
+  if (d == 0) out << std::endl;
   return out;
 }
 

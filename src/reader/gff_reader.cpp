@@ -89,6 +89,17 @@ void add_part(annotated_feature& f, bool first, std::int64_t start, std::int64_t
   f.end = std::max(f.end, end);
 }
 
+// Reads the next line of a GFF or BED text: line ends and a leading byte-order mark dropped,
+// bytes that are no text refused. False at the end of the input.
+bool next_text_line(std::istream& in, const std::string& source, std::string& line, size_t& number) {
+  if (!std::getline(in, line)) return false;
+  ++number;
+  drop_carriage_return(line);
+  if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+  if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+  return true;
+}
+
 }  // namespace
 
 void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
@@ -99,11 +110,7 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
   std::string line;
   std::vector<std::string_view> cols;
   size_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    drop_carriage_return(line);
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+  while (next_text_line(in, source, line, number)) {
     if (line.starts_with("##FASTA")) break;
     if (line.empty() || line[0] == '#') continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
@@ -192,11 +199,7 @@ void read_bed(std::istream& in, const std::string& source, const std::function<v
   std::string line;
   std::vector<std::string_view> cols;
   size_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    drop_carriage_return(line);
-    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+  while (next_text_line(in, source, line, number)) {
     if (line.empty() || line[0] == '#' || line.starts_with("track") || line.starts_with("browser")) continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
     split_tabs(line, cols);

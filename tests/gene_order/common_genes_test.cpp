@@ -10,32 +10,10 @@
 #include "gene_order/gene_order.h"
 #include "reader/gene_order_reader.h"
 #include "reader/gene_order_writer.h"
+#include "gene_orders_fixture.h"
 #include "run_binary.h"
 
 namespace {
-
-struct gene_orders {
-  std::vector<gene_order> genomes;
-  std::vector<std::string> names;
-  std::vector<std::string> nmap;
-};
-
-void read_text(const std::string& text, int circular, gene_orders& r) {
-  std::istringstream in(text);
-  std::ostringstream err;
-  read_gene_orders(in, "text", r.genomes, r.names, circular, r.nmap, true, false, 1, err);
-}
-
-void expect_same(const gene_orders& a, const gene_orders& b) {
-  EXPECT_EQ(a.names, b.names);
-  EXPECT_EQ(a.nmap, b.nmap);
-  ASSERT_EQ(a.genomes.size(), b.genomes.size());
-  for (size_t i = 0; i < a.genomes.size(); ++i) {
-    EXPECT_EQ(a.genomes[i].genes(), b.genomes[i].genes()) << a.names[i];
-    EXPECT_EQ(a.genomes[i].circular(), b.genomes[i].circular());
-    EXPECT_EQ(b.genomes[i].gene_names(), &b.nmap);
-  }
-}
 
 // The text without the genes not in `kept`: every other line unchanged.
 std::string without_genes(const std::string& text, const std::vector<std::string>& kept) {
@@ -83,8 +61,10 @@ TEST(CommonGenes, SameAsReadingTheFileWithoutTheOtherGenes) {
       ASSERT_FALSE(report.dropped.empty());
       read_text(without_genes(text, report.kept), circular, expected);
       expect_same(expected, filtered);
+      for (const gene_order& g : filtered.genomes) EXPECT_EQ(g.gene_names(), &filtered.nmap);
       read_text(gene_orders_text(filtered.genomes, filtered.names), circular, again);
       expect_same(filtered, again);
+      for (const gene_order& g : again.genomes) EXPECT_EQ(g.gene_names(), &again.nmap);
     }
   }
 }

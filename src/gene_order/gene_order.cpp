@@ -133,6 +133,12 @@ void gene_order::normalize(int to) {
 }
 
 gene_order gene_order::relabel(const gene_order& q) const {
+  gene_order result;
+  relabel_into(q, result);
+  return result;
+}
+
+void gene_order::relabel_into(const gene_order& q, gene_order& out) const {
   const size_t n = _genes.size();
   int maxgene = 0;
   for (int x : _genes) maxgene = std::max(maxgene, std::abs(x));
@@ -142,16 +148,14 @@ gene_order gene_order::relabel(const gene_order& q) const {
     const int x = _genes[i];
     inv[std::abs(x)] = x < 0 ? -static_cast<int>(i + 1) : static_cast<int>(i + 1);
   }
-  gene_order result;
-  result._genes.resize(n, 0);
+  out._genes.assign(n, 0);
   const size_t m = std::min(n, q._genes.size());
   for (size_t i = 0; i < m; ++i) {
     const int x = q._genes[i];
     const size_t a = static_cast<size_t>(std::abs(x));
     const int v = a < inv.size() ? inv[a] : 0;
-    result._genes[i] = x < 0 ? -v : v;
+    out._genes[i] = x < 0 ? -v : v;
   }
-  return result;
 }
 
 std::vector<int> gene_order::relabel_vector(const gene_order& q) const {

@@ -53,6 +53,8 @@ class gene_order {
 
   // q expressed in the coordinates in which this gene order is the identity.
   gene_order relabel(const gene_order& q) const;
+  // The same into `out`, whose storage is reused; its names and circular flag are left as they are.
+  void relabel_into(const gene_order& q, gene_order& out) const;
   // The same relabelling as a vector of q.size()+1 entries with a leading 0.
   std::vector<int> relabel_vector(const gene_order& q) const;
   // Position of every gene (index = gene number), 2147483647 where absent; negated for

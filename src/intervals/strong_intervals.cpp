@@ -369,6 +369,85 @@ void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::
   interval_tree_sign(itroot.get(), g);
 }
 
+void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t) {
+  const std::size_t n = g1.size();
+  t.nodes.clear();
+  t.kids.clear();
+  g2.relabel_into(g1, t.relabelled);
+  if (n == 0) return;
+  if (t.r.size() != n + 1) {
+    t.r.assign(n + 1, 0);
+    t.l.assign(n + 1, 0);
+  }
+  t.strong_int.resize(2 * n);
+  g1.relabel_into(g2, t.relabelled_inverse);
+  generator(t.relabelled_inverse, t.r, t.l);
+  canonical_generator(t.r, t.l);
+  strong_intervals(t.r, t.l, t.strong_int, false, true);
+  sort_intervals(t.strong_int);
+
+  // the sorted intervals (ascending start, longer first) are the nodes in pre-order; an
+  // interval equal to the one before it is the same node
+  std::vector<flat_interval_node>& nodes = t.nodes;
+  nodes.push_back(flat_interval_node{t.strong_int[0], -1, -1, -1, 0, 0});
+  int cur = 0;
+  for (std::size_t k = 1; k < t.strong_int.size(); ++k) {
+    const interval_t x = t.strong_int[k];
+    while (x.first < nodes[static_cast<std::size_t>(cur)].i.first ||
+           x.second > nodes[static_cast<std::size_t>(cur)].i.second)
+      cur = nodes[static_cast<std::size_t>(cur)].parent;
+    if (x == nodes[static_cast<std::size_t>(cur)].i) continue;
+    ++nodes[static_cast<std::size_t>(cur)].kid_count;
+    nodes.push_back(flat_interval_node{x, cur, -1, -1, 0, 0});
+    cur = static_cast<int>(nodes.size()) - 1;
+  }
+  // children's numbers: each node's run in `kids`, filled in pre-order, so left to right
+  const std::size_t m = nodes.size();
+  unsigned at = 0;
+  for (flat_interval_node& p : nodes) {
+    p.first_kid = at;
+    at += p.kid_count;
+    p.kid_count = 0;
+  }
+  t.kids.resize(at);
+  for (std::size_t v = 1; v < m; ++v) {
+    flat_interval_node& p = nodes[static_cast<std::size_t>(nodes[v].parent)];
+    t.kids[p.first_kid + p.kid_count++] = static_cast<unsigned>(v);
+  }
+
+  // types and signs, parents before children (pre-order numbers)
+  const std::vector<int>& r = t.r;
+  const std::vector<int>& l = t.l;
+  const gene_order& g = t.relabelled;
+  for (std::size_t v = 0; v < m; ++v) {
+    flat_interval_node& p = nodes[v];
+    p.type = 1;
+    bool linear = true;
+    if (p.kid_count > 2) {
+      // linear exactly when the first two children together form a common interval
+      const int a = t.child(v, 0).i.first + 1;
+      const int b = t.child(v, 1).i.second + 1;
+      if (l[static_cast<std::size_t>(b)] > a || a > b || r[static_cast<std::size_t>(a)] < b) linear = false;
+    }
+    if (linear) {
+      p.type = 0;
+      if (p.kid_count == 0) {
+        p.sign = g[static_cast<unsigned>(p.i.first)] < 1 ? 1 : 0;
+      } else {
+        const int first = std::abs(g[static_cast<unsigned>(t.child(v, 0).i.first)]);
+        const int second = std::abs(g[static_cast<unsigned>(t.child(v, 1).i.first)]);
+        p.sign = second <= first ? 1 : 0;
+      }
+    } else if (p.parent < 0) {
+      p.sign = 0;
+    } else {
+      // a prime node takes its parent's sign, or -1 below a prime node
+      const flat_interval_node& up = nodes[static_cast<std::size_t>(p.parent)];
+      p.sign = up.type == 1 ? -1 : up.sign;
+    }
+  }
+}
+
 void interval_tree_type(interval_node* root, const std::vector<int>& r, const std::vector<int>& l,
                         const gene_order& g) {
   // pre-order with an explicit stack: a node's type is settled before its children's

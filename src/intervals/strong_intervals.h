@@ -54,6 +54,39 @@ void interval_tree_nodes(interval_node* p, std::list<interval_node*>& result, bo
 // Replaces the entries of quot by the ranks 1..m of their absolute values (all positive).
 void quotient_permutation(gene_order& quot, unsigned n);
 
+// The strong interval tree in one array: nodes in pre-order (a node before its descendants,
+// siblings left to right), so every node's number is above its parent's; the children of
+// node v are kids[first_kid .. first_kid + kid_count) of the tree, left to right.
+struct flat_interval_node {
+  interval_t i{0, 0};
+  int parent = -1;  // -1 for the root
+  int type = -1;    // 1 prime, 0 linear
+  int sign = -1;
+  unsigned first_kid = 0;
+  unsigned kid_count = 0;
+};
+
+// The tree of a pair with its storage, kept by its owner between pairs so that building a
+// tree allocates nothing once the gene count has been seen.
+struct flat_interval_tree {
+  std::vector<flat_interval_node> nodes;
+  std::vector<unsigned> kids;
+  gene_order relabelled;  // g2 relabelled so that g1 is the identity
+  gene_order relabelled_inverse;  // g1 relabelled so that g2 is the identity
+  std::vector<int> r, l;
+  std::vector<interval_t> strong_int;
+
+  std::size_t size() const { return nodes.size(); }
+  const flat_interval_node& operator[](std::size_t v) const { return nodes[v]; }
+  // Number of the k-th child of node v.
+  unsigned kid(std::size_t v, std::size_t k) const { return kids[nodes[v].first_kid + k]; }
+  const flat_interval_node& child(std::size_t v, std::size_t k) const { return nodes[kid(v, k)]; }
+};
+
+// Builds the tree of (g1, g2), both over the genes 1..n with n = g1.size(), into t: the same
+// nodes, types and signs as interval_tree. No nodes when there are no genes.
+void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t);
+
 // Data pointer and capacity of every scratch array of this module in the calling thread;
 // lets callers check that calls with an unchanged gene count reuse the storage.
 std::vector<std::pair<const void*, std::size_t>> intervals_scratch_buffers();

@@ -17,7 +17,7 @@ constexpr float NA = FLT_MAX;
 using node_result = weighted_scenario::node_result;
 using choice = weighted_scenario::choice;
 
-int natural(const interval_node* n) { return n->sign == 1 ? 1 : 0; }
+int natural(const flat_interval_node& n) { return n.sign == 1 ? 1 : 0; }
 
 // The step's weight is the least candidate weight; its scenario is the first candidate of
 // that weight that applies (one that does not apply is empty and is dropped by `insert`).
@@ -114,8 +114,7 @@ namespace {
 // Per-node storage of a walk, kept by each thread between pairs so that its vectors (the
 // recorded sorts of prime nodes above all) are allocated once rather than for every pair.
 struct walk_storage {
-  std::vector<const interval_node*> nodes;
-  std::vector<size_t> first;
+  flat_interval_tree tree;
   std::vector<node_result> res;
   std::vector<int> req;
   rename_map quotient_genes;
@@ -125,10 +124,10 @@ thread_local walk_storage walk_pool;
 
 }  // namespace
 
-// The walk over the strong interval tree of one pair. Nodes are numbered in breadth-first
-// order, so that the children of a node have consecutive numbers above their parent's:
-// the bottom-up passes run from the last number to the first, the top-down ones the other
-// way, and no pass recurses, whatever the depth of the tree.
+// The walk over the strong interval tree of one pair. Nodes are numbered in pre-order, so
+// that every node's number is above its parent's: the bottom-up passes run from the last
+// number to the first, the top-down ones the other way, and no pass recurses, whatever the
+// depth of the tree.
 class weighted_scenario::walk {
  public:
   walk(const gene_order& g1, const gene_order& g2, const cost_model* cst)
@@ -136,36 +135,32 @@ class weighted_scenario::walk {
         cst_(cst),
         pooled_(!walk_pool.in_use),
         st_(pooled_ ? walk_pool : own_),
-        nodes_(st_.nodes),
-        first_(st_.first),
+        tree_(st_.tree),
+        g_(st_.tree.relabelled),
         res_(st_.res),
         req_(st_.req),
         quotient_genes_(st_.quotient_genes) {
     st_.in_use = true;
-    interval_tree(g1, g2, g1.size(), root_, g_);
+    flat_tree(g1, g2, tree_);
     g_.set_gene_names(g1.gene_names());
-    number_nodes();
     // results kept from an earlier pair are reset; their storage is reused
-    res_.resize(nodes_.size());
+    res_.resize(tree_.size());
     for (node_result& r : res_) {
       r.dps = {0, 0};
       r.how = {};
     }
-    for (size_t v = nodes_.size(); v-- > 0;) {
-      const interval_node* n = nodes_[v];
-      if (n->children.empty()) {
+    for (size_t v = tree_.size(); v-- > 0;) {
+      const flat_interval_node& n = tree_[v];
+      if (n.kid_count == 0) {
         leaf(v);
-      } else if (n->type == 0) {
+      } else if (n.type == 0) {
         linear(v);
       } else {
         prime(v);
       }
     }
   }
-  ~walk() {
-    interval_tree_free(root_);
-    st_.in_use = false;
-  }
+  ~walk() { st_.in_use = false; }
   walk(const walk&) = delete;
   walk& operator=(const walk&) = delete;
 
@@ -176,21 +171,21 @@ class weighted_scenario::walk {
   // their parent's set instead of being copied and simplified again at every level.
   operation_ptr simplified(int o) {
     request(o);
-    std::vector<operation_set> sets(nodes_.size());
+    std::vector<operation_set> sets(tree_.size());
     operation_list ops;
-    for (size_t v = nodes_.size(); v-- > 0;) {
+    for (size_t v = tree_.size(); v-- > 0;) {
       const int ov = req_[v];
       if (ov < 0) continue;
-      const interval_node* n = nodes_[v];
+      const flat_interval_node& n = tree_[v];
       operation_set& s = sets[v];
-      if (n->children.empty()) {
-        if (ov != natural(n)) add_member(s, std::make_unique<inversion>(n->i.first, n->i.second, g1_));
+      if (n.kid_count == 0) {
+        if (ov != natural(n)) add_member(s, std::make_unique<inversion>(n.i.first, n.i.second, g1_));
         continue;
       }
-      const size_t c = n->children.size();
-      if (n->type == 0 && res_[v].how[ov].candidate < 0) continue;
-      for (size_t k = 0; k < c; ++k) merge_into(s, sets[first_[v] + k]);
-      if (n->type == 0) {
+      const size_t c = n.kid_count;
+      if (n.type == 0 && res_[v].how[ov].candidate < 0) continue;
+      for (size_t k = 0; k < c; ++k) merge_into(s, sets[tree_.kid(v, k)]);
+      if (n.type == 0) {
         ops.clear();
         linear_case(v, ov, &ops, nullptr);
         for (operation_ptr& op : ops) add_member(s, std::move(op));
@@ -208,24 +203,24 @@ class weighted_scenario::walk {
   // operations and its children's scenarios in one set, wrapped and simplified per step.
   operation_ptr nested(int o) {
     request(o);
-    std::vector<operation_ptr> scen(nodes_.size());
+    std::vector<operation_ptr> scen(tree_.size());
     operation_list ops;
-    for (size_t v = nodes_.size(); v-- > 0;) {
+    for (size_t v = tree_.size(); v-- > 0;) {
       const int ov = req_[v];
       if (ov < 0) continue;
-      const interval_node* n = nodes_[v];
-      const size_t c = n->children.size();
+      const flat_interval_node& n = tree_[v];
+      const size_t c = n.kid_count;
       if (c == 0) {
         if (ov == natural(n)) {
           scen[v] = std::make_unique<empty_scenario>();
         } else {
-          scen[v] = std::make_unique<inversion>(n->i.first, n->i.second, g1_);
+          scen[v] = std::make_unique<inversion>(n.i.first, n.i.second, g1_);
         }
         continue;
       }
-      if (n->type != 0) {
+      if (n.type != 0) {
         auto set = std::make_unique<unordered>();
-        for (size_t k = 0; k < c; ++k) set->insert(std::move(scen[first_[v] + k]));
+        for (size_t k = 0; k < c; ++k) set->insert(std::move(scen[tree_.kid(v, k)]));
         set->insert(renamed_quotient(v, ov));
         scen[v] = std::move(set);
         continue;
@@ -239,7 +234,7 @@ class weighted_scenario::walk {
         linear_case(v, ov, &ops, nullptr);
         auto u = std::make_unique<unordered>();
         for (auto& op : ops) u->insert(std::move(op));
-        for (size_t k = 0; k < c; ++k) u->insert(std::move(scen[first_[v] + k]));
+        for (size_t k = 0; k < c; ++k) u->insert(std::move(scen[tree_.kid(v, k)]));
         // steps 1 to 3 simplify their candidate; step 0 keeps the plain set
         s = how.step == 0 ? std::move(u) : wrap_simplified(std::move(u));
       }
@@ -251,36 +246,26 @@ class weighted_scenario::walk {
   }
 
  private:
-  void number_nodes() {
-    nodes_.clear();
-    first_.clear();
-    nodes_.push_back(root_.get());
-    for (size_t v = 0; v < nodes_.size(); ++v) {
-      first_.push_back(nodes_.size());
-      for (const auto& ch : nodes_[v]->children) nodes_.push_back(ch.get());
-    }
-  }
-
-  const node_result& child(size_t v, size_t k) const { return res_[first_[v] + k]; }
+  const node_result& child(size_t v, size_t k) const { return res_[tree_.kid(v, k)]; }
 
   // Orientation index every node is built in, -1 for nodes whose scenario is not used.
   void request(int o) {
-    req_.assign(nodes_.size(), -1);
+    req_.assign(tree_.size(), -1);
     req_[0] = o;
-    std::vector<int> orient;
-    for (size_t v = 0; v < nodes_.size(); ++v) {
-      const interval_node* n = nodes_[v];
+    std::vector<int>& orient = orient_;
+    for (size_t v = 0; v < tree_.size(); ++v) {
+      const flat_interval_node& n = tree_[v];
       const int ov = req_[v];
-      if (ov < 0 || n->children.empty()) continue;
-      const size_t c = n->children.size();
-      if (n->type != 0) {
-        for (size_t k = 0; k < c; ++k) req_[first_[v] + k] = res_[v].orient[k];
+      if (ov < 0 || n.kid_count == 0) continue;
+      const size_t c = n.kid_count;
+      if (n.type != 0) {
+        for (size_t k = 0; k < c; ++k) req_[tree_.kid(v, k)] = res_[v].orient[k];
         continue;
       }
       if (res_[v].how[ov].candidate < 0) continue;  // the node's scenario is empty
       orient.assign(c, natural(n));
       linear_case(v, ov, nullptr, &orient);
-      for (size_t k = 0; k < c; ++k) req_[first_[v] + k] = orient[k];
+      for (size_t k = 0; k < c; ++k) req_[tree_.kid(v, k)] = orient[k];
     }
   }
 
@@ -297,10 +282,10 @@ class weighted_scenario::walk {
   }
 
   void leaf(size_t v) {
-    const interval_node* n = nodes_[v];
+    const flat_interval_node& n = tree_[v];
     if (!leaf_priced_) {
       // every leaf inversion is of the same type and weighs the same
-      const inversion leaf_inversion(n->i.first, n->i.second, g1_);
+      const inversion leaf_inversion(n.i.first, n.i.second, g1_);
       leaf_weight_ = (*cst_)[&leaf_inversion];
       leaf_priced_ = true;
     }
@@ -310,14 +295,13 @@ class weighted_scenario::walk {
   }
 
   // Child weights of a linear node: a(j) in the node's natural orientation, b(j) mirrored.
-  float a(size_t v, size_t j) const { return child(v, j).dps[natural(nodes_[v])]; }
-  float b(size_t v, size_t j) const { return child(v, j).dps[1 - natural(nodes_[v])]; }
+  float a(size_t v, size_t j) const { return child(v, j).dps[natural(tree_[v])]; }
+  float b(size_t v, size_t j) const { return child(v, j).dps[1 - natural(tree_[v])]; }
 
   void linear(size_t v) {
     price_node_operations();
-    const interval_node* n = nodes_[v];
     node_result& res = res_[v];
-    const int sigma = natural(n);
+    const int sigma = natural(tree_[v]);
     const int nu = 1 - sigma;
     weights sk01{0, 0}, sk23{0, 0};
     std::array<choice, 2> c01{choice{0, 0}, choice{1, 0}};
@@ -339,13 +323,13 @@ class weighted_scenario::walk {
 
   float lin_k0(size_t v) const {
     float w = 0;
-    const size_t c = nodes_[v]->children.size();
+    const size_t c = tree_[v].kid_count;
     for (size_t j = 0; j < c; ++j) w = w + a(v, j);
     return w;
   }
 
   float lin_k1(size_t v, int& candidate) const {
-    const size_t c = nodes_[v]->children.size();
+    const size_t c = tree_[v].kid_count;
     std::array<float, 4> cw{NA, NA, NA, NA};
     const std::array<bool, 4> applies{true, c == 2, true, true};
     float x = w_.wI;
@@ -362,7 +346,7 @@ class weighted_scenario::walk {
   }
 
   float lin_k2(size_t v, int& candidate) const {
-    const size_t c = nodes_[v]->children.size();
+    const size_t c = tree_[v].kid_count;
     const op_weights& w = w_;
     std::array<float, 4> cw{NA, NA, NA, NA};
     const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,
@@ -383,7 +367,7 @@ class weighted_scenario::walk {
   float lin_k3(size_t v, int& candidate) const {
     const op_weights& w = w_;
     float x = NA;
-    if (nodes_[v]->children.size() == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
+    if (tree_[v].kid_count == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
       x = (a(v, 0) + a(v, 1)) + ((w.wT + w.wiT) + w.wiT);
     }
     // the candidate is kept only when its weight is not NA
@@ -392,21 +376,19 @@ class weighted_scenario::walk {
   }
 
   void prime(size_t v) {
-    const interval_node* n = nodes_[v];
     node_result& res = res_[v];
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+    const size_t c = tree_[v].kid_count;
 
     // the quotient: one element per child, ranked by the children's order in the target
     gene_order qperm(static_cast<int>(c), 0, false);
-    for (size_t k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
+    for (size_t k = 0; k < c; ++k) qperm[k] = g_[static_cast<unsigned>(tree_.child(v, k).i.first)];
     quotient_permutation(qperm, g_.size());
 
     // every child takes its cheaper orientation; ties go by the child's own sign
     res.orient.assign(c, 0);
     for (size_t k = 0; k < c; ++k) {
       const weights& cw = child(v, k).dps;
-      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
+      if (cw[1] < cw[0] || (cw[1] == cw[0] && tree_.child(v, k).sign == 1)) {
         qperm[k] = -qperm[k];
         res.orient[k] = 1;
       }
@@ -438,15 +420,15 @@ class weighted_scenario::walk {
   // operations name positions of the quotient, that is children, and element k + 1 becomes
   // the genes of child k (the element of the quotient that stands for them, then its genes).
   operation_ptr renamed_quotient(size_t v, int o) {
-    const auto& ch = nodes_[v]->children;
-    const size_t c = ch.size();
+    const size_t c = tree_[v].kid_count;
     rename_map& genes_of = quotient_genes_;
     genes_of.resize(c + 1);
     genes_of[0].clear();
     for (size_t k = 0; k < c; ++k) {
       auto& genes = genes_of[k + 1];
       genes.clear();
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
+      const interval_t span = tree_.child(v, k).i;
+      for (int p = span.first; p <= span.second; ++p) genes.push_back(std::abs(g1_[static_cast<unsigned>(p)]));
     }
     // the children's genes are disjoint, so the steps can be built on the genes directly
     return four_type_renamed_scenario(res_[v].quotient_steps[o], genes_of, g1_.gene_names(), g1_.size());
@@ -455,9 +437,10 @@ class weighted_scenario::walk {
   // Node-level operations (when ops is set) and child orientations (when orient is set, it
   // holds the node's natural orientation on entry) of linear node v for orientation index o.
   void linear_case(size_t v, int o, operation_list* ops, std::vector<int>* orient) const {
-    const interval_node* n = nodes_[v];
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+    const flat_interval_node& n = tree_[v];
+    const size_t c = n.kid_count;
+    // the children's intervals
+    const auto ch = [this, v](size_t k) { return tree_.child(v, k).i; };
     const int sigma = natural(n);
     const int nu = 1 - sigma;
     const choice how = res_[v].how[o];
@@ -468,29 +451,29 @@ class weighted_scenario::walk {
     auto set = [orient](size_t j, int x) {
       if (orient != nullptr) (*orient)[j] = x;
     };
-    auto INV = [&] { return ops ? std::make_unique<inversion>(n->i.first, n->i.second, g1) : nullptr; };
+    auto INV = [&] { return ops ? std::make_unique<inversion>(n.i.first, n.i.second, g1) : nullptr; };
     auto TR = [&] {
-      return ops ? std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1)
+      return ops ? std::make_unique<transposition>(ch(0).first, ch(0).second + 1, ch(1).second + 1, g1)
                  : nullptr;
     };
     auto RT0 = [&] {
-      return ops ? std::make_unique<inverse_transposition>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first,
-                                                           ch[1]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch(0).first, ch(0).second, ch(1).first,
+                                                           ch(1).second, g1)
                  : nullptr;
     };
     auto RT1 = [&] {
-      return ops ? std::make_unique<inverse_transposition>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first,
-                                                           ch[0]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch(1).first, ch(1).second, ch(0).first,
+                                                           ch(0).second, g1)
                  : nullptr;
     };
     auto RTF = [&] {
-      return ops ? std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                           ch[0]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch(1).first, ch(c - 1).second, ch(0).first,
+                                                           ch(0).second, g1)
                  : nullptr;
     };
     auto RTL = [&] {
-      return ops ? std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                           ch[c - 1]->i.second, g1)
+      return ops ? std::make_unique<inverse_transposition>(ch(0).first, ch(c - 2).second, ch(c - 1).first,
+                                                           ch(c - 1).second, g1)
                  : nullptr;
     };
     // node-level operations first, then one child scenario per child
@@ -545,22 +528,21 @@ class weighted_scenario::walk {
   }
 
   const gene_order& g1_;
-  gene_order g_;
   const cost_model* cst_;
   op_weights w_;
   bool priced_ = false;
   float leaf_weight_ = 0;
   bool leaf_priced_ = false;
-  std::unique_ptr<interval_node> root_;
   // the storage of the walk: the thread's, unless a walk of this thread holds it already
   bool pooled_;
   walk_storage own_;
   walk_storage& st_;
-  std::vector<const interval_node*>& nodes_;  // breadth-first order
-  std::vector<size_t>& first_;                // number of each node's first child
+  flat_interval_tree& tree_;
+  gene_order& g_;  // g2 relabelled so that g1 is the identity
   std::vector<node_result>& res_;
   std::vector<int>& req_;
   rename_map& quotient_genes_;
+  std::vector<int> orient_;  // child orientations of one linear node, while requests are made
 };
 
 weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst) {

@@ -158,6 +158,34 @@ void check_tree(const interval_node* root, const brute_force& bf, const std::vec
   EXPECT_EQ(distinct, bf.strong);
 }
 
+// The flat tree of (g1, g2) holds the nodes of the pointer tree in pre-order, with the same
+// intervals, types, signs, parents and children; its storage is kept in one object for every
+// pair, as the weighted method keeps it.
+void expect_same_flat_tree(const interval_node* root, const gene_order& g1, const gene_order& g2) {
+  static thread_local flat_interval_tree flat;
+  flat_tree(g1, g2, flat);
+  std::vector<const interval_node*> order;
+  std::vector<const interval_node*> pending{root};
+  while (!pending.empty()) {
+    const interval_node* p = pending.back();
+    pending.pop_back();
+    order.push_back(p);
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
+  }
+  ASSERT_EQ(flat.size(), order.size());
+  EXPECT_EQ(flat.relabelled, g2.relabel(g1));
+  for (size_t v = 0; v < order.size(); ++v) {
+    const flat_interval_node& f = flat[v];
+    const interval_node* p = order[v];
+    EXPECT_EQ(f.i, p->i);
+    EXPECT_EQ(f.type, p->type);
+    EXPECT_EQ(f.sign, p->sign);
+    EXPECT_EQ(f.parent < 0 ? nullptr : order[static_cast<size_t>(f.parent)], p->parent);
+    ASSERT_EQ(f.kid_count, p->children.size());
+    for (size_t k = 0; k < f.kid_count; ++k) EXPECT_EQ(order[flat.kid(v, k)], p->children[k].get());
+  }
+}
+
 void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   SCOPED_TRACE("g1 = " + ::testing::PrintToString(v1) + " g2 = " + ::testing::PrintToString(v2));
   const gene_order g1 = make(v1), g2 = make(v2);
@@ -202,6 +230,7 @@ void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, static_cast<unsigned>(n), root);
   check_tree(root.get(), bf, v1, v2);
+  expect_same_flat_tree(root.get(), g1, g2);
   interval_tree_free(root);
   EXPECT_EQ(root, nullptr);
 }

@@ -129,6 +129,7 @@ struct workspace {
   gene_order iota, temp, positions;  // the identity, the order being sorted, its start
   std::vector<int> strips, upsilon, inverse;
   rename_map temp_to_pi_map;
+  std::vector<int> element_of;  // gene -> quotient element, while a recorded sort is renamed
 };
 thread_local workspace ws;
 
@@ -338,11 +339,16 @@ operation_ptr four_type_renamed_scenario(four_type_record& rec, const rename_map
   // the steps lead from the identity to temp when taken last found first
   auto res = std::make_unique<ordered>(operation_list{}, false);
   const std::size_t n = rec.n;
+  // the mapping inverted, for the TDRLs: the element of every gene, 0 for genes of no element
+  std::vector<int>& element_of = ws.element_of;
+  element_of.assign(static_cast<size_t>(mx) + 1, 0);
+  for (std::size_t x = 1; x < mapping.size(); ++x)
+    for (int y : mapping[x]) element_of[static_cast<size_t>(std::abs(y))] = static_cast<int>(x);
   for (std::size_t k = rec.steps.size(); k > 0; --k) {
     const four_type_record::step& st = rec.steps[k - 1];
     if (st.tdrl) {
       res->push_back(tdrl::renamed_simplified(rec.keeps.data() + st.at * n, rec.orders.data() + st.at * n, rec.n,
-                                              mapping, nmap, mx));
+                                              element_of.data(), nmap, mx));
     } else {
       operation_ptr op = std::move(rec.ops[st.at]);
       op->rename(mapping, nmap, mx);

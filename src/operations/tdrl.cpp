@@ -30,6 +30,9 @@ thread_local std::vector<unsigned> unapply_count_scratch, unapply_at_scratch, un
 thread_local gene_order unapply_scratch, unapply_inv_scratch;
 // Text of an operation being written.
 thread_local std::string text_scratch;
+// Block number of every quotient element and the two groups, while a renamed TDRL is built.
+thread_local std::vector<int> element_block_scratch;
+thread_local std::vector<int> group_scratch[2];
 
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
@@ -290,7 +293,7 @@ struct keep_span {
 }  // namespace
 
 operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* genes, unsigned n,
-                                       const rename_map& mapping, name_table* nmap, unsigned mx) {
+                                       const int* element_of, name_table* nmap, unsigned mx) {
   const keep_span k{keep, n};
   int s = 0, e = 0;
   tdrl_normal_range(k, s, e);
@@ -298,40 +301,40 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   e = std::min(e, static_cast<int>(n));
   if (s >= e) return std::make_unique<empty_scenario>();
 
-  std::unique_ptr<tdrl> t(new tdrl());
-  std::vector<int>& orgord = t->_orgord;
-  orgord.assign(static_cast<size_t>(mx) + 1, 0);
-  // blocks alternate from the back group (block 1 starts the range with a lost first copy)
-  size_t members[2] = {0, 0};
+  // block number of every element; blocks alternate from the back group (block 1 starts
+  // the range with a lost first copy); 0 for elements outside the range and for element 0
+  std::vector<int>& block = element_block_scratch;
+  block.assign(static_cast<size_t>(n) + 1, 0);
   int blockidx = 0;
   bool prev = false;
   for (int i = s; i < e; ++i) {
     const bool kp = keep[i] != 0;
     if (i == s || kp != prev) ++blockidx;
     prev = kp;
-    const std::vector<int>& images = mapping[static_cast<size_t>(std::abs(genes[i]))];
-    members[kp ? 0 : 1] += images.size();
-    for (int y : images) {
-      const size_t a = static_cast<size_t>(std::abs(y));
-      if (a >= orgord.size()) orgord.resize(a + 1, 0);
-      orgord[a] = blockidx;
-    }
+    block[static_cast<size_t>(std::abs(genes[i]))] = blockidx;
   }
-  // the images are disjoint, so each group is read off ascending from the block numbers
-  // (without a branch per gene: every gene is stored at its group's next place, one spare
-  // place each, and the place advances only for a numbered gene)
-  t->_t.assign(2, std::vector<int>());
-  t->_t[0].resize(members[0] + 1);
-  t->_t[1].resize(members[1] + 1);
-  int* const places[2] = {t->_t[0].data(), t->_t[1].data()};
+  // every gene's block is its element's; the images are disjoint, so each group is read off
+  // ascending (without a branch per gene: every gene is stored at its group's next place, one
+  // spare place each, and the place advances only for a numbered gene)
+  std::unique_ptr<tdrl> t(new tdrl());
+  std::vector<int>& orgord = t->_orgord;
+  orgord.resize(static_cast<size_t>(mx) + 1);
+  std::vector<int>* const groups = group_scratch;
+  groups[0].resize(static_cast<size_t>(mx) + 2);
+  groups[1].resize(static_cast<size_t>(mx) + 2);
+  int* const places[2] = {groups[0].data(), groups[1].data()};
   size_t next[2] = {0, 0};
-  for (size_t a = 0; a < orgord.size(); ++a) {
-    const size_t k = static_cast<size_t>(orgord[a] & 1);
-    places[k][next[k]] = static_cast<int>(a);
-    next[k] += orgord[a] != 0 ? 1 : 0;
+  const int* blocks = block.data();
+  for (size_t a = 0; a <= mx; ++a) {
+    const int b = blocks[element_of[a]];
+    orgord[a] = b;
+    const size_t side = static_cast<size_t>(b & 1);
+    places[side][next[side]] = static_cast<int>(a);
+    next[side] += b != 0 ? 1 : 0;
   }
-  t->_t[0].resize(next[0]);
-  t->_t[1].resize(next[1]);
+  t->_t.resize(2);
+  t->_t[0].assign(places[0], places[0] + next[0]);
+  t->_t[1].assign(places[1], places[1] + next[1]);
   t->_nmap = nmap;
   t->real_tdrl = real;
   if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);

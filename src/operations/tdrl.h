@@ -26,9 +26,10 @@ class tdrl : public operation {
 
   // simplified(tdrl(keep, g)) renamed as rename(mapping, nmap, mx) renames it, for keep and
   // genes of g given as n entries each, built directly on the genes; the images of mapping
-  // must be disjoint.
+  // must be disjoint. The mapping is given inverted: element_of[y] (y = 0..mx) is the element
+  // of g whose image holds gene y, 0 for a gene in no image.
   static operation_ptr renamed_simplified(const unsigned char* keep, const int* genes, unsigned n,
-                                          const rename_map& mapping, name_table* nmap, unsigned mx);
+                                          const int* element_of, name_table* nmap, unsigned mx);
 
   // simplify() of an operation the caller gives up: the object itself where simplify() would clone it.
   static operation_ptr simplified(std::unique_ptr<tdrl> t);

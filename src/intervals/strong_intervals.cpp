@@ -58,28 +58,28 @@ void ensure_size(std::vector<int>& v, std::size_t n) {
   if (v.size() < n) v.resize(n, 0);
 }
 
-// For every position i, out[p[i]] is the position next to the nearest position j left of i
-// (or right of it, when !left) with beyond(p[j], p[i]); p[0] and p[n+1] are sentinels.
-template <class Beyond>
-void run_bounds(const std::vector<int>& p, int n, bool left, std::vector<int>& out, Beyond beyond) {
-  std::vector<int>& st = stack_s;
-  st.clear();
-  if (left) {
-    st.push_back(0);
-    for (int i = 1; i <= n; ++i) {
-      while (beyond(p[st.back()], p[i])) st.pop_back();
-      out[p[i]] = st.back() + 1;
-      st.push_back(i);
-    }
-  } else {
-    st.push_back(n + 1);
-    for (int i = n; i >= 1; --i) {
-      while (beyond(p[st.back()], p[i])) st.pop_back();
-      out[p[i]] = st.back() - 1;
-      st.push_back(i);
-    }
+// For every position i, the nearest position j left of i (right of it, when !left) with
+// p[j] > p[i] and the nearest with p[j] < p[i], both in one pass with two stacks: hi_out[p[i]]
+// and lo_out[p[i]] are the positions next to them, towards i. p holds 1..n at 1..n; the ends
+// 0 and n+1 stand above and below every value.
+void run_bounds(const int* p, int n, bool left, int* hi_out, int* lo_out, int* hi_st, int* lo_st) {
+  const int end = left ? 0 : n + 1;
+  const int step = left ? 1 : -1;
+  const int back = left ? 1 : -1;
+  int* hi = hi_st;
+  int* lo = lo_st;
+  *hi = end;
+  *lo = end;
+  for (int i = left ? 1 : n; i >= 1 && i <= n; i += step) {
+    const int v = p[i];
+    // the sentinel stops both scans: it counts as above v for the maxima, below for the minima
+    while (*hi != end && p[*hi] < v) --hi;
+    while (*lo != end && p[*lo] > v) --lo;
+    hi_out[v] = *hi + back;
+    lo_out[v] = *lo + back;
+    *++hi = i;
+    *++lo = i;
   }
-  st.clear();
 }
 
 }  // namespace
@@ -112,17 +112,11 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
   }
   p_inv[n + 1] = n + 1;
 
-  // Widest runs in which each value is the minimum, then the maximum.
-  p[0] = 0;
-  p[n + 1] = 0;
-  const auto greater = [](int x, int y) { return x > y; };
-  const auto less = [](int x, int y) { return x < y; };
-  run_bounds(p, n, true, s.lmax, greater);
-  run_bounds(p, n, false, s.rmax, greater);
-  p[0] = n + 1;
-  p[n + 1] = n + 1;
-  run_bounds(p, n, true, s.lmin, less);
-  run_bounds(p, n, false, s.rmin, less);
+  // Widest runs in which each value is the minimum (lmax..rmax), then the maximum (lmin..rmin).
+  std::vector<int>& st = stack_s;
+  st.resize(2 * (n1 + 1));
+  run_bounds(p.data(), n, true, s.lmin.data(), s.lmax.data(), st.data(), st.data() + n1 + 1);
+  run_bounds(p.data(), n, false, s.rmin.data(), s.rmax.data(), st.data(), st.data() + n1 + 1);
 
   inf[1] = 1;
   sup[n] = n;

@@ -373,45 +373,62 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     t.r.assign(n + 1, 0);
     t.l.assign(n + 1, 0);
   }
-  t.strong_int.resize(2 * n);
   g1.relabel_into(g2, t.relabelled_inverse);
   generator(t.relabelled_inverse, t.r, t.l);
   canonical_generator(t.r, t.l);
-  strong_intervals(t.r, t.l, t.strong_int, false, true);
-  sort_intervals(t.strong_int);
-
-  // the sorted intervals (ascending start, longer first) are the nodes in pre-order; an
-  // interval equal to the one before it is the same node
-  std::vector<flat_interval_node>& nodes = t.nodes;
-  nodes.push_back(flat_interval_node{t.strong_int[0], -1, -1, -1, 0, 0});
-  int cur = 0;
-  for (std::size_t k = 1; k < t.strong_int.size(); ++k) {
-    const interval_t x = t.strong_int[k];
-    while (x.first < nodes[static_cast<std::size_t>(cur)].i.first ||
-           x.second > nodes[static_cast<std::size_t>(cur)].i.second)
-      cur = nodes[static_cast<std::size_t>(cur)].parent;
-    if (x == nodes[static_cast<std::size_t>(cur)].i) continue;
-    ++nodes[static_cast<std::size_t>(cur)].kid_count;
-    nodes.push_back(flat_interval_node{x, cur, -1, -1, 0, 0});
-    cur = static_cast<int>(nodes.size()) - 1;
-  }
-  // children's numbers: each node's run in `kids`, filled in pre-order, so left to right
-  const std::size_t m = nodes.size();
-  unsigned at = 0;
-  for (flat_interval_node& p : nodes) {
-    p.first_kid = at;
-    at += p.kid_count;
-    p.kid_count = 0;
-  }
-  t.kids.resize(at);
-  for (std::size_t v = 1; v < m; ++v) {
-    flat_interval_node& p = nodes[static_cast<std::size_t>(nodes[v].parent)];
-    t.kids[p.first_kid + p.kid_count++] = static_cast<unsigned>(v);
-  }
-
-  // types and signs, parents before children (pre-order numbers)
   const std::vector<int>& r = t.r;
   const std::vector<int>& l = t.l;
+
+  // The strong intervals are the matched pairs of a bracket word: at every position x, one
+  // opening bracket per interval starting there (plus the singleton), then one closing
+  // bracket per interval ending there. An interval's brackets enclose exactly those of the
+  // intervals inside it, so when one closes, the nodes completed since it opened (the top of
+  // `done`, left to right) are its children; a node equal to its only child is that child.
+  // Nodes are made children first; their numbers are turned around at the end.
+  std::vector<int>& count = t.r_count;
+  std::vector<int>& open = t.open;
+  std::vector<unsigned>& done = t.done;
+  count.assign(2 * (n + 1), 0);
+  int* opens = count.data();
+  int* closes = count.data() + n + 1;
+  for (std::size_t k = 1; k <= n; ++k) {
+    ++opens[l[k]];
+    ++closes[r[k]];
+  }
+  open.resize(2 * n + 1);
+  done.clear();
+  int* top = open.data();
+  std::vector<flat_interval_node>& nodes = t.nodes;
+  std::vector<unsigned>& kids = t.kids;
+  for (int x = 1; x <= static_cast<int>(n); ++x) {
+    for (int c = opens[x]; c >= 0; --c) *++top = x;
+    for (int c = closes[x]; c >= 0; --c) {
+      const interval_t iv(*top-- - 1, x - 1);
+      std::size_t first = done.size();
+      while (first > 0 && nodes[done[first - 1]].i.first >= iv.first) --first;
+      if (done.size() - first == 1 && nodes[done[first]].i == iv) continue;
+      const unsigned id = static_cast<unsigned>(nodes.size());
+      flat_interval_node node{iv, -1, -1, -1, static_cast<unsigned>(kids.size()),
+                              static_cast<unsigned>(done.size() - first)};
+      for (std::size_t k = first; k < done.size(); ++k) {
+        kids.push_back(done[k]);
+        nodes[done[k]].parent = static_cast<int>(id);
+      }
+      nodes.push_back(node);
+      done.resize(first);
+      done.push_back(id);
+    }
+  }
+  if (done.size() != 1) fail("internal error: the strong intervals of a pair do not form one tree");
+  // numbers turned around: every node's number is then above its parent's
+  const std::size_t m = nodes.size();
+  const auto turned = [m](std::size_t v) { return static_cast<unsigned>(m - 1 - v); };
+  std::reverse(nodes.begin(), nodes.end());
+  for (flat_interval_node& p : nodes)
+    if (p.parent >= 0) p.parent = static_cast<int>(turned(static_cast<std::size_t>(p.parent)));
+  for (unsigned& k : kids) k = turned(k);
+
+  // types and signs, parents before children
   const gene_order& g = t.relabelled;
   for (std::size_t v = 0; v < m; ++v) {
     flat_interval_node& p = nodes[v];

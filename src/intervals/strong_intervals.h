@@ -54,9 +54,9 @@ void interval_tree_nodes(interval_node* p, std::list<interval_node*>& result, bo
 // Replaces the entries of quot by the ranks 1..m of their absolute values (all positive).
 void quotient_permutation(gene_order& quot, unsigned n);
 
-// The strong interval tree in one array: nodes in pre-order (a node before its descendants,
-// siblings left to right), so every node's number is above its parent's; the children of
-// node v are kids[first_kid .. first_kid + kid_count) of the tree, left to right.
+// The strong interval tree in one array: the root is node 0 and every node's number is above
+// its parent's; the children of node v are kids[first_kid .. first_kid + kid_count) of the
+// tree, left to right.
 struct flat_interval_node {
   interval_t i{0, 0};
   int parent = -1;  // -1 for the root
@@ -74,7 +74,8 @@ struct flat_interval_tree {
   gene_order relabelled;  // g2 relabelled so that g1 is the identity
   gene_order relabelled_inverse;  // g1 relabelled so that g2 is the identity
   std::vector<int> r, l;
-  std::vector<interval_t> strong_int;
+  std::vector<int> r_count, open;  // brackets per position, open brackets
+  std::vector<unsigned> done;      // nodes made and not yet given a parent
 
   std::size_t size() const { return nodes.size(); }
   const flat_interval_node& operator[](std::size_t v) const { return nodes[v]; }
@@ -84,7 +85,7 @@ struct flat_interval_tree {
 };
 
 // Builds the tree of (g1, g2), both over the genes 1..n with n = g1.size(), into t: the same
-// nodes, types and signs as interval_tree. No nodes when there are no genes.
+// nodes, children, types and signs as interval_tree. No nodes when there are no genes.
 void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t);
 
 // Data pointer and capacity of every scratch array of this module in the calling thread;

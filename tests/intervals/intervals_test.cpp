@@ -158,32 +158,35 @@ void check_tree(const interval_node* root, const brute_force& bf, const std::vec
   EXPECT_EQ(distinct, bf.strong);
 }
 
-// The flat tree of (g1, g2) holds the nodes of the pointer tree in pre-order, with the same
-// intervals, types, signs, parents and children; its storage is kept in one object for every
-// pair, as the weighted method keeps it.
+// The flat tree of (g1, g2) holds the nodes of the pointer tree, with the same intervals,
+// types, signs, parents and children, every node numbered above its parent; its storage is
+// kept in one object for every pair, as the weighted method keeps it.
 void expect_same_flat_tree(const interval_node* root, const gene_order& g1, const gene_order& g2) {
   static thread_local flat_interval_tree flat;
   flat_tree(g1, g2, flat);
-  std::vector<const interval_node*> order;
-  std::vector<const interval_node*> pending{root};
-  while (!pending.empty()) {
-    const interval_node* p = pending.back();
-    pending.pop_back();
-    order.push_back(p);
-    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
-  }
-  ASSERT_EQ(flat.size(), order.size());
   EXPECT_EQ(flat.relabelled, g2.relabel(g1));
-  for (size_t v = 0; v < order.size(); ++v) {
+  // both trees walked together in pre-order
+  std::vector<std::pair<const interval_node*, unsigned>> pending{{root, 0u}};
+  std::size_t seen = 0;
+  while (!pending.empty()) {
+    const auto [p, v] = pending.back();
+    pending.pop_back();
+    ++seen;
+    ASSERT_LT(v, flat.size());
     const flat_interval_node& f = flat[v];
-    const interval_node* p = order[v];
     EXPECT_EQ(f.i, p->i);
     EXPECT_EQ(f.type, p->type);
     EXPECT_EQ(f.sign, p->sign);
-    EXPECT_EQ(f.parent < 0 ? nullptr : order[static_cast<size_t>(f.parent)], p->parent);
     ASSERT_EQ(f.kid_count, p->children.size());
-    for (size_t k = 0; k < f.kid_count; ++k) EXPECT_EQ(order[flat.kid(v, k)], p->children[k].get());
+    for (size_t k = f.kid_count; k-- > 0;) {
+      const unsigned c = flat.kid(v, k);
+      EXPECT_GT(c, v);
+      EXPECT_EQ(flat[c].parent, static_cast<int>(v));
+      pending.emplace_back(p->children[k].get(), c);
+    }
   }
+  EXPECT_EQ(flat[0].parent, -1);
+  EXPECT_EQ(seen, flat.size());
 }
 
 void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {

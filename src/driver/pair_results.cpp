@@ -90,10 +90,8 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene
   }
 }
 
-// The worker's scenario text stream, emptied. The text forms leave no format state behind
-// (widths apply to one value), so the stream starts every pair as a new one would.
-std::ostringstream& empty_text(pair_workspace& ws) {
-  ws.text.str(std::string());
+// The worker's scenario text buffer, emptied.
+std::string& empty_text(pair_workspace& ws) {
   ws.text.clear();
   return ws.text;
 }
@@ -130,17 +128,20 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
     return;
   }
   if (!ctx.settings->distance) {
-    std::ostringstream& os = empty_text(ws);
-    os << src << '\n' << "scenario: " << scen;
+    std::string& text = empty_text(ws);
+    append_gene_order_text(text, src);
+    text += "\nscenario: ";
+    scen.append_text(text, 0, 0, std::string());
     if (s.exact) {
       // the scenario's closing line says whether it is proven minimum
-      os.seekp(-1, std::ios_base::cur);
-      std::string lower = ex.proven ? " exact=1 lower=" : " exact=0 lower=";
-      append_exact_weight(lower, ex.lower_bound);
-      os << lower << '\n';
+      text.pop_back();
+      text += ex.proven ? " exact=1 lower=" : " exact=0 lower=";
+      append_exact_weight(text, ex.lower_bound);
+      text += '\n';
     }
-    os << tgt << '\n';
-    r->body = os.str();
+    append_gene_order_text(text, tgt);
+    text += '\n';
+    r->body = text;
   }
   scen.apply(reached);
   if (reached != tgt) {
@@ -165,9 +166,11 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, nullptr);
   if (!s.distance) {
-    std::ostringstream& os = empty_text(ws);
-    os << "scenario: " << scen << '\n';
-    r->body = os.str();
+    std::string& text = empty_text(ws);
+    text += "scenario: ";
+    scen.append_text(text, 0, 0, std::string());
+    text += '\n';
+    r->body = text;
   }
   if (s.svg_given && r->distance > 0) draw_pair(ctx, i, j, (*ctx.genomes)[i], (*ctx.genomes)[j], scen, res);
   res.result = std::move(r);

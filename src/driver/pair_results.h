@@ -63,13 +63,13 @@ struct pair_context {
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation
-// method renames while it works, gene order copies that point to it, and the stream the scenario
-// text is written to (made once per worker rather than once per pair).
+// method renames while it works, gene order copies that point to it, and the buffer the scenario
+// text is written to (kept by the worker, so that its storage is reused from pair to pair).
 struct pair_workspace {
   explicit pair_workspace(const std::vector<std::string>& nmap) : names(nmap) {}
   std::vector<std::string> names;
   gene_order src, tgt;
-  std::ostringstream text;
+  std::string text;
 };
 
 // Computes the pair (i, j) of gene orders. Never ends the process and never throws.

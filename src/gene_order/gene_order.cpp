@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "support/failure.h"
 
@@ -266,25 +267,39 @@ unsigned gene_order::max_inc_substrings() const {
   return cnt;
 }
 
+void append_gene_order_text(std::string& text, const gene_order& g) {
+  const std::vector<std::string>* nm = g.gene_names();
+  if (nm == nullptr) {
+    std::ostringstream os;
+    os << g;
+    text += os.str();
+    return;
+  }
+  // room for every name with its sign and space first, then the characters copied in place
+  const size_t start = text.size();
+  size_t room = 0;
+  for (unsigned i = 0; i < g.size(); ++i) room += (*nm)[std::abs(g[i])].size() + 2;
+  text.resize(start + room);
+  char* out = text.data() + start;
+  for (unsigned i = 0; i < g.size(); ++i) {
+    if (i > 0) *out++ = ' ';
+    const int x = g[i];
+    if (x < 0) *out++ = '-';
+    const std::string& name = (*nm)[std::abs(x)];
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+}
+
 std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   const std::vector<std::string>* nm = g.gene_names();
   if (nm != nullptr) {
     // names are gathered into one string, so that the stream is written once
-    // room for every name with its sign and space first, then the characters copied in place
     std::string& text = text_scratch;
-    size_t room = 0;
-    for (unsigned i = 0; i < g.size(); ++i) room += (*nm)[std::abs(g[i])].size() + 2;
-    text.resize(room);
-    char* out = text.data();
-    for (unsigned i = 0; i < g.size(); ++i) {
-      if (i > 0) *out++ = ' ';
-      const int x = g[i];
-      if (x < 0) *out++ = '-';
-      const std::string& name = (*nm)[std::abs(x)];
-      std::memcpy(out, name.data(), name.size());
-      out += name.size();
-    }
-    os.write(text.data(), out - text.data());
+    text.clear();
+    append_gene_order_text(text, g);
+    os.write(text.data(), static_cast<std::streamsize>(text.size()));
     return os;
   }
   for (unsigned i = 0; i < g.size(); ++i) {

@@ -82,6 +82,8 @@ class gene_order {
 gene_order inverted_identity(int n);
 
 std::ostream& operator<<(std::ostream& os, const gene_order& g);
+// Appends the text operator<< writes.
+void append_gene_order_text(std::string& text, const gene_order& g);
 
 class no_interval_error : public std::runtime_error {
  public:

@@ -118,6 +118,7 @@ struct walk_storage {
   std::vector<node_result> res;
   std::vector<int> req;
   rename_map quotient_genes;
+  gene_order quotient, target;  // a prime node's quotient and the order it is sorted to
   bool in_use = false;
 };
 thread_local walk_storage walk_pool;
@@ -380,7 +381,8 @@ class weighted_scenario::walk {
     const size_t c = tree_[v].kid_count;
 
     // the quotient: one element per child, ranked by the children's order in the target
-    gene_order qperm(static_cast<int>(c), 0, false);
+    gene_order& qperm = st_.quotient;
+    qperm.genes().resize(c);
     for (size_t k = 0; k < c; ++k) qperm[k] = g_[static_cast<unsigned>(tree_.child(v, k).i.first)];
     quotient_permutation(qperm, g_.size());
 
@@ -405,8 +407,14 @@ class weighted_scenario::walk {
     }
   }
 
-  // The identity of c elements (orientation index 0) or its mirror (1).
-  static gene_order target(size_t c, int idx) { return gene_order(static_cast<int>(c), 0, idx == 1); }
+  // The identity of c elements (orientation index 0) or its mirror (1), in the walk's storage.
+  const gene_order& target(size_t c, int idx) {
+    std::vector<int>& t = st_.target.genes();
+    t.resize(c);
+    const int n = static_cast<int>(c);
+    for (int k = 0; k < n; ++k) t[static_cast<size_t>(k)] = idx == 1 ? k - n : k + 1;
+    return st_.target;
+  }
 
   // Adds the weight of one step of a sorted quotient, in the scenario's order; a step that
   // does nothing (EMPTY) has no basic operation and weighs nothing.

@@ -37,16 +37,10 @@ void add_clone(const operation& op, operation_set& rset) {
   if (it == rset.end() || op < it->get()) rset.emplace_hint(it, op.clone());
 }
 
-// Text of the basic operation being written.
-thread_local std::string basic_text;
-
 // The shared text form of the basic operations; `append_genes` appends the gene sets to the text.
 template <typename Genes>
-std::ostream& output_basic(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
-                           const std::string& name, Genes append_genes) {
-  // the text is gathered into one string, so that the stream is written once
-  std::string& text = basic_text;
-  text.clear();
+void append_basic(std::string& text, unsigned l, unsigned d, const std::string& pquot, const std::string& name,
+                  Genes append_genes) {
   if (d == 0) text.append(l, '\t');
   text += name;
   if (d <= 1) {
@@ -56,9 +50,7 @@ std::ostream& output_basic(std::ostream& out, unsigned l, unsigned d, const std:
     text += pquot;
     text += ')';
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (d == 0) out << std::endl;
-  return out;
+  if (d == 0) text += '\n';
 }
 
 // Each set appended gene by gene, followed by a ",".
@@ -111,7 +103,11 @@ bool inversion::operator<(const operation* other) const {
 }
 
 std::ostream& inversion::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_gene_text(text, r, _nmap); });
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void inversion::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_basic(text, l, d, pquot, type_name(d), [&](std::string& t) { append_gene_text(t, r, _nmap); });
 }
 
 void inversion::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -142,6 +138,10 @@ transposition::transposition(const std::vector<std::set<int>>& tra, name_table* 
 }
 
 transposition::transposition(const gene_set& a, const gene_set& b, name_table* nm) : _nmap(nm) { _set_blocks(a, b); }
+
+transposition::transposition(gene_set&& a, gene_set&& b, name_table* nm) : _nmap(nm) {
+  _set_blocks(std::move(a), std::move(b));
+}
 
 void transposition::_set_blocks(gene_set a, gene_set b) {
   // the two blocks as a set holds them: ascending, one of two equal blocks
@@ -197,7 +197,11 @@ bool transposition::operator<(const operation* other) const {
 }
 
 std::ostream& transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, t, _nmap); });
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void transposition::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) { append_set_list(s, t, _nmap); });
 }
 
 void transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -295,7 +299,11 @@ bool inverse_transposition::operator<(const operation* other) const {
 }
 
 std::ostream& inverse_transposition::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, rt, _nmap); });
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void inverse_transposition::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) { append_set_list(s, rt, _nmap); });
 }
 
 void inverse_transposition::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -341,7 +349,11 @@ bool indel::operator<(const operation* other) const {
 }
 
 std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_basic(out, l, d, pquot, type_name(d), [&](std::string& text) { append_set_list(text, _d, _nmap); });
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void indel::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) { append_set_list(s, _d, _nmap); });
 }
 
 void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {

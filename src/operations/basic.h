@@ -20,6 +20,7 @@ class inversion : public operation {
   void basic_operations(operation_list& out, int mode) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   int type() const override { return INVERSION; }
   std::string type_name(unsigned d) const override;
@@ -39,6 +40,7 @@ class transposition : public operation {
   // From exactly two gene sets.
   transposition(const std::vector<std::set<int>>& tra, name_table* nm);
   transposition(const gene_set& a, const gene_set& b, name_table* nm);
+  transposition(gene_set&& a, gene_set&& b, name_table* nm);
   void apply(gene_order& g) const override;
   operation_ptr clone() const override;
   void unapply(gene_order& g) const override;
@@ -47,6 +49,7 @@ class transposition : public operation {
   operation_ptr make_alternatives() override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   int type() const override { return TRANSPOSITION; }
   std::string type_name(unsigned d) const override;
@@ -78,6 +81,7 @@ class inverse_transposition : public operation {
   operation_ptr make_alternatives() override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   int type() const override { return INVERSE_TRANSPOSITION; }
   std::string type_name(unsigned d) const override;
@@ -102,6 +106,7 @@ class indel : public operation {
   void basic_operations(operation_list& out, int mode) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   int type() const override { return INDEL; }
   std::string type_name(unsigned d) const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "costs/cost_model.h"
 
@@ -27,21 +28,37 @@ operation_ptr operation::simplify() const { return clone(); }
 
 std::ostream& operator<<(std::ostream& os, const operation& r) { return r.output(os, 0, 0, std::string()); }
 
+void operation::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  std::ostringstream os;
+  output(os, l, d, pquot);
+  text += os.str();
+}
+
+std::ostream& write_appended_text(std::ostream& out, const operation& op, unsigned l, unsigned d,
+                                  const std::string& pquot) {
+  std::string text;
+  op.append_text(text, l, d, pquot);
+  return out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 // The empty scenario.
 
 operation_ptr empty_scenario::clone() const { return std::make_unique<empty_scenario>(); }
 
 bool empty_scenario::operator<(const operation* other) const { return type() < other->type(); }
 
-std::ostream& empty_scenario::output(std::ostream& out, unsigned, unsigned d, std::string) const {
+std::ostream& empty_scenario::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void empty_scenario::append_text(std::string& text, unsigned, unsigned d, const std::string&) const {
   if (d == 0) {
-    out << "Empty" << std::endl;
+    text += "Empty\n";
   } else if (d == 1) {
-    out << "Empty";
+    text += "Empty";
   } else {
-    out << " ";
+    text += ' ';
   }
-  return out;
 }
 
 std::string empty_scenario::type_name(unsigned d) const { return d == 0 ? "empty" : ""; }

@@ -65,6 +65,10 @@ class operation {
   // Text form: `l` indentation level, `d` detail level (0 full, 1 one line, 2+ names only),
   // `pquot` the quote written around the bracketed part (after the type name, before the close).
   virtual std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const = 0;
+  // Appends the text form that output() writes to `text`. The default writes output() to a
+  // string stream; a class that writes its text here overrides both (output() then writes
+  // this text), and composites append their members' text here.
+  virtual void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const;
   // Replaces quotient elements by the genes they stand for (mapping) and points to the gene name
   // table nmap; mx is the largest gene number.
   virtual void rename(const rename_map& mapping, name_table* nmap, unsigned mx) = 0;
@@ -83,6 +87,10 @@ class operation {
 inline bool operation_order::operator()(const operation* a, const operation* b) const { return *a < b; }
 
 std::ostream& operator<<(std::ostream& os, const operation& r);
+// Writes the text that op.append_text gives to the stream in one piece (the output() of the
+// classes that override append_text).
+std::ostream& write_appended_text(std::ostream& out, const operation& op, unsigned l, unsigned d,
+                                  const std::string& pquot);
 
 // The scenario without any operation.
 class empty_scenario : public operation {
@@ -96,6 +104,7 @@ class empty_scenario : public operation {
   unsigned length(int) const override { return 0; }
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map&, name_table*, unsigned) override {}
   int type() const override { return EMPTY; }
   std::string type_name(unsigned d) const override;

@@ -15,16 +15,11 @@ namespace {
   fatal_line("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
 }
 
-// Text of the bracket line being written.
-thread_local std::string bracket_text;
-
-// Writes the indentation (at full detail) and the pieces with one call to the stream.
-void write_pieces(std::ostream& out, unsigned l, unsigned d, std::initializer_list<std::string_view> pieces) {
-  std::string& text = bracket_text;
-  text.clear();
+// Appends the indentation (at full detail), the pieces, and at full detail the line's end.
+void append_pieces(std::string& text, unsigned l, unsigned d, std::initializer_list<std::string_view> pieces) {
   if (d == 0) text.append(l, '\t');
   for (std::string_view p : pieces) text += p;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (d == 0) text += '\n';
 }
 
 // The closing remark of a composite at full detail.
@@ -221,22 +216,22 @@ bool unordered::operator<(const operation* other) const {
   return _sce.size() < os.size();
 }
 
-std::ostream& unordered::output_brackets(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
-                                         const char* open, const char* close,
-                                         const std::string& member_pquot) const {
-  write_pieces(out, l, d, {type_name(d), pquot, open});
-  if (d == 0) out << std::endl;
+void unordered::append_brackets(std::string& text, unsigned l, unsigned d, const std::string& pquot,
+                                const char* open, const char* close, const std::string& member_pquot) const {
+  append_pieces(text, l, d, {type_name(d), pquot, open});
   for (const auto& m : _sce) {
-    m->output(out, l + 1, d, member_pquot);
-    out << ',';
+    m->append_text(text, l + 1, d, member_pquot);
+    text += ',';
   }
-  write_pieces(out, l, d, {pquot, close, complete_text(d, _complete)});
-  if (d == 0) out << std::endl;
-  return out;
+  append_pieces(text, l, d, {pquot, close, complete_text(d, _complete)});
 }
 
 std::ostream& unordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_brackets(out, l, d, pquot, "{", "}", pquot);
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void unordered::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_brackets(text, l, d, pquot, "{", "}", pquot);
 }
 
 void unordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
@@ -418,7 +413,11 @@ float alternative::min_cost(const cost_model* cst) const {
 }
 
 std::ostream& alternative::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  return output_brackets(out, l, d, pquot, "(", ")", std::string());
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void alternative::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_brackets(text, l, d, pquot, "(", ")", std::string());
 }
 
 std::string alternative::type_name(unsigned d) const { return d == 0 ? "alternative" : ""; }
@@ -505,15 +504,16 @@ bool ordered::operator<(const operation* other) const {
 }
 
 std::ostream& ordered::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  write_pieces(out, l, d, {type_name(d), pquot, "["});
-  if (d == 0) out << std::endl;
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void ordered::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  append_pieces(text, l, d, {type_name(d), pquot, "["});
   for (size_t i = 0; i < sce.size(); ++i) {
-    if (i > 0) out << ',';
-    sce[i]->output(out, l + 1, d, pquot);
+    if (i > 0) text += ',';
+    sce[i]->append_text(text, l + 1, d, pquot);
   }
-  write_pieces(out, l, d, {pquot, "]", complete_text(d, _complete)});
-  if (d == 0) out << std::endl;
-  return out;
+  append_pieces(text, l, d, {pquot, "]", complete_text(d, _complete)});
 }
 
 void ordered::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {

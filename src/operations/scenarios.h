@@ -36,6 +36,7 @@ class unordered : public operation {
   float min_cost(const cost_model* cst) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   operation_ptr simplify() const override;
   int type() const override { return UNORDERED; }
@@ -46,9 +47,9 @@ class unordered : public operation {
   void release_members(operation_list& out) override;
 
  protected:
-  // Text form with the given brackets; members get `member_pquot`.
-  std::ostream& output_brackets(std::ostream& out, unsigned l, unsigned d, const std::string& pquot,
-                                const char* open, const char* close, const std::string& member_pquot) const;
+  // Appends the text form with the given brackets; members get `member_pquot`.
+  void append_brackets(std::string& text, unsigned l, unsigned d, const std::string& pquot, const char* open,
+                       const char* close, const std::string& member_pquot) const;
 
   operation_set _sce;
   bool _complete = true;
@@ -73,6 +74,7 @@ class alternative : public unordered {
   unsigned alternative_count() const override;
   float min_cost(const cost_model* cst) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   int type() const override { return ALTERNATIVE; }
   std::string type_name(unsigned d) const override;
 
@@ -109,6 +111,7 @@ class ordered : public operation {
   float min_cost(const cost_model* cst) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   operation_ptr simplify() const override;
   int type() const override { return ORDERED; }

@@ -28,10 +28,10 @@ thread_local std::vector<int> stretch_scratch;
 // Counts, places and candidate orders of unapply.
 thread_local std::vector<unsigned> unapply_count_scratch, unapply_at_scratch, unapply_at_inv_scratch;
 thread_local gene_order unapply_scratch, unapply_inv_scratch;
-// Text of an operation being written.
-thread_local std::string text_scratch;
 // Block number of every quotient element and the two groups, while a renamed TDRL is built.
 thread_local std::vector<int> element_block_scratch;
+// Block number of every gene, for a renamed TDRL that becomes a transposition.
+thread_local std::vector<int> element_block_scratch_genes;
 thread_local std::vector<int> group_scratch[2];
 
 // Block number of a gene, 0 for genes the table does not know.
@@ -48,7 +48,7 @@ tdrl::tdrl(const std::vector<unsigned char>& keep, const gene_order& g) { _init(
 
 template <class Keep>
 void tdrl::_init(const Keep& keep, const gene_order& g) {
-  _t.assign(2, std::vector<int>());
+  for (auto& v : _t) v.clear();
   _orgord.assign(static_cast<size_t>(g.size()) + 1, 0);
 
   int s = 0, e = 0;
@@ -212,12 +212,14 @@ bool tdrl::operator<(const operation* other) const {
 }
 
 std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {
-  if (d == 0) out << std::string(l, '\t');
-  out << type_name(d);
+  return write_appended_text(out, *this, l, d, pquot);
+}
+
+void tdrl::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
+  if (d == 0) text.append(l, '\t');
+  text += type_name(d);
   if (d <= 1) {
-    // the groups are gathered into one string, so that the stream is written once
-    std::string& text = text_scratch;
-    text.assign(pquot);
+    text += pquot;
     text += '(';
     for (const auto& s : _t) {
       append_gene_text(text, s, _nmap);
@@ -225,10 +227,8 @@ std::ostream& tdrl::output(std::ostream& out, unsigned l, unsigned d, std::strin
     }
     text += pquot;
     text += ')';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (d == 0) out << std::endl;
+    if (d == 0) text += '\n';
   }
-  return out;
 }
 
 void tdrl::rename(const rename_map& mapping, name_table* nmap, unsigned mx) {
@@ -316,8 +316,11 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   // every gene's block is its element's; the images are disjoint, so each group is read off
   // ascending (without a branch per gene: every gene is stored at its group's next place, one
   // spare place each, and the place advances only for a numbered gene)
-  std::unique_ptr<tdrl> t(new tdrl());
-  std::vector<int>& orgord = t->_orgord;
+  // the block numbers go to the TDRL; a TDRL that only exchanges two blocks becomes a
+  // transposition and needs none
+  std::unique_ptr<tdrl> t;
+  if (real) t.reset(new tdrl());
+  std::vector<int>& orgord = real ? t->_orgord : element_block_scratch_genes;
   orgord.resize(static_cast<size_t>(mx) + 1);
   std::vector<int>* const groups = group_scratch;
   groups[0].resize(static_cast<size_t>(mx) + 2);
@@ -332,12 +335,13 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
     places[side][next[side]] = static_cast<int>(a);
     next[side] += b != 0 ? 1 : 0;
   }
-  t->_t.resize(2);
-  t->_t[0].assign(places[0], places[0] + next[0]);
-  t->_t[1].assign(places[1], places[1] + next[1]);
+  gene_set front(places[0], places[0] + next[0]);
+  gene_set back(places[1], places[1] + next[1]);
+  if (!real) return std::make_unique<transposition>(std::move(front), std::move(back), nmap);
+  t->_t[0] = std::move(front);
+  t->_t[1] = std::move(back);
   t->_nmap = nmap;
-  t->real_tdrl = real;
-  if (!real) return std::make_unique<transposition>(t->_t[0], t->_t[1], nmap);
+  t->real_tdrl = true;
   return t;
 }
 

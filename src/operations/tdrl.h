@@ -1,6 +1,7 @@
 // Tandem duplication random loss: a stretch is duplicated and one copy of each gene lost.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class tdrl : public operation {
   void basic_operations(operation_list& out, int mode) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
+  void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   void rename(const rename_map& mapping, name_table* nmap, unsigned mx) override;
   operation_ptr simplify() const override;
   int type() const override { return TDRL; }
@@ -36,7 +38,7 @@ class tdrl : public operation {
 
   // The genes that keep their first copy ([0]) and those that keep their second ([1]),
   // each ascending.
-  const std::vector<std::vector<int>>& groups() const { return _t; }
+  const std::array<std::vector<int>, 2>& groups() const { return _t; }
 
  private:
   tdrl() = default;
@@ -46,7 +48,7 @@ class tdrl : public operation {
   name_table* _nmap = nullptr;
   // [0] front group, [1] back group; each ascending without repeats, so that it orders and
   // prints like a set of gene numbers
-  std::vector<std::vector<int>> _t;
+  std::array<std::vector<int>, 2> _t;
   std::vector<int> _orgord;  // block number of every gene of the range, 0 outside
   bool real_tdrl = false;
 };

@@ -130,6 +130,7 @@ struct workspace {
   std::vector<int> strips, upsilon, inverse;
   rename_map temp_to_pi_map;
   std::vector<int> element_of;  // gene -> quotient element, while a recorded sort is renamed
+  std::vector<int> merge_front, merge_back;  // the two runs a TDRL step merges
 };
 thread_local workspace ws;
 
@@ -162,25 +163,30 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   sf.resize(n);
   int* out = new_chromo.data();
   unsigned char* side = sf.data();
+  // each pair of runs is copied with an entry above every value after each run, which an
+  // exhausted run reads, and merged with masks rather than a branch per position
+  std::vector<int>& front = ws.merge_front;
+  std::vector<int>& back = ws.merge_back;
+  front.resize(n + 1);
+  back.resize(n + 1);
   size_t w = 0;
   for (unsigned i = 0; i < f; ++i) {
-    unsigned a = start[i], b = start[h + i];
-    const unsigned ae = start[i + 1], be = start[h + i + 1];
-    while (a < ae && b < be) {
-      const int va = c[a], vb = c[b];
-      const bool from_front = va < vb;
-      out[w] = from_front ? va : vb;
-      side[w++] = from_front;
-      a += from_front ? 1 : 0;
-      b += from_front ? 0 : 1;
-    }
-    for (; a < ae; ++a) {
-      out[w] = c[a];
-      side[w++] = 1;
-    }
-    for (; b < be; ++b) {
-      out[w] = c[b];
-      side[w++] = 0;
+    const unsigned a0 = start[i], b0 = start[h + i];
+    const unsigned la = start[i + 1] - a0, lb = start[h + i + 1] - b0;
+    std::copy(c.begin() + a0, c.begin() + a0 + la, front.begin());
+    std::copy(c.begin() + b0, c.begin() + b0 + lb, back.begin());
+    front[la] = INT_MAX;
+    back[lb] = INT_MAX;
+    const int* fa = front.data();
+    const int* fb = back.data();
+    unsigned a = 0, b = 0;
+    for (unsigned k = 0; k < la + lb; ++k) {
+      const int va = fa[a], vb = fb[b];
+      const int take = -static_cast<int>(va < vb);  // all bits set when the front run's entry is smaller
+      out[w] = (va & take) | (vb & ~take);
+      side[w++] = static_cast<unsigned char>(take & 1);
+      a += static_cast<unsigned>(take & 1);
+      b += static_cast<unsigned>(~take & 1);
     }
   }
   if (r % 2 == 1) {

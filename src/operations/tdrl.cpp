@@ -111,17 +111,21 @@ void tdrl::apply(gene_order& g) const {
   const int front_parity = block(c[first]) == 1 ? 0 : 1;
 
   // only the stretch changes: its second group is parked aside while the first moves up
+  // (every gene is written to both places, and only its own place moves on)
   std::vector<int>& second = stretch_scratch;
-  second.clear();
-  size_t w = first;
+  second.resize(members);
+  int* const sec = second.data();
+  int* const cp = c.data();
+  size_t w = first, parked = 0;
   for (size_t i = first; i < last; ++i) {
-    const int x = c[i];
-    if ((block(x) & 1) == front_parity)
-      c[w++] = x;
-    else
-      second.push_back(x);
+    const int x = cp[i];
+    const size_t stays = (block(x) & 1) == front_parity ? 1 : 0;
+    cp[w] = x;
+    sec[parked] = x;
+    w += stays;
+    parked += stays ^ 1;
   }
-  std::copy(second.begin(), second.end(), c.begin() + static_cast<std::ptrdiff_t>(w));
+  std::copy(sec, sec + parked, cp + w);
 }
 
 operation_ptr tdrl::clone() const { return std::make_unique<tdrl>(*this); }
@@ -314,8 +318,7 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
     block[static_cast<size_t>(std::abs(genes[i]))] = blockidx;
   }
   // every gene's block is its element's; the images are disjoint, so each group is read off
-  // ascending (without a branch per gene: every gene is stored at its group's next place, one
-  // spare place each, and the place advances only for a numbered gene)
+  // ascending, without a branch per gene
   // the block numbers go to the TDRL; a TDRL that only exchanges two blocks becomes a
   // transposition and needs none
   std::unique_ptr<tdrl> t;
@@ -325,18 +328,25 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   std::vector<int>* const groups = group_scratch;
   groups[0].resize(static_cast<size_t>(mx) + 2);
   groups[1].resize(static_cast<size_t>(mx) + 2);
-  int* const places[2] = {groups[0].data(), groups[1].data()};
-  size_t next[2] = {0, 0};
+  int* const fronts = groups[0].data();
+  int* const backs = groups[1].data();
+  size_t nf = 0, nb = 0;
   const int* blocks = block.data();
+  int* ord = orgord.data();
   for (size_t a = 0; a <= mx; ++a) {
     const int b = blocks[element_of[a]];
-    orgord[a] = b;
-    const size_t side = static_cast<size_t>(b & 1);
-    places[side][next[side]] = static_cast<int>(a);
-    next[side] += b != 0 ? 1 : 0;
+    ord[a] = b;
+    // stored in both groups; only the group of a numbered gene moves on (even blocks are the
+    // front group, odd ones the back group)
+    const size_t odd = static_cast<size_t>(b & 1);
+    const size_t even = static_cast<size_t>(b != 0) & (odd ^ 1);
+    fronts[nf] = static_cast<int>(a);
+    backs[nb] = static_cast<int>(a);
+    nf += even;
+    nb += odd;
   }
-  gene_set front(places[0], places[0] + next[0]);
-  gene_set back(places[1], places[1] + next[1]);
+  gene_set front(fronts, fronts + nf);
+  gene_set back(backs, backs + nb);
   if (!real) return std::make_unique<transposition>(std::move(front), std::move(back), nmap);
   t->_t[0] = std::move(front);
   t->_t[1] = std::move(back);

@@ -2,6 +2,8 @@
 #include "intervals/strong_intervals.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -82,6 +84,31 @@ void run_bounds(const int* p, int n, bool left, int* hi_out, int* lo_out, int* h
   }
 }
 
+// The same bounds for n + 2 <= 64 positions, without a stack: the values are taken in
+// ascending order (for the nearest smaller values) and in descending order (for the nearest
+// larger ones), and the positions of the values taken so far, with the ends 0 and n+1, are
+// the bits of one word; the nearest of them on each side of position i is the highest bit
+// below i and the lowest bit above it. p_inv holds the position of every value.
+void small_run_bounds(const int* p_inv, int n, int* lmax, int* rmax, int* lmin, int* rmin) {
+  const std::uint64_t ends = (std::uint64_t{1} << 0) | (std::uint64_t{1} << (n + 1));
+  std::uint64_t taken = ends;
+  for (int v = 1; v <= n; ++v) {
+    const int i = p_inv[v];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    lmax[v] = 64 - std::countl_zero(taken & (bit - 1));
+    rmax[v] = std::countr_zero(taken & ~((bit << 1) - 1)) - 1;
+    taken |= bit;
+  }
+  taken = ends;
+  for (int v = n; v >= 1; --v) {
+    const int i = p_inv[v];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    lmin[v] = 64 - std::countl_zero(taken & (bit - 1));
+    rmin[v] = std::countr_zero(taken & ~((bit << 1) - 1)) - 1;
+    taken |= bit;
+  }
+}
+
 }  // namespace
 
 void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf) {
@@ -113,10 +140,14 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
   p_inv[n + 1] = n + 1;
 
   // Widest runs in which each value is the minimum (lmax..rmax), then the maximum (lmin..rmin).
-  std::vector<int>& st = stack_s;
-  st.resize(2 * (n1 + 1));
-  run_bounds(p.data(), n, true, s.lmin.data(), s.lmax.data(), st.data(), st.data() + n1 + 1);
-  run_bounds(p.data(), n, false, s.rmin.data(), s.rmax.data(), st.data(), st.data() + n1 + 1);
+  if (n + 2 <= 64) {
+    small_run_bounds(p_inv.data(), n, s.lmax.data(), s.rmax.data(), s.lmin.data(), s.rmin.data());
+  } else {
+    std::vector<int>& st = stack_s;
+    st.resize(2 * (n1 + 1));
+    run_bounds(p.data(), n, true, s.lmin.data(), s.lmax.data(), st.data(), st.data() + n1 + 1);
+    run_bounds(p.data(), n, false, s.rmin.data(), s.rmax.data(), st.data(), st.data() + n1 + 1);
+  }
 
   inf[1] = 1;
   sup[n] = n;

@@ -309,11 +309,11 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   // the range with a lost first copy); 0 for elements outside the range and for element 0
   std::vector<int>& block = element_block_scratch;
   block.assign(static_cast<size_t>(n) + 1, 0);
-  int blockidx = 0;
-  bool prev = false;
+  int blockidx = 1;
+  int prev = keep[s] != 0 ? 1 : 0;
   for (int i = s; i < e; ++i) {
-    const bool kp = keep[i] != 0;
-    if (i == s || kp != prev) ++blockidx;
+    const int kp = keep[i] != 0 ? 1 : 0;
+    blockidx += kp ^ prev;
     prev = kp;
     block[static_cast<size_t>(std::abs(genes[i]))] = blockidx;
   }

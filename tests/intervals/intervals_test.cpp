@@ -249,6 +249,19 @@ TEST(StrongIntervals, RandomPairsMatchBruteForce) {
   }
 }
 
+// Orders of more than 62 genes take the stack computation of the generator's bounds
+// instead of the one-word one.
+TEST(StrongIntervals, LongRandomPairsMatchBruteForce) {
+  std::mt19937 rng(20261215);
+  for (int t = 0; t < 60; ++t) {
+    const int n = 61 + static_cast<int>(rng() % 80);
+    const std::vector<int> v1 = random_signed_permutation(n, rng);
+    const std::vector<int> v2 = t % 3 == 0 ? random_signed_permutation(n, rng) : perturbed(v1, rng);
+    check_pair(v1, v2);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(StrongIntervals, SmallFixtures) {
   const std::vector<std::pair<std::vector<int>, std::vector<int>>> cases = {
       {{1, 2, 3, 4}, {1, 2, 3, 4}},

@@ -43,6 +43,8 @@ thread_local strong_scratch str_s;
 thread_local tree_scratch tree_s;
 thread_local quotient_scratch quot_s;
 thread_local sort_scratch sort_s;
+// Positions grouped by their bound, while support() works on one word.
+thread_local std::vector<std::uint64_t> support_s;
 // One integer stack shared by the bracket and bound computations (none of them nests).
 thread_local std::vector<int> stack_s;
 
@@ -170,6 +172,30 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
 void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<int>& rsup, std::vector<int>& lsup) {
   if (r.empty()) return;
   const int n = static_cast<int>(r.size()) - 1;
+  if (n + 2 <= 64) {
+    // rsup[i] is the last j < i with r[j] >= i, lsup[i] the first j > i with l[j] <= i: the
+    // positions that qualify are the bits of one word, which gains the next position and
+    // loses those whose bound has just been passed (grouped by bound first)
+    std::vector<std::uint64_t>& ending = support_s;
+    ending.assign(2 * (static_cast<std::size_t>(n) + 2), 0);
+    std::uint64_t* by_r = ending.data();
+    std::uint64_t* by_l = ending.data() + n + 2;
+    for (int j = 1; j <= n; ++j) {
+      by_r[r[j]] |= std::uint64_t{1} << j;
+      by_l[l[j]] |= std::uint64_t{1} << j;
+    }
+    std::uint64_t open = 0;
+    for (int i = 2; i <= n; ++i) {
+      open = (open | (std::uint64_t{1} << (i - 1))) & ~by_r[i - 1];
+      rsup[i] = 63 - std::countl_zero(open);
+    }
+    open = 0;
+    for (int i = n - 1; i >= 1; --i) {
+      open = (open | (std::uint64_t{1} << (i + 1))) & ~by_l[i + 1];
+      lsup[i] = std::countr_zero(open);
+    }
+    return;
+  }
   std::vector<int>& st = stack_s;
   st.clear();
   st.push_back(1);

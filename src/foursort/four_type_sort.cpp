@@ -131,6 +131,7 @@ struct workspace {
   rename_map temp_to_pi_map;
   std::vector<int> element_of;  // gene -> quotient element, while a recorded sort is renamed
   std::vector<int> merge_front, merge_back;  // the two runs a TDRL step merges
+  std::vector<unsigned> cuts;                 // first position of every strip
 };
 thread_local workspace ws;
 
@@ -242,19 +243,25 @@ void sort_steps(const gene_order& g, Sink& steps) {
       tdrl_step(temp, mis, steps);
       continue;
     }
-    strips.assign(1, 1);
+    // the strips from their first positions (stored at every position, kept where a strip
+    // starts), and the first and last negative entry, without a branch per position
+    std::vector<unsigned>& cuts = ws.cuts;
+    cuts.resize(static_cast<size_t>(n) + 1);
+    size_t count = 1;
+    cuts[0] = 0;
     for (unsigned i = 1; i < n; ++i) {
-      if (temp[i] == temp[i - 1] + 1)
-        ++strips.back();
-      else
-        strips.push_back(1);
+      cuts[count] = i;
+      count += temp[i] != temp[i - 1] + 1 ? 1 : 0;
     }
+    cuts[count] = n;
+    strips.resize(count);
+    for (size_t k = 0; k < count; ++k) strips[k] = static_cast<int>(cuts[k + 1] - cuts[k]);
 
-    int max_neg_pos = -1, min_neg_pos = -1;
+    int max_neg_pos = -1, min_neg_pos = INT_MAX;
     for (unsigned i = 0; i < n; ++i) {
-      if (temp[i] >= 0) continue;
-      if (min_neg_pos < 0) min_neg_pos = static_cast<int>(i);
-      max_neg_pos = static_cast<int>(i);
+      const bool neg = temp[i] < 0;
+      max_neg_pos = std::max(max_neg_pos, neg ? static_cast<int>(i) : -1);
+      min_neg_pos = std::min(min_neg_pos, neg ? static_cast<int>(i) : INT_MAX);
     }
     const bool has_neg = max_neg_pos >= 0;
     if (!has_neg) {

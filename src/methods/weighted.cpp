@@ -119,6 +119,8 @@ struct walk_storage {
   std::vector<int> req;
   rename_map quotient_genes;
   gene_order quotient, target;  // a prime node's quotient and the order it is sorted to
+  std::vector<operation_set> sets;  // the members of every node's simplified scenario
+  operation_list ops;               // a linear node's operations
   bool in_use = false;
 };
 thread_local walk_storage walk_pool;
@@ -172,8 +174,11 @@ class weighted_scenario::walk {
   // their parent's set instead of being copied and simplified again at every level.
   operation_ptr simplified(int o) {
     request(o);
-    std::vector<operation_set> sets(tree_.size());
-    operation_list ops;
+    // one set per node, kept between pairs; every set is left empty when the walk ends
+    std::vector<operation_set>& sets = st_.sets;
+    sets.resize(tree_.size());
+    for (operation_set& s : sets) s.clear();
+    operation_list& ops = st_.ops;
     for (size_t v = tree_.size(); v-- > 0;) {
       const int ov = req_[v];
       if (ov < 0) continue;

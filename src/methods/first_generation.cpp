@@ -93,6 +93,74 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
 
 [[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
 
+// Keep vector of a TDRL as bytes, for the TDRL built on renamed genes.
+thread_local std::vector<unsigned char> keep_bytes_scratch;
+
+// How the quotient elements of a prime node turn back into genes: element x stands for
+// genes[x]; the renamed operations carry names and are sized for gene numbers up to mx.
+struct node_genes_map {
+  const rename_map& genes;
+  name_table* names;
+  unsigned mx;
+};
+
+// Inversion of positions a..b of q, given 0 <= a <= b < q.size(): order reversed, signs flipped.
+void invert_positions(gene_order& q, int a, int b) {
+  std::vector<int>& c = q.genes();
+  std::reverse(c.begin() + a, c.begin() + b + 1);
+  for (int p = a; p <= b; ++p) c[static_cast<size_t>(p)] = -c[static_cast<size_t>(p)];
+}
+
+// The operations of one quotient scenario (the inversions revs, then the TDRLs keeps, each
+// built on q as it changes) in the form that renaming the quotient operations by m and
+// simplifying them gives, built directly on the genes; q ends at the order reached. Null
+// when an operation does not fit q (the quotient operations then report the fault).
+operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& revs, const tdrl_scenario& keeps,
+                                        gene_order& q, const node_genes_map& m) {
+  const int n = static_cast<int>(q.size());
+  operation_list ops;
+  ops.reserve(revs.size() + keeps.size());
+  for (const auto& [a, b] : revs) {
+    if (a < 0 || b < a || b >= n) return nullptr;
+    gene_set genes;
+    for (int p = a; p <= b; ++p)
+      for (int y : m.genes[static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]))]) genes.push_back(std::abs(y));
+    sort_unique_genes(genes);
+    ops.push_back(std::make_unique<inversion>(std::move(genes), m.names));
+    invert_positions(q, a, b);
+  }
+  std::vector<unsigned char>& bytes = keep_bytes_scratch;
+  for (const keep_vector& keep : keeps) {
+    if (keep.size() != q.size()) return nullptr;
+    bytes.assign(keep.begin(), keep.end());
+    ops.push_back(tdrl::renamed_simplified(bytes.data(), q.genes().data(), q.size(), m.genes, m.names, m.mx));
+    apply_tdrl(q, keep);
+  }
+  if (ops.empty()) return std::make_unique<empty_scenario>();
+  if (ops.size() == 1) return std::move(ops.front());
+  auto sc = std::make_unique<ordered>();
+  for (operation_ptr& o : ops) sc->push_back(std::move(o));
+  return sc;
+}
+
+// Estimated heap bytes (as scenario_bytes counts them) of the quotient scenario of the
+// inversions revs on q followed by ntdrls TDRLs, as a member of a set.
+size_t quotient_scenario_bytes(const std::vector<std::pair<int, int>>& revs, size_t ntdrls, gene_order q,
+                               const std::vector<size_t>& genes, size_t n, size_t s) {
+  constexpr size_t object = 128, set_node = 48;
+  size_t b = set_node + object + ntdrls * (object + heap_bytes(4 * (n + 1)) + 2 * heap_bytes(4 * s));
+  for (const auto& [x, y] : revs) {
+    size_t c = 0;
+    for (int p = x; p <= y; ++p) {
+      const size_t e = static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]));
+      c += e < genes.size() ? genes[e] : 1;
+    }
+    b += object + set_node * c;
+    invert_positions(q, x, y);
+  }
+  return b;
+}
+
 }  // namespace
 
 void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_order& tgt, alternative& alt) {
@@ -334,7 +402,6 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
                                                         bool bps, unsigned max_scenarios, search_memory& mem) {
   if (node->type != 1) return false;
   const gene_order g = g2.relabel(g1);
-  alternative asce;
 
   // quotient permutation of the children, signed by their orientation
   const auto& ch = node->children;
@@ -362,21 +429,23 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       decreasing ? inverted_identity(static_cast<int>(k)) : gene_order(static_cast<int>(k), 0, false);
   const int psign = decreasing ? 1 : 0;
 
+  // the breakpoint scenarios, searched first
+  std::unique_ptr<breakpoint_scenario> bp;
   if (bps) {
-    const breakpoint_scenario bp(quot, tgt, max_scenarios, true, &mem);
-    if (!bp.is_empty()) {
-      // the scenarios of bp and their copies in asce
-      charges.charge(2 * scenario_bytes(bp, elem_genes, g1.size(), node_genes));
-      for (const operation_ptr& s : bp.members()) asce.insert(s->clone());
-    }
+    bp = std::make_unique<breakpoint_scenario>(quot, tgt, max_scenarios, true, &mem);
+    // the scenarios of bp and their copies in the alternatives
+    if (!bp->is_empty()) charges.charge(2 * scenario_bytes(*bp, elem_genes, g1.size(), node_genes));
   }
 
+  // the inversion paths and TDRL scenarios (inversions first) of the node
   std::vector<std::pair<int, int>> blocks;
   get_blocks(quot, tgt, blocks);
+  std::vector<tdrl_scenario> tdrl_scens;
+  std::vector<std::vector<std::pair<int, int>>> inv_paths;
   if (blocks.empty()) {
-    tdrl_scenario tdls;
-    tdrl_sort(quot, tgt, tdls);
-    add_quotient_scenarios(tdls, quot, tgt, asce);
+    tdrl_scens.emplace_back();
+    tdrl_sort(quot, tgt, tdrl_scens.back());
+    inv_paths.emplace_back();
   } else {
     sign_block_search search(quot, tgt, &mem);
     search.reverse_blocks(blocks, max_scenarios);
@@ -387,13 +456,67 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       for (const auto& [a, b] : search.inversion_paths[r]) qbytes += 128 + 48 * static_cast<size_t>(b - a + 1);
     }
     charges.charge(qbytes);
-    add_quotient_scenarios(search.tdrl_scenarios, search.inversion_paths, quot, tgt, true, asce);
+    tdrl_scens = std::move(search.tdrl_scenarios);
+    inv_paths = std::move(search.inversion_paths);
   }
-  // asce with its genes, and the copy that simplify() makes of it
-  charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
 
-  asce.rename(quotgmap, g1.gene_names(), g1.size());
-  insert(asce.simplify());
+  // The alternatives are built on the genes at once, as renaming and simplifying the quotient
+  // scenarios would make them. Where two of them coincide, which of the two remains depends
+  // on the order of the quotient scenarios: then the quotient scenarios are built, renamed and
+  // simplified as they are.
+  const node_genes_map m{quotgmap, g1.gene_names(), g1.size()};
+  auto alts = std::make_unique<alternative>();
+  bool direct = tdrl_scens.size() == inv_paths.size();
+  size_t alts_bytes = 128;
+  if (direct && bp && !bp->is_empty()) {
+    for (const operation_ptr& s : bp->members()) {
+      alts_bytes += 48 + scenario_bytes(*s, elem_genes, g1.size(), node_genes);
+      operation_ptr c = s->clone();
+      c->rename(m.genes, m.names, m.mx);
+      operation_ptr r = c->simplify();
+      if (!r->is_empty() && !alts->insert(std::move(r))) {
+        direct = false;
+        break;
+      }
+    }
+  }
+  for (size_t i = 0; direct && i < inv_paths.size(); ++i) {
+    gene_order tmpq = quot;
+    operation_ptr r = renamed_quotient_scenario(inv_paths[i], tdrl_scens[i], tmpq, m);
+    if (!r || tmpq != tgt || (!r->is_empty() && !alts->insert(std::move(r)))) {
+      direct = false;
+      break;
+    }
+    // a quotient scenario without operations is empty and stays out of the set
+    if (!inv_paths[i].empty() || !tdrl_scens[i].empty())
+      alts_bytes +=
+          quotient_scenario_bytes(inv_paths[i], tdrl_scens[i].size(), quot, elem_genes, g1.size(), node_genes);
+  }
+
+  if (direct) {
+    // the quotient scenarios with their genes, and the copy that simplify() would make of them
+    charges.charge(2 * alts_bytes);
+    if (alts->members().size() >= 2) {
+      insert(std::move(alts));
+    } else if (alts->members().size() == 1) {
+      operation_list one;
+      alts->release_members(one);
+      insert(std::move(one.front()));
+    }
+  } else {
+    alternative asce;
+    if (bp && !bp->is_empty())
+      for (const operation_ptr& s : bp->members()) asce.insert(s->clone());
+    if (blocks.empty()) {
+      add_quotient_scenarios(tdrl_scens.front(), quot, tgt, asce);
+    } else {
+      add_quotient_scenarios(tdrl_scens, inv_paths, quot, tgt, true, asce);
+    }
+    // asce with its genes, and the copy that simplify() makes of it
+    charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
+    asce.rename(quotgmap, g1.gene_names(), g1.size());
+    insert(asce.simplify());
+  }
   node->type = 0;
   node->sign = psign;
   return true;

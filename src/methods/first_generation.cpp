@@ -248,7 +248,13 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
   int mxel = 0;
   for (unsigned k = 0; k < src.size(); ++k) mxel = std::max(mxel, std::abs(src[k]));
   for (unsigned k = 0; k < tgt.size(); ++k) mxel = std::max(mxel, std::abs(tgt[k]));
-  rename(rnm, src.gene_names(), static_cast<unsigned>(mxel));
+  // When the common genes are 1..m and no other gene occurs, the renumbering was the identity
+  // and renaming would leave every operation as it is (the operations already carry the name
+  // table and TDRLs their block numbers for genes 0..m).
+  bool identity = static_cast<size_t>(mxel) + 1 == rnm.size();
+  for (size_t k = 1; identity && k < rnm.size(); ++k)
+    identity = rnm[k].size() == 1 && rnm[k].front() == static_cast<int>(k);
+  if (!identity) rename(rnm, src.gene_names(), static_cast<unsigned>(mxel));
 
   if (!indels.first.empty() || !indels.second.empty()) {
     auto ord = std::make_unique<ordered>();

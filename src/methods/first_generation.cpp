@@ -4,9 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <list>
 #include <memory>
-#include <set>
 
 #include "intervals/strong_intervals.h"
 #include "methods/breakpoint_scenario.h"
@@ -93,6 +91,135 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
 
 [[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
 
+// Storage of one pair's computation, reused by the pairs a thread computes.
+struct pair_workspace_fg {
+  gene_order relabelled;               // the target with the source as identity
+  std::vector<interval_node*> nodes;   // the tree's nodes in post-order
+  std::vector<std::pair<interval_node*, size_t>> pending;  // the walk's path: node, children visited
+  rename_map element_genes;            // genes of the quotient elements of a prime node
+  gene_order order;                    // a quotient order as scenarios change it
+  std::vector<int> moved;              // genes that keep their second copy in a TDRL
+  std::vector<unsigned char> keeps;    // keep vectors of the TDRL scenarios of a prime node
+  std::vector<size_t> tdrl_counts;     // number of TDRLs of every scenario of a prime node
+  gene_order src, tgt;                 // the pair with equal gene content, renumbered
+  std::vector<int> src_places, tgt_places;  // position of every gene of the input orders
+  std::vector<int> new_numbers;        // number of every common gene after the renumbering
+  rename_map renumbering;              // input number of every renumbered gene
+  name_table saved_names;              // name table entries the renumbering overwrote
+};
+
+// Position of every gene of g (INT_MAX for numbers not in g), as gene_order::inverse gives it.
+void places(const gene_order& g, std::vector<int>& out) {
+  int m = 0;
+  for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
+  out.assign(static_cast<size_t>(m) + 1, INT_MAX);
+  for (unsigned i = 0; i < g.size(); ++i) {
+    const int x = g[i];
+    out[static_cast<size_t>(std::abs(x))] = x < 0 ? -static_cast<int>(i) : static_cast<int>(i);
+  }
+}
+thread_local pair_workspace_fg pair_scratch;
+
+// The nodes of the tree below root (root included) in post-order, children in order.
+void post_order(interval_node* root, std::vector<interval_node*>& out) {
+  out.clear();
+  auto& pending = pair_scratch.pending;
+  pending.clear();
+  pending.emplace_back(root, 0);
+  while (!pending.empty()) {
+    auto& [p, next] = pending.back();
+    if (next < p->children.size()) {
+      interval_node* c = p->children[next++].get();
+      pending.emplace_back(c, 0);
+      continue;
+    }
+    out.push_back(p);
+    pending.pop_back();
+  }
+}
+
+// The TDRL of a keep vector of bytes (of q's length) applied to q: the kept genes move to the
+// front, the others follow, each group in its order.
+void apply_keep_bytes(gene_order& q, const unsigned char* keep) {
+  std::vector<int>& c = q.genes();
+  std::vector<int>& moved = pair_scratch.moved;
+  moved.clear();
+  size_t w = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (keep[i] != 0) {
+      c[w++] = c[i];
+    } else {
+      moved.push_back(c[i]);
+    }
+  }
+  std::copy(moved.begin(), moved.end(), c.begin() + static_cast<std::ptrdiff_t>(w));
+}
+
+// How the quotient elements of a prime node turn back into genes: element x stands for
+// genes[x]; the renamed operations carry names and are sized for gene numbers up to mx.
+struct node_genes_map {
+  const rename_map& genes;
+  name_table* names;
+  unsigned mx;
+};
+
+// Inversion of positions a..b of q, given 0 <= a <= b < q.size(): order reversed, signs flipped.
+void invert_positions(gene_order& q, int a, int b) {
+  std::vector<int>& c = q.genes();
+  std::reverse(c.begin() + a, c.begin() + b + 1);
+  for (int p = a; p <= b; ++p) c[static_cast<size_t>(p)] = -c[static_cast<size_t>(p)];
+}
+
+// The operations of one quotient scenario (the inversions revs, then the TDRLs keeps, each
+// built on q as it changes) in the form that renaming the quotient operations by m and
+// simplifying them gives, built directly on the genes; q ends at the order reached. Null
+// when an operation does not fit q (the quotient operations then report the fault).
+operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& revs, const unsigned char* keeps,
+                                        size_t tdrls, gene_order& q, const node_genes_map& m) {
+  const int n = static_cast<int>(q.size());
+  operation_list ops;
+  ops.reserve(revs.size() + tdrls);
+  for (const auto& [a, b] : revs) {
+    if (a < 0 || b < a || b >= n) return nullptr;
+    gene_set genes;
+    for (int p = a; p <= b; ++p)
+      for (int y : m.genes[static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]))]) genes.push_back(std::abs(y));
+    sort_unique_genes(genes);
+    ops.push_back(std::make_unique<inversion>(std::move(genes), m.names));
+    invert_positions(q, a, b);
+  }
+  for (size_t t = 0; t < tdrls; ++t) {
+    const unsigned char* keep = keeps + t * q.size();
+    ops.push_back(tdrl::renamed_simplified(keep, q.genes().data(), q.size(), m.genes, m.names, m.mx));
+    apply_keep_bytes(q, keep);
+  }
+  if (ops.empty()) return std::make_unique<empty_scenario>();
+  if (ops.size() == 1) return std::move(ops.front());
+  auto sc = std::make_unique<ordered>();
+  for (operation_ptr& o : ops) sc->push_back(std::move(o));
+  return sc;
+}
+
+// Estimated heap bytes (as scenario_bytes counts them) of the quotient scenario of the
+// inversions revs on q followed by ntdrls TDRLs, as a member of a set.
+size_t quotient_scenario_bytes(const std::vector<std::pair<int, int>>& revs, size_t ntdrls, const gene_order& start,
+                               const std::vector<size_t>& genes, size_t n, size_t s) {
+  gene_order& q = pair_scratch.order;
+  q = start;
+  constexpr size_t object = 128, set_node = 48;
+  size_t b = set_node + object + ntdrls * (object + heap_bytes(4 * (n + 1)) + 2 * heap_bytes(4 * s));
+  for (const auto& [x, y] : revs) {
+    size_t c = 0;
+    for (int p = x; p <= y; ++p) {
+      const size_t e = static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]));
+      c += e < genes.size() ? genes[e] : 1;
+    }
+    b += object + set_node * c;
+    invert_positions(q, x, y);
+  }
+  return b;
+}
+
 }  // namespace
 
 void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_order& tgt, alternative& alt) {
@@ -141,10 +268,11 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
     m.raise();
   }
 
-  gene_order srcp, tgtp;
+  gene_order& srcp = pair_scratch.src;
+  gene_order& tgtp = pair_scratch.tgt;
   indel_lists indels;
-  rename_map rnm;
-  name_table orgnmap;
+  rename_map& rnm = pair_scratch.renumbering;
+  name_table& orgnmap = pair_scratch.saved_names;
   // the renumbering writes into the shared name table; it is put back also when the search
   // stops with an exception
   name_table_restore restore{src.gene_names(), orgnmap};
@@ -154,12 +282,13 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
   // Without a common gene there is nothing to rearrange: the scenario is the indels alone.
   std::unique_ptr<interval_node> root;
   if (srcp.size() > 0) {
-    interval_tree(srcp, tgtp, srcp.size(), root);
-    std::list<interval_node*> nodes;
-    interval_tree_nodes(root.get(), nodes, true);
+    gene_order& relabelled = pair_scratch.relabelled;
+    interval_tree(srcp, tgtp, srcp.size(), root, relabelled);
+    std::vector<interval_node*>& nodes = pair_scratch.nodes;
+    post_order(root.get(), nodes);
     for (interval_node* node : nodes) {
       if (node->type != 0) {
-        prime_node_alternatives(node, srcp, tgtp, bps, max_scenarios, mem);
+        prime_node_alternatives(node, srcp, relabelled, bps, max_scenarios, mem);
         continue;
       }
       if (!linear_transpositions(node, srcp) && !linear_inverse_transpositions(node, srcp)) {
@@ -180,7 +309,13 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
   int mxel = 0;
   for (unsigned k = 0; k < src.size(); ++k) mxel = std::max(mxel, std::abs(src[k]));
   for (unsigned k = 0; k < tgt.size(); ++k) mxel = std::max(mxel, std::abs(tgt[k]));
-  rename(rnm, src.gene_names(), static_cast<unsigned>(mxel));
+  // When the common genes are 1..m and no other gene occurs, the renumbering was the identity
+  // and renaming would leave every operation as it is (the operations already carry the name
+  // table and TDRLs their block numbers for genes 0..m).
+  bool identity = static_cast<size_t>(mxel) + 1 == rnm.size();
+  for (size_t k = 1; identity && k < rnm.size(); ++k)
+    identity = rnm[k].size() == 1 && rnm[k].front() == static_cast<int>(k);
+  if (!identity) rename(rnm, src.gene_names(), static_cast<unsigned>(mxel));
 
   if (!indels.first.empty() || !indels.second.empty()) {
     auto ord = std::make_unique<ordered>();
@@ -221,8 +356,10 @@ operation_ptr first_generation_scenario::clone() const { return std::make_unique
 void first_generation_scenario::equalise_gene_content(const gene_order& src, const gene_order& tgt, gene_order& srcp,
                                                       gene_order& tgtp, indel_lists& indels, rename_map& rnm,
                                                       name_table& orgnmap) {
-  const std::vector<int> srcinv = src.inverse(true);
-  const std::vector<int> tgtinv = tgt.inverse(true);
+  std::vector<int>& srcinv = pair_scratch.src_places;
+  std::vector<int>& tgtinv = pair_scratch.tgt_places;
+  places(src, srcinv);
+  places(tgt, tgtinv);
 
   srcp = src;
   for (unsigned k = 0; k < src.size(); ++k) {
@@ -252,20 +389,29 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   // the names of the genes now carrying these numbers; orgnmap keeps their former contents.
   // Entry nn is written only after every entry below nn, and nn <= o, so entry o still holds
   // the input name of gene o when it is read.
+  // When every common gene keeps its number, the table stays as it is and nothing is saved.
   const unsigned m = srcp.size();
   name_table* nm = src.gene_names();
   orgnmap.clear();
-  if (nm != nullptr) orgnmap.assign(nm->begin(), nm->begin() + std::min<size_t>(nm->size(), m + 1));
-  rnm.assign(m + 1, {});
+  rnm.resize(m + 1);
+  for (auto& genes : rnm) genes.clear();
   const size_t N = std::max(srcinv.size(), tgtinv.size());
-  std::vector<int> newnum(N, 0);
+  std::vector<int>& newnum = pair_scratch.new_numbers;
+  newnum.assign(N, 0);
   int nn = 1;
+  bool same_numbers = true;
   for (size_t o = 1; o < N; ++o) {
     if (absent(srcinv, static_cast<int>(o)) || absent(tgtinv, static_cast<int>(o))) continue;
     rnm[static_cast<size_t>(nn)].push_back(static_cast<int>(o));
-    if (!orgnmap.empty() && o < nm->size() && static_cast<size_t>(nn) < nm->size())
-      (*nm)[static_cast<size_t>(nn)] = (*nm)[o];
+    same_numbers = same_numbers && static_cast<size_t>(nn) == o;
     newnum[o] = nn++;
+  }
+  if (nm != nullptr && !same_numbers) {
+    orgnmap.assign(nm->begin(), nm->begin() + std::min<size_t>(nm->size(), m + 1));
+    for (size_t k = 1; !orgnmap.empty() && k < rnm.size(); ++k) {
+      const auto o = static_cast<size_t>(rnm[k].front());
+      if (o < nm->size() && k < nm->size()) (*nm)[k] = (*nm)[o];
+    }
   }
   for (gene_order* g : {&srcp, &tgtp}) {
     for (int& x : g->genes()) x = x < 0 ? -newnum[static_cast<size_t>(-x)] : newnum[static_cast<size_t>(x)];
@@ -330,11 +476,9 @@ bool first_generation_scenario::linear_inverse_transpositions(interval_node* nod
   return true;
 }
 
-bool first_generation_scenario::prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g2,
+bool first_generation_scenario::prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g,
                                                         bool bps, unsigned max_scenarios, search_memory& mem) {
   if (node->type != 1) return false;
-  const gene_order g = g2.relabel(g1);
-  alternative asce;
 
   // quotient permutation of the children, signed by their orientation
   const auto& ch = node->children;
@@ -345,7 +489,10 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
   for (size_t j = 0; j < k; ++j)
     if (ch[j]->sign == 1) quot[static_cast<unsigned>(j)] = -quot[static_cast<unsigned>(j)];
 
-  rename_map quotgmap(k + 1);
+  rename_map& quotgmap = pair_scratch.element_genes;
+  if (quotgmap.size() < k + 1) quotgmap.resize(k + 1);
+  // entries beyond k stay empty: no element maps to them
+  for (auto& genes : quotgmap) genes.clear();
   for (size_t j = 0; j < k; ++j) {
     auto& genes = quotgmap[static_cast<size_t>(std::abs(quot[static_cast<unsigned>(j)]))];
     for (int p = ch[j]->i.first; p <= ch[j]->i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
@@ -362,38 +509,112 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       decreasing ? inverted_identity(static_cast<int>(k)) : gene_order(static_cast<int>(k), 0, false);
   const int psign = decreasing ? 1 : 0;
 
+  // the breakpoint scenarios, searched first
+  std::unique_ptr<breakpoint_scenario> bp;
   if (bps) {
-    const breakpoint_scenario bp(quot, tgt, max_scenarios, true, &mem);
-    if (!bp.is_empty()) {
-      // the scenarios of bp and their copies in asce
-      charges.charge(2 * scenario_bytes(bp, elem_genes, g1.size(), node_genes));
-      for (const operation_ptr& s : bp.members()) asce.insert(s->clone());
-    }
+    bp = std::make_unique<breakpoint_scenario>(quot, tgt, max_scenarios, true, &mem);
+    // the scenarios of bp and their copies in the alternatives
+    if (!bp->is_empty()) charges.charge(2 * scenario_bytes(*bp, elem_genes, g1.size(), node_genes));
   }
 
+  // the inversion paths of the node, each followed by TDRLs
   std::vector<std::pair<int, int>> blocks;
   get_blocks(quot, tgt, blocks);
+  std::vector<std::vector<std::pair<int, int>>> inv_paths;
   if (blocks.empty()) {
-    tdrl_scenario tdls;
-    tdrl_sort(quot, tgt, tdls);
-    add_quotient_scenarios(tdls, quot, tgt, asce);
+    inv_paths.emplace_back();
   } else {
     sign_block_search search(quot, tgt, &mem);
-    search.reverse_blocks(blocks, max_scenarios);
+    search.reverse_blocks(blocks, max_scenarios, false);
+    inv_paths = std::move(search.inversion_paths);
+  }
+  // the TDRL scenario of every path (keep vectors of k bytes, one after the other), sorted out
+  // from the order the path reaches (the search has applied its inversions, so they fit)
+  std::vector<unsigned char>& keeps = pair_scratch.keeps;
+  std::vector<size_t>& tdrl_counts = pair_scratch.tdrl_counts;
+  keeps.clear();
+  tdrl_counts.clear();
+  gene_order& tmpq = pair_scratch.order;
+  for (const auto& path : inv_paths) {
+    tmpq = quot;
+    for (const auto& [a, b] : path) invert_positions(tmpq, a, b);
+    tdrl_counts.push_back(tdrl_sort_keeps(tmpq, tgt, keeps));
+  }
+  if (!blocks.empty()) {
     // the scenarios about to be built, with quotient elements for genes
     size_t qbytes = 0;
-    for (size_t r = 0; r < search.inversion_paths.size(); ++r) {
-      qbytes += 256 + search.tdrl_scenarios[r].size() * (256 + 12 * (k + 1));
-      for (const auto& [a, b] : search.inversion_paths[r]) qbytes += 128 + 48 * static_cast<size_t>(b - a + 1);
+    for (size_t r = 0; r < inv_paths.size(); ++r) {
+      qbytes += 256 + tdrl_counts[r] * (256 + 12 * (k + 1));
+      for (const auto& [a, b] : inv_paths[r]) qbytes += 128 + 48 * static_cast<size_t>(b - a + 1);
     }
     charges.charge(qbytes);
-    add_quotient_scenarios(search.tdrl_scenarios, search.inversion_paths, quot, tgt, true, asce);
   }
-  // asce with its genes, and the copy that simplify() makes of it
-  charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
 
-  asce.rename(quotgmap, g1.gene_names(), g1.size());
-  insert(asce.simplify());
+  // The alternatives are built on the genes at once, as renaming and simplifying the quotient
+  // scenarios would make them. Where two of them coincide, which of the two remains depends
+  // on the order of the quotient scenarios: then the quotient scenarios are built, renamed and
+  // simplified as they are.
+  const node_genes_map m{quotgmap, g1.gene_names(), g1.size()};
+  auto alts = std::make_unique<alternative>();
+  size_t alts_bytes = 128;
+  bool direct = true;
+  if (bp && !bp->is_empty()) {
+    for (const operation_ptr& s : bp->members()) {
+      alts_bytes += 48 + scenario_bytes(*s, elem_genes, g1.size(), node_genes);
+      operation_ptr c = s->clone();
+      c->rename(m.genes, m.names, m.mx);
+      operation_ptr r = c->simplify();
+      if (!r->is_empty() && !alts->insert(std::move(r))) {
+        direct = false;
+        break;
+      }
+    }
+  }
+  size_t at = 0;
+  for (size_t i = 0; direct && i < inv_paths.size(); ++i) {
+    tmpq = quot;
+    operation_ptr r = renamed_quotient_scenario(inv_paths[i], keeps.data() + at, tdrl_counts[i], tmpq, m);
+    at += tdrl_counts[i] * k;
+    if (!r || tmpq != tgt || (!r->is_empty() && !alts->insert(std::move(r)))) {
+      direct = false;
+      break;
+    }
+    // a quotient scenario without operations is empty and stays out of the set
+    if (!inv_paths[i].empty() || tdrl_counts[i] != 0)
+      alts_bytes += quotient_scenario_bytes(inv_paths[i], tdrl_counts[i], quot, elem_genes, g1.size(), node_genes);
+  }
+
+  if (direct) {
+    // the quotient scenarios with their genes, and the copy that simplify() would make of them
+    charges.charge(2 * alts_bytes);
+    if (alts->members().size() >= 2) {
+      insert(std::move(alts));
+    } else if (alts->members().size() == 1) {
+      operation_list one;
+      alts->release_members(one);
+      insert(std::move(one.front()));
+    }
+  } else {
+    // the TDRL scenarios as the search makes them, from the orders the paths reach
+    std::vector<tdrl_scenario> tdrl_scens(inv_paths.size());
+    for (size_t r = 0; r < inv_paths.size(); ++r) {
+      tmpq = quot;
+      for (const auto& inv : inv_paths[r]) reverse(tmpq, inv);
+      tdrl_sort(tmpq, tgt, tdrl_scens[r]);
+    }
+    alternative asce;
+    if (bp && !bp->is_empty())
+      for (const operation_ptr& s : bp->members()) asce.insert(s->clone());
+    if (blocks.empty()) {
+      add_quotient_scenarios(tdrl_scens.front(), quot, tgt, asce);
+    } else {
+      add_quotient_scenarios(tdrl_scens, inv_paths, quot, tgt, true, asce);
+    }
+    // asce with its genes, and the copy that simplify() makes of it
+    charges.charge(2 * scenario_bytes(asce, elem_genes, g1.size(), node_genes));
+    asce.rename(quotgmap, g1.gene_names(), g1.size());
+    insert(asce.simplify());
+  }
   node->type = 0;
   node->sign = psign;
   return true;

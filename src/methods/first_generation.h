@@ -38,9 +38,9 @@ class first_generation_scenario : public unordered {
   bool linear_transpositions(interval_node* node, const gene_order& g1);
   bool linear_inverse_transpositions(interval_node* node, const gene_order& g1);
   // Prime node: alternatives of breakpoint and inversion+TDRL scenarios of its quotient
-  // permutation; the node becomes linear afterwards.
-  // What the node's search holds is charged to mem.
-  bool prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g2, bool bps,
+  // permutation; the node becomes linear afterwards. g is the target relabelled so that g1 is
+  // the identity. What the node's search holds is charged to mem.
+  bool prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g, bool bps,
                                unsigned max_scenarios, search_memory& mem);
 };
 

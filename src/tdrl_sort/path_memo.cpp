@@ -1,6 +1,7 @@
 #include "tdrl_sort/path_memo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -25,16 +26,47 @@ void invert(std::vector<int>& v, const path_memo::inversion& r) {
   if (a == b) v[static_cast<size_t>(a)] = -v[static_cast<size_t>(a)];
 }
 
+std::uint64_t share_of(size_t p, int v) {
+  return mix((static_cast<std::uint64_t>(p) << 32 | static_cast<std::uint32_t>(v)) ^ 0x9e3779b97f4a7c15ULL);
+}
+
+// The shares of positions 0..positions-1 and values -bound..bound, made once per thread for
+// the largest orders met so far: the searches of a run look them up instead of mixing.
+struct share_table {
+  size_t positions = 0;
+  int bound = 0;
+  std::vector<std::uint64_t> shares;
+
+  void cover(size_t n, int b) {
+    if (n <= positions && b <= bound) return;
+    positions = std::max(positions, n);
+    bound = std::max(bound, b);
+    const size_t width = 2 * static_cast<size_t>(bound) + 1;
+    shares.resize(positions * width);
+    for (size_t p = 0; p < positions; ++p)
+      for (int v = -bound; v <= bound; ++v) shares[p * width + static_cast<size_t>(v + bound)] = share_of(p, v);
+  }
+  // share_of(p, v) for p < positions
+  std::uint64_t at(size_t p, int v) const {
+    const auto x = static_cast<size_t>(static_cast<std::int64_t>(v) + bound);
+    const size_t width = 2 * static_cast<size_t>(bound) + 1;
+    return x < width ? shares[p * width + x] : share_of(p, v);
+  }
+};
+thread_local share_table share_cache;
+
 }  // namespace
 
 path_memo::path_memo(const gene_order& start, search_memory* mem)
-    : _start(start.genes()), _start_hash(hash(_start)), _charges(mem) {}
+    : _start(start.genes()), _start_hash(hash(_start)), _charges(mem) {
+  int b = 0;
+  for (int x : _start) b = std::max(b, std::abs(x));
+  share_cache.cover(_start.size(), b);
+}
 
 // Share of value v at position p in the hash of an order; the hash is the sum of the shares,
 // so an inversion changes it by the shares of its positions alone.
-std::uint64_t path_memo::share(size_t p, int v) {
-  return mix((static_cast<std::uint64_t>(p) << 32 | static_cast<std::uint32_t>(v)) ^ 0x9e3779b97f4a7c15ULL);
-}
+std::uint64_t path_memo::share(size_t p, int v) { return share_of(p, v); }
 
 std::uint64_t path_memo::hash(const std::vector<int>& order) {
   std::uint64_t h = 0;
@@ -43,8 +75,7 @@ std::uint64_t path_memo::hash(const std::vector<int>& order) {
 }
 
 template <typename T>
-void path_memo::reserve_charged(std::vector<T>& v) {
-  if (v.size() < v.capacity()) return;
+void path_memo::grow_charged(std::vector<T>& v) {
   const size_t cap = std::max<size_t>(64, 2 * v.capacity());
   const size_t old_bytes = v.capacity() == 0 ? 0 : heap_bytes(v.capacity() * sizeof(T));
   _charges.charge(heap_bytes(cap * sizeof(T)));
@@ -99,9 +130,17 @@ bool path_memo::push(const std::vector<int>& order, inversion inv) {
   std::uint64_t h = _path.empty() ? _start_hash : _hash[_path.back() - 1];
   const int a = std::min(inv.first, inv.second), b = std::max(inv.first, inv.second);
   if (a < 0 || static_cast<size_t>(b) >= order.size()) throw std::invalid_argument("path_memo: inversion beyond the order");
-  for (int p = a; p <= b; ++p) {
-    const auto q = static_cast<size_t>(p);
-    h += share(q, order[q]) - share(q, -order[static_cast<size_t>(a + b - p)]);
+  const share_table& shares = share_cache;
+  if (order.size() <= shares.positions) {
+    for (int p = a; p <= b; ++p) {
+      const auto q = static_cast<size_t>(p);
+      h += shares.at(q, order[q]) - shares.at(q, -order[static_cast<size_t>(a + b - p)]);
+    }
+  } else {
+    for (int p = a; p <= b; ++p) {
+      const auto q = static_cast<size_t>(p);
+      h += share(q, order[q]) - share(q, -order[static_cast<size_t>(a + b - p)]);
+    }
   }
   // at most half of the slots are taken, so probing ends quickly
   if (2 * (_hash.size() + 1) > _table.size()) grow_table();

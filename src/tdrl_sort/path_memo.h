@@ -41,8 +41,13 @@ class path_memo {
   // True when entry e (from 1) holds `order`, the end of the path followed by `last`.
   bool same(std::uint32_t e, const std::vector<int>& order, const inversion* last) const;
   void grow_table();
+  // Makes room for one more element of v, charging the larger storage before it is taken.
   template <typename T>
-  void reserve_charged(std::vector<T>& v);
+  void reserve_charged(std::vector<T>& v) {
+    if (v.size() == v.capacity()) grow_charged(v);
+  }
+  template <typename T>
+  void grow_charged(std::vector<T>& v);
 
   std::vector<int> _start;
   std::uint64_t _start_hash;

@@ -10,10 +10,63 @@
 
 namespace {
 
+// Inversion of positions a..b of g (as reverse() makes it): order reversed, signs flipped.
+void invert(gene_order& g, const std::pair<int, int>& r) {
+  std::vector<int>& c = g.genes();
+  int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
+  for (; a < b; ++a, --b) {
+    const int x = c[static_cast<size_t>(a)];
+    c[static_cast<size_t>(a)] = -c[static_cast<size_t>(b)];
+    c[static_cast<size_t>(b)] = -x;
+  }
+  if (a == b) c[static_cast<size_t>(a)] = -c[static_cast<size_t>(a)];
+}
+
 int max_abs(const gene_order& g) {
   int m = 0;
   for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
   return m;
+}
+
+// Run indices and the orders of the radix sort of tdrl_sort.
+struct sort_workspace {
+  std::vector<unsigned> runs, places;
+  std::vector<int> order, next;
+  std::vector<unsigned char> kept;
+  std::vector<std::pair<int, int>> blocks;
+};
+thread_local sort_workspace sort_scratch;
+
+}  // namespace
+
+namespace {
+
+// Radix sort of the identity of n genes by run index isi (least significant bit first), each
+// step a stable partition: calls keep_of(k, kept) for every position k of every step, after
+// begin_step(); returns the number of steps.
+template <class Begin, class Keep>
+unsigned radix_steps(unsigned n, unsigned d, const std::vector<unsigned>& isi, Begin begin_step, Keep keep_of) {
+  const unsigned p = ceil_log2(d + 1);
+  std::vector<int>& id = sort_scratch.order;
+  std::vector<int>& next = sort_scratch.next;
+  std::vector<unsigned char>& kept = sort_scratch.kept;
+  id.resize(n);
+  next.resize(n);
+  kept.resize(n);
+  for (unsigned k = 0; k < n; ++k) id[k] = static_cast<int>(k) + 1;
+  for (unsigned bit = 0; bit < p; ++bit) {
+    begin_step();
+    size_t w = 0;
+    for (unsigned k = 0; k < n; ++k) {
+      kept[k] = ((isi[static_cast<size_t>(id[k])] >> bit) & 1u) == 0;
+      keep_of(k, kept[k] != 0);
+      if (kept[k] != 0) next[w++] = id[k];
+    }
+    for (unsigned k = 0; k < n; ++k)
+      if (kept[k] == 0) next[w++] = id[k];
+    id.swap(next);
+  }
+  return p;
 }
 
 }  // namespace
@@ -22,22 +75,42 @@ void tdrl_sort(const gene_order& g, tdrl_scenario& tdls) {
   tdls.clear();
   const unsigned n = g.size();
   // index of the increasing run (by absolute value) holding each gene
-  std::vector<unsigned> isi(static_cast<size_t>(n) + 1, 0);
+  std::vector<unsigned>& isi = sort_scratch.runs;
+  isi.assign(static_cast<size_t>(n) + 1, 0);
   unsigned d = 0;
   for (unsigned i = 0; i < n; ++i) {
     if (i > 0 && std::abs(g[i]) < std::abs(g[i - 1])) ++d;
     isi[std::abs(g[i])] = d;
   }
-  const unsigned p = ceil_log2(d + 1);
+  radix_steps(
+      n, d, isi, [&] { tdls.emplace_back(n); }, [&](unsigned k, bool kept) { tdls.back()[k] = kept; });
+}
 
-  // radix sort by run index, least significant bit first; each step is a stable partition
-  gene_order id(static_cast<int>(n), 0, false);
-  for (unsigned bit = 0; bit < p; ++bit) {
-    keep_vector keep(n);
-    for (unsigned k = 0; k < n; ++k) keep[k] = ((isi[id[k]] >> bit) & 1u) == 0;
-    apply_tdrl(id, keep);
-    tdls.push_back(std::move(keep));
+unsigned tdrl_sort_keeps(const gene_order& origin, const gene_order& goal, std::vector<unsigned char>& keeps) {
+  // position (from 1) in origin of every gene, and the run index of every gene of goal in those
+  // positions: origin.relabel(goal) without building it
+  const unsigned n = goal.size();
+  std::vector<unsigned>& at = sort_scratch.places;
+  at.assign(static_cast<size_t>(max_abs(origin)) + 1, 0);
+  for (unsigned i = 0; i < origin.size() && i < n; ++i) at[static_cast<size_t>(std::abs(origin[i]))] = i + 1;
+  std::vector<unsigned>& isi = sort_scratch.runs;
+  isi.assign(static_cast<size_t>(n) + 1, 0);
+  unsigned d = 0;
+  unsigned prev = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const unsigned x = at[static_cast<size_t>(std::abs(goal[i]))];
+    if (i > 0 && x < prev) ++d;
+    isi[x] = d;
+    prev = x;
   }
+  size_t base = keeps.size();
+  return radix_steps(
+      n, d, isi,
+      [&] {
+        base = keeps.size();
+        keeps.resize(base + n);
+      },
+      [&](unsigned k, bool kept) { keeps[base + k] = kept ? 1 : 0; });
 }
 
 void tdrl_sort(const gene_order& origin, const gene_order& goal, tdrl_scenario& tdls) {
@@ -73,13 +146,25 @@ sign_block_search::sign_block_search(const gene_order& g, const gene_order& tgt,
   for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0;
 }
 
-void sign_block_search::reverse_blocks(const inversions& blocks, unsigned max_scenarios) {
+void sign_block_search::reverse_blocks(const inversions& blocks, unsigned max_scenarios, bool with_tdrls) {
   _g = _start;
   _max_scenarios = max_scenarios;
   if (_levels.empty()) _levels.resize(1);
+  // are the given blocks the maximal ones of the start?
+  inversions& maximal = sort_scratch.blocks;
+  maximal.clear();
+  maximal_blocks(maximal);
+  _maximal_start = maximal == blocks;
   _levels[0] = blocks;
   _currz.clear();
   search(0);
+  // the TDRL scenarios of the results stored by this search, from the orders they reach
+  for (size_t r = _sorted; with_tdrls && r < inversion_paths.size(); ++r) {
+    _g = _start;
+    for (const auto& inv : inversion_paths[r]) reverse(_g, inv);
+    tdrl_sort(_g, _tgt, tdrl_scenarios[r]);
+  }
+  _sorted = inversion_paths.size();
 }
 
 void sign_block_search::blocks_at(size_t depth) {
@@ -90,6 +175,24 @@ void sign_block_search::blocks_at(size_t depth) {
   inversions& blocks = _levels[depth];
   blocks.clear();
   const size_t cap = blocks.capacity();
+  if (depth >= 2 || (depth == 1 && _maximal_start)) {
+    // The blocks of the order before are maximal and the last inversion ran from the start of
+    // its block i to the end of its block j: inside, the agreeing stretches between those
+    // blocks become the disagreeing ones, mirrored, and both ends of the inversion agree.
+    const inversions& before = _levels[depth - 1];
+    const auto [i, j] = _last;
+    const int ab = before[i].first + before[j].second;
+    for (size_t t = 0; t < i; ++t) blocks.push_back(before[t]);
+    for (size_t t = j; t > i; --t) blocks.emplace_back(ab - (before[t].first - 1), ab - (before[t - 1].second + 1));
+    for (size_t t = j + 1; t < before.size(); ++t) blocks.push_back(before[t]);
+    charge_growth(blocks, cap);
+    return;
+  }
+  maximal_blocks(blocks);
+  charge_growth(blocks, cap);
+}
+
+void sign_block_search::maximal_blocks(inversions& blocks) const {
   const std::vector<int>& c = _g.genes();
   const size_t n = c.size();
   auto mis = [&](size_t i) { return (c[i] < 0) != _tneg[static_cast<size_t>(std::abs(c[i]))]; };
@@ -102,6 +205,9 @@ void sign_block_search::blocks_at(size_t depth) {
     prev = cur;
   }
   if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
+}
+
+void sign_block_search::charge_growth(const inversions& blocks, size_t cap) {
   if (blocks.capacity() != cap) {
     _work.charge(heap_bytes(blocks.capacity() * sizeof(std::pair<int, int>)));
     _work.release(cap == 0 ? 0 : heap_bytes(cap * sizeof(std::pair<int, int>)));
@@ -116,9 +222,9 @@ void sign_block_search::search(size_t depth) {
   for (size_t i = 0; i < nb; ++i) {
     for (size_t j = i; j < nb; ++j) {
       const std::pair<int, int> inv(_levels[depth][i].first, _levels[depth][j].second);
-      reverse(_g, inv);
+      invert(_g, inv);
       if (!used.push(_g.genes(), inv)) {
-        reverse(_g, inv);
+        invert(_g, inv);
         continue;
       }
       _currz.push_back(inv);
@@ -130,6 +236,7 @@ void sign_block_search::search(size_t depth) {
       const bool full = depth > 0 && _max_scenarios != 0 && tdrl_scenarios.size() >= _max_scenarios;
       bool leaf = nb == 1;
       if (!full) {
+        _last = {i, j};
         blocks_at(depth + 1);
         leaf = _levels[depth + 1].empty();
       }
@@ -148,7 +255,7 @@ void sign_block_search::search(size_t depth) {
           if (_max_scenarios == 0 || tdrl_scenarios.size() < _max_scenarios) store_result(du);
         }
       }
-      reverse(_g, inv);
+      invert(_g, inv);
       _currz.pop_back();
       used.pop();
     }
@@ -160,13 +267,14 @@ void sign_block_search::store_result(unsigned d) {
   const size_t n = _g.size();
   _results.charge(4 * sizeof(std::vector<int>) + heap_bytes(d * sizeof(keep_vector)) +
                   d * heap_bytes((n + 63) / 64 * 8) + heap_bytes(_currz.size() * sizeof(std::pair<int, int>)));
+  // the TDRL scenario is sorted out when the search ends: most results give way to better ones
   tdrl_scenarios.emplace_back();
-  tdrl_sort(_g, _tgt, tdrl_scenarios.back());
   inversion_paths.push_back(_currz);
 }
 
 void sign_block_search::clear_results() {
   tdrl_scenarios.clear();
   inversion_paths.clear();
+  _sorted = 0;
   _results.release_all();
 }

@@ -1,6 +1,10 @@
 // Sign blocks and the inversion search that repairs orientations before TDRLs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "tdrl_sort/tdrl_sort.h"
 
 namespace {
@@ -113,4 +117,47 @@ TEST(SignBlocks, SmallerDistanceDiscardsEarlierResults) {
   EXPECT_EQ(s.inversion_paths[0], (blocks_t{{0, 1}}));
   ASSERT_EQ(s.tdrl_scenarios.size(), 1u);
   EXPECT_TRUE(s.tdrl_scenarios[0].empty());
+}
+
+// On random orders every result ends where the signs agree with the target at the smallest TDRL
+// distance, its TDRLs reach the target, and a search without TDRL scenarios finds the same paths.
+TEST(SignBlocks, RandomResultsAgreeWithTheTarget) {
+  std::mt19937 rng(1234);
+  for (int it = 0; it < 300; ++it) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    std::vector<int> a(static_cast<size_t>(n)), t(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) a[static_cast<size_t>(i)] = t[static_cast<size_t>(i)] = i + 1;
+    std::shuffle(a.begin(), a.end(), rng);
+    for (int& x : a)
+      if (rng() % 2) x = -x;
+    if (rng() % 2) std::reverse(t.begin(), t.end());
+    for (int& x : t)
+      if (rng() % 3 == 0) x = -x;
+    const gene_order g = G(a), tgt = G(t);
+    const unsigned bound = static_cast<unsigned>(rng() % 3);
+    Search s(g, tgt);
+    if (s.blocks.empty()) continue;
+    s.run(bound);
+    ASSERT_FALSE(s.inversion_paths.empty()) << g;
+    if (bound != 0) EXPECT_LE(s.inversion_paths.size(), bound);
+    std::set<blocks_t> paths;
+    for (size_t k = 0; k < s.inversion_paths.size(); ++k) {
+      EXPECT_TRUE(paths.insert(s.inversion_paths[k]).second);
+      gene_order e = g;
+      for (const auto& r : s.inversion_paths[k]) reverse(e, r);
+      blocks_t left;
+      get_blocks(e, tgt, left);
+      EXPECT_TRUE(left.empty()) << g << " path " << k;
+      EXPECT_EQ(static_cast<int>(tdrl_distance(e, tgt)), s.bestd);
+      EXPECT_EQ(replay(g, s, k), tgt);
+    }
+
+    Search bare(g, tgt);
+    bare.s.reverse_blocks(bare.blocks, bound, false);
+    EXPECT_EQ(bare.inversion_paths, s.inversion_paths);
+    EXPECT_EQ(bare.bestd, s.bestd);
+    EXPECT_EQ(bare.s.used.size(), s.s.used.size());
+    ASSERT_EQ(bare.tdrl_scenarios.size(), s.tdrl_scenarios.size());
+    for (const auto& ts : bare.tdrl_scenarios) EXPECT_TRUE(ts.empty());
+  }
 }

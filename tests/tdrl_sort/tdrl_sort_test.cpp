@@ -126,5 +126,15 @@ TEST(TdrlSort, SortBetweenGeneOrdersRandom) {
     gene_order g = origin;
     for (const auto& k : tdls) apply_tdrl(g, k);
     EXPECT_EQ(g, goal);
+
+    // the same keep vectors as bytes, appended after what the buffer holds
+    std::vector<unsigned char> bytes{7, 7};
+    ASSERT_EQ(tdrl_sort_keeps(origin, goal, bytes), tdls.size());
+    ASSERT_EQ(bytes.size(), 2 + tdls.size() * static_cast<size_t>(n));
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[1], 7);
+    for (size_t t = 0; t < tdls.size(); ++t)
+      for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        EXPECT_EQ(bytes[2 + t * static_cast<size_t>(n) + i], tdls[t][i] ? 1 : 0);
   }
 }

@@ -97,6 +97,7 @@ struct pair_workspace_fg {
   std::vector<interval_node*> nodes;   // the tree's nodes in post-order
   std::vector<std::pair<interval_node*, size_t>> pending;  // the walk's path: node, children visited
   rename_map element_genes;            // genes of the quotient elements of a prime node
+  std::vector<int> element_of;         // the same inverted: gene -> quotient element (0: none)
   gene_order order;                    // a quotient order as scenarios change it
   std::vector<int> moved;              // genes that keep their second copy in a TDRL
   std::vector<unsigned char> keeps;    // keep vectors of the TDRL scenarios of a prime node
@@ -159,6 +160,7 @@ void apply_keep_bytes(gene_order& q, const unsigned char* keep) {
 // genes[x]; the renamed operations carry names and are sized for gene numbers up to mx.
 struct node_genes_map {
   const rename_map& genes;
+  const int* element_of;  // genes inverted: element_of[y] is the element holding gene y, 0 if none
   name_table* names;
   unsigned mx;
 };
@@ -190,7 +192,7 @@ operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& 
   }
   for (size_t t = 0; t < tdrls; ++t) {
     const unsigned char* keep = keeps + t * q.size();
-    ops.push_back(tdrl::renamed_simplified(keep, q.genes().data(), q.size(), m.genes, m.names, m.mx));
+    ops.push_back(tdrl::renamed_simplified(keep, q.genes().data(), q.size(), m.element_of, m.names, m.mx));
     apply_keep_bytes(q, keep);
   }
   if (ops.empty()) return std::make_unique<empty_scenario>();
@@ -554,7 +556,11 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
   // scenarios would make them. Where two of them coincide, which of the two remains depends
   // on the order of the quotient scenarios: then the quotient scenarios are built, renamed and
   // simplified as they are.
-  const node_genes_map m{quotgmap, g1.gene_names(), g1.size()};
+  std::vector<int>& element_of = pair_scratch.element_of;
+  element_of.assign(static_cast<size_t>(g1.size()) + 1, 0);
+  for (size_t x = 0; x < quotgmap.size(); ++x)
+    for (int y : quotgmap[x]) element_of[static_cast<size_t>(std::abs(y))] = static_cast<int>(x);
+  const node_genes_map m{quotgmap, element_of.data(), g1.gene_names(), g1.size()};
   auto alts = std::make_unique<alternative>();
   size_t alts_bytes = 128;
   bool direct = true;

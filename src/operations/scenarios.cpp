@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -97,12 +98,17 @@ void release_nested(Members& members, operation_list& (*take)(Members&, operatio
     }
   }
   if (!nested) return;
-  operation_list pending;
-  take(members, pending);
-  while (!pending.empty()) {
-    operation_ptr r = std::move(pending.back());
-    pending.pop_back();
-    if (r) r->release_members(pending);
+  // The flattening list needs memory, and a destructor must not throw: when it cannot grow
+  // (a pair that ran out of memory is being unwound), what is left is destroyed recursively.
+  try {
+    operation_list pending;
+    take(members, pending);
+    while (!pending.empty()) {
+      operation_ptr r = std::move(pending.back());
+      pending.pop_back();
+      if (r) r->release_members(pending);
+    }
+  } catch (const std::bad_alloc&) {
   }
 }
 

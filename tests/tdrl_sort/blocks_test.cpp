@@ -139,7 +139,9 @@ TEST(SignBlocks, RandomResultsAgreeWithTheTarget) {
     if (s.blocks.empty()) continue;
     s.run(bound);
     ASSERT_FALSE(s.inversion_paths.empty()) << g;
-    if (bound != 0) EXPECT_LE(s.inversion_paths.size(), bound);
+    if (bound != 0) {
+      EXPECT_LE(s.inversion_paths.size(), bound);
+    }
     std::set<blocks_t> paths;
     for (size_t k = 0; k < s.inversion_paths.size(); ++k) {
       EXPECT_TRUE(paths.insert(s.inversion_paths[k]).second);

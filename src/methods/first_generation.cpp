@@ -14,12 +14,6 @@
 
 namespace {
 
-// True when gene x is not in the gene order whose (signed) inverse is inv.
-bool absent(const std::vector<int>& inv, int x) {
-  const size_t a = static_cast<size_t>(std::abs(x));
-  return a >= inv.size() || inv[a] == INT_MAX;
-}
-
 // Appends the TDRLs of the keep vectors to sc, each built on q and applied to it at once.
 void append_tdrls(ordered& sc, const tdrl_scenario& keeps, gene_order& q) {
   for (const keep_vector& keep : keeps) {
@@ -93,32 +87,25 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
 
 // Storage of one pair's computation, reused by the pairs a thread computes.
 struct pair_workspace_fg {
-  gene_order relabelled;               // the target with the source as identity
-  std::vector<interval_node*> nodes;   // the tree's nodes in post-order
+  // the pair with equal gene content, renumbered, and the target with the source as identity
+  gene_order src, tgt, relabelled;
+  std::vector<unsigned char> held;  // which input orders hold every gene number
+  std::vector<int> new_numbers;     // number of every common gene after the renumbering
+  rename_map renumbering;           // input number of every renumbered gene
+  name_table saved_names;           // name table entries the renumbering overwrote
+  std::vector<interval_node*> nodes;                       // the tree's nodes in post-order
   std::vector<std::pair<interval_node*, size_t>> pending;  // the walk's path: node, children visited
-  rename_map element_genes;            // genes of the quotient elements of a prime node
-  std::vector<int> element_of;         // the same inverted: gene -> quotient element (0: none)
-  gene_order order;                    // a quotient order as scenarios change it
-  std::vector<int> moved;              // genes that keep their second copy in a TDRL
-  std::vector<unsigned char> keeps;    // keep vectors of the TDRL scenarios of a prime node
-  std::vector<size_t> tdrl_counts;     // number of TDRLs of every scenario of a prime node
-  gene_order src, tgt;                 // the pair with equal gene content, renumbered
-  std::vector<int> src_places, tgt_places;  // position of every gene of the input orders
-  std::vector<int> new_numbers;        // number of every common gene after the renumbering
-  rename_map renumbering;              // input number of every renumbered gene
-  name_table saved_names;              // name table entries the renumbering overwrote
+  // of a prime node: genes of the quotient elements, a quotient order as scenarios change it,
+  // the genes that keep their second copy in a TDRL, and the keep vectors and TDRL counts of
+  // its scenarios
+  rename_map element_genes;
+  std::vector<int> element_of;  // element_genes inverted: gene -> quotient element (0: none)
+  gene_order order;
+  std::vector<int> moved;
+  std::vector<unsigned char> keeps;
+  std::vector<size_t> tdrl_counts;
 };
 
-// Position of every gene of g (INT_MAX for numbers not in g), as gene_order::inverse gives it.
-void places(const gene_order& g, std::vector<int>& out) {
-  int m = 0;
-  for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
-  out.assign(static_cast<size_t>(m) + 1, INT_MAX);
-  for (unsigned i = 0; i < g.size(); ++i) {
-    const int x = g[i];
-    out[static_cast<size_t>(std::abs(x))] = x < 0 ? -static_cast<int>(i) : static_cast<int>(i);
-  }
-}
 thread_local pair_workspace_fg pair_scratch;
 
 // The nodes of the tree below root (root included) in post-order, children in order.
@@ -358,20 +345,25 @@ operation_ptr first_generation_scenario::clone() const { return std::make_unique
 void first_generation_scenario::equalise_gene_content(const gene_order& src, const gene_order& tgt, gene_order& srcp,
                                                       gene_order& tgtp, indel_lists& indels, rename_map& rnm,
                                                       name_table& orgnmap) {
-  std::vector<int>& srcinv = pair_scratch.src_places;
-  std::vector<int>& tgtinv = pair_scratch.tgt_places;
-  places(src, srcinv);
-  places(tgt, tgtinv);
+  // which of the orders hold every gene number: 1 src, 2 tgt
+  int maxgene = 0;
+  for (const gene_order* g : {&src, &tgt})
+    for (unsigned k = 0; k < g->size(); ++k) maxgene = std::max(maxgene, std::abs((*g)[k]));
+  std::vector<unsigned char>& held = pair_scratch.held;
+  held.assign(static_cast<size_t>(maxgene) + 1, 0);
+  for (unsigned k = 0; k < src.size(); ++k) held[static_cast<size_t>(std::abs(src[k]))] |= 1;
+  for (unsigned k = 0; k < tgt.size(); ++k) held[static_cast<size_t>(std::abs(tgt[k]))] |= 2;
+  auto in = [&](int x, unsigned char which) { return (held[static_cast<size_t>(std::abs(x))] & which) != 0; };
 
   srcp = src;
   for (unsigned k = 0; k < src.size(); ++k) {
-    if (!absent(tgtinv, src[k])) continue;
+    if (in(src[k], 2)) continue;
     indels.second.push_back(std::make_unique<indel>(src[k], true, srcp));
     indels.second.back()->apply(srcp);
   }
   tgtp = tgt;
   for (unsigned k = 0; k < tgt.size(); ++k) {
-    if (!absent(srcinv, tgt[k])) continue;
+    if (in(tgt[k], 1)) continue;
     indels.first.push_back(std::make_unique<indel>(tgt[k], false, tgtp));
     indels.first.back()->unapply(tgtp);
   }
@@ -397,13 +389,13 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   orgnmap.clear();
   rnm.resize(m + 1);
   for (auto& genes : rnm) genes.clear();
-  const size_t N = std::max(srcinv.size(), tgtinv.size());
+  const size_t N = held.size();
   std::vector<int>& newnum = pair_scratch.new_numbers;
   newnum.assign(N, 0);
   int nn = 1;
   bool same_numbers = true;
   for (size_t o = 1; o < N; ++o) {
-    if (absent(srcinv, static_cast<int>(o)) || absent(tgtinv, static_cast<int>(o))) continue;
+    if (held[o] != 3) continue;
     rnm[static_cast<size_t>(nn)].push_back(static_cast<int>(o));
     same_numbers = same_numbers && static_cast<size_t>(nn) == o;
     newnum[o] = nn++;
@@ -416,7 +408,9 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
     }
   }
   for (gene_order* g : {&srcp, &tgtp}) {
-    for (int& x : g->genes()) x = x < 0 ? -newnum[static_cast<size_t>(-x)] : newnum[static_cast<size_t>(x)];
+    // (with every number kept the orders hold their common genes already)
+    if (!same_numbers)
+      for (int& x : g->genes()) x = x < 0 ? -newnum[static_cast<size_t>(-x)] : newnum[static_cast<size_t>(x)];
     g->set_gene_names(nm);
   }
 }
@@ -481,6 +475,9 @@ bool first_generation_scenario::linear_inverse_transpositions(interval_node* nod
 bool first_generation_scenario::prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g,
                                                         bool bps, unsigned max_scenarios, search_memory& mem) {
   if (node->type != 1) return false;
+  // The alternatives of the node go out of scope last: when the search runs out of memory the
+  // rest is released before them.
+  auto alts = std::make_unique<alternative>();
 
   // quotient permutation of the children, signed by their orientation
   const auto& ch = node->children;
@@ -511,12 +508,15 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       decreasing ? inverted_identity(static_cast<int>(k)) : gene_order(static_cast<int>(k), 0, false);
   const int psign = decreasing ? 1 : 0;
 
-  // the breakpoint scenarios, searched first
-  std::unique_ptr<breakpoint_scenario> bp;
+  // the breakpoint scenarios, searched first and kept without their set
+  operation_list bp_members;
   if (bps) {
-    bp = std::make_unique<breakpoint_scenario>(quot, tgt, max_scenarios, true, &mem);
-    // the scenarios of bp and their copies in the alternatives
-    if (!bp->is_empty()) charges.charge(2 * scenario_bytes(*bp, elem_genes, g1.size(), node_genes));
+    breakpoint_scenario bp(quot, tgt, max_scenarios, true, &mem);
+    if (!bp.is_empty()) {
+      // the scenarios of bp and their copies in the alternatives
+      charges.charge(2 * scenario_bytes(bp, elem_genes, g1.size(), node_genes));
+      bp.release_members(bp_members);
+    }
   }
 
   // the inversion paths of the node, each followed by TDRLs
@@ -561,11 +561,10 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
   for (size_t x = 0; x < quotgmap.size(); ++x)
     for (int y : quotgmap[x]) element_of[static_cast<size_t>(std::abs(y))] = static_cast<int>(x);
   const node_genes_map m{quotgmap, element_of.data(), g1.gene_names(), g1.size()};
-  auto alts = std::make_unique<alternative>();
   size_t alts_bytes = 128;
   bool direct = true;
-  if (bp && !bp->is_empty()) {
-    for (const operation_ptr& s : bp->members()) {
+  if (!bp_members.empty()) {
+    for (const operation_ptr& s : bp_members) {
       alts_bytes += 48 + scenario_bytes(*s, elem_genes, g1.size(), node_genes);
       operation_ptr c = s->clone();
       c->rename(m.genes, m.names, m.mx);
@@ -601,6 +600,7 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       insert(std::move(one.front()));
     }
   } else {
+    alts.reset();
     // the TDRL scenarios as the search makes them, from the orders the paths reach
     std::vector<tdrl_scenario> tdrl_scens(inv_paths.size());
     for (size_t r = 0; r < inv_paths.size(); ++r) {
@@ -609,8 +609,7 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
       tdrl_sort(tmpq, tgt, tdrl_scens[r]);
     }
     alternative asce;
-    if (bp && !bp->is_empty())
-      for (const operation_ptr& s : bp->members()) asce.insert(s->clone());
+    for (operation_ptr& s : bp_members) asce.insert(std::move(s));
     if (blocks.empty()) {
       add_quotient_scenarios(tdrl_scens.front(), quot, tgt, asce);
     } else {

@@ -129,7 +129,8 @@ bool path_memo::push(const std::vector<int>& order, inversion inv) {
   // the hash of the path's end, with the shares of the inverted positions exchanged
   std::uint64_t h = _path.empty() ? _start_hash : _hash[_path.back() - 1];
   const int a = std::min(inv.first, inv.second), b = std::max(inv.first, inv.second);
-  if (a < 0 || static_cast<size_t>(b) >= order.size()) throw std::invalid_argument("path_memo: inversion beyond the order");
+  if (a < 0 || static_cast<size_t>(b) >= order.size())
+    throw std::invalid_argument("path_memo: inversion beyond the order");
   const share_table& shares = share_cache;
   if (order.size() <= shares.positions) {
     for (int p = a; p <= b; ++p) {

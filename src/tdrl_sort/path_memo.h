@@ -24,8 +24,8 @@ class path_memo {
   path_memo& operator=(const path_memo&) = delete;
 
   // `order` is the end of the current path (start and the pushed inversions) followed by inv
-  // (which the hash relies on: it is updated over the inverted positions only). Enters it and makes it the end of the path; false when it is already entered (the path
-  // is then unchanged).
+  // (which the hash relies on: it is updated over the inverted positions only). Enters it and makes it the end of the
+  // path; false when it is already entered (the path is then unchanged).
   bool push(const std::vector<int>& order, inversion inv);
   // Goes back to the order before the last pushed inversion.
   void pop();

@@ -32,7 +32,7 @@ int max_abs(const gene_order& g) {
 struct sort_workspace {
   std::vector<unsigned> runs, places;
   std::vector<int> order, next;
-  std::vector<unsigned char> kept;
+  std::vector<unsigned char> kept, negative;
   std::vector<std::pair<int, int>> blocks;
 };
 thread_local sort_workspace sort_scratch;
@@ -42,31 +42,26 @@ thread_local sort_workspace sort_scratch;
 namespace {
 
 // Radix sort of the identity of n genes by run index isi (least significant bit first), each
-// step a stable partition: calls keep_of(k, kept) for every position k of every step, after
-// begin_step(); returns the number of steps.
-template <class Begin, class Keep>
-unsigned radix_steps(unsigned n, unsigned d, const std::vector<unsigned>& isi, Begin begin_step, Keep keep_of) {
-  const unsigned p = ceil_log2(d + 1);
+// step a stable partition: the p = ceil_log2(d + 1) keep vectors (1: keeps the first copy),
+// n bytes each, go to keeps from `out` on, which must hold them.
+void radix_steps(unsigned n, unsigned p, const std::vector<unsigned>& isi, unsigned char* out) {
   std::vector<int>& id = sort_scratch.order;
   std::vector<int>& next = sort_scratch.next;
-  std::vector<unsigned char>& kept = sort_scratch.kept;
   id.resize(n);
   next.resize(n);
-  kept.resize(n);
   for (unsigned k = 0; k < n; ++k) id[k] = static_cast<int>(k) + 1;
   for (unsigned bit = 0; bit < p; ++bit) {
-    begin_step();
+    unsigned char* kept = out + static_cast<size_t>(bit) * n;
     size_t w = 0;
     for (unsigned k = 0; k < n; ++k) {
-      kept[k] = ((isi[static_cast<size_t>(id[k])] >> bit) & 1u) == 0;
-      keep_of(k, kept[k] != 0);
-      if (kept[k] != 0) next[w++] = id[k];
+      const int x = id[k];
+      kept[k] = ((isi[static_cast<size_t>(x)] >> bit) & 1u) == 0 ? 1 : 0;
+      if (kept[k] != 0) next[w++] = x;
     }
     for (unsigned k = 0; k < n; ++k)
       if (kept[k] == 0) next[w++] = id[k];
     id.swap(next);
   }
-  return p;
 }
 
 }  // namespace
@@ -82,8 +77,15 @@ void tdrl_sort(const gene_order& g, tdrl_scenario& tdls) {
     if (i > 0 && std::abs(g[i]) < std::abs(g[i - 1])) ++d;
     isi[std::abs(g[i])] = d;
   }
-  radix_steps(
-      n, d, isi, [&] { tdls.emplace_back(n); }, [&](unsigned k, bool kept) { tdls.back()[k] = kept; });
+  const unsigned p = ceil_log2(d + 1);
+  std::vector<unsigned char>& kept = sort_scratch.kept;
+  kept.resize(static_cast<size_t>(p) * n);
+  radix_steps(n, p, isi, kept.data());
+  for (unsigned bit = 0; bit < p; ++bit) {
+    keep_vector keep(n);
+    for (unsigned k = 0; k < n; ++k) keep[k] = kept[static_cast<size_t>(bit) * n + k] != 0;
+    tdls.push_back(std::move(keep));
+  }
 }
 
 unsigned tdrl_sort_keeps(const gene_order& origin, const gene_order& goal, std::vector<unsigned char>& keeps) {
@@ -103,14 +105,11 @@ unsigned tdrl_sort_keeps(const gene_order& origin, const gene_order& goal, std::
     isi[x] = d;
     prev = x;
   }
-  size_t base = keeps.size();
-  return radix_steps(
-      n, d, isi,
-      [&] {
-        base = keeps.size();
-        keeps.resize(base + n);
-      },
-      [&](unsigned k, bool kept) { keeps[base + k] = kept ? 1 : 0; });
+  const unsigned p = ceil_log2(d + 1);
+  const size_t base = keeps.size();
+  keeps.resize(base + static_cast<size_t>(p) * n);
+  radix_steps(n, p, isi, keeps.data() + base);
+  return p;
 }
 
 void tdrl_sort(const gene_order& origin, const gene_order& goal, tdrl_scenario& tdls) {
@@ -119,31 +118,31 @@ void tdrl_sort(const gene_order& origin, const gene_order& goal, tdrl_scenario& 
 }
 
 void get_blocks(const gene_order& quot, const gene_order& tgt, std::vector<std::pair<int, int>>& blocks) {
-  int maxgene = 0;
-  for (unsigned i = 0; i < tgt.size(); ++i) maxgene = std::max(maxgene, std::abs(tgt[i]));
-  for (unsigned i = 0; i < quot.size(); ++i) maxgene = std::max(maxgene, std::abs(quot[i]));
+  const int maxgene = std::max(max_abs(tgt), max_abs(quot));
   // sign of every gene of the target; absent genes count as positive
-  std::vector<bool> tneg(static_cast<size_t>(maxgene) + 1, false);
-  for (unsigned i = 0; i < tgt.size(); ++i) tneg[std::abs(tgt[i])] = tgt[i] < 0;
+  std::vector<unsigned char>& tneg = sort_scratch.negative;
+  tneg.assign(static_cast<size_t>(maxgene) + 1, 0);
+  for (unsigned i = 0; i < tgt.size(); ++i) tneg[std::abs(tgt[i])] = tgt[i] < 0 ? 1 : 0;
 
   const unsigned n = quot.size();
-  std::vector<bool> mis(n);
-  for (unsigned i = 0; i < n; ++i) mis[i] = (quot[i] < 0) != tneg[std::abs(quot[i])];
-
+  auto mis = [&](unsigned i) { return (quot[i] < 0) != (tneg[std::abs(quot[i])] != 0); };
   blocks.clear();
   int start = 0;
+  bool prev = n > 0 && mis(0);
   for (unsigned j = 1; j < n; ++j) {
-    if (mis[j - 1] && !mis[j]) blocks.emplace_back(start, static_cast<int>(j) - 1);
-    if (!mis[j - 1] && mis[j]) start = static_cast<int>(j);
+    const bool cur = mis(j);
+    if (prev && !cur) blocks.emplace_back(start, static_cast<int>(j) - 1);
+    if (!prev && cur) start = static_cast<int>(j);
+    prev = cur;
   }
-  if (n > 0 && mis[n - 1]) blocks.emplace_back(start, static_cast<int>(n) - 1);
+  if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
 }
 
 sign_block_search::sign_block_search(const gene_order& g, const gene_order& tgt, search_memory* mem)
     : used(g, mem), _start(g), _tgt(tgt), _results(mem), _work(mem) {
   const int maxgene = std::max(max_abs(tgt), max_abs(g));
-  _tneg.assign(static_cast<size_t>(maxgene) + 1, false);
-  for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0;
+  _tneg.assign(static_cast<size_t>(maxgene) + 1, 0);
+  for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0 ? 1 : 0;
 }
 
 void sign_block_search::reverse_blocks(const inversions& blocks, unsigned max_scenarios, bool with_tdrls) {
@@ -195,7 +194,7 @@ void sign_block_search::blocks_at(size_t depth) {
 void sign_block_search::maximal_blocks(inversions& blocks) const {
   const std::vector<int>& c = _g.genes();
   const size_t n = c.size();
-  auto mis = [&](size_t i) { return (c[i] < 0) != _tneg[static_cast<size_t>(std::abs(c[i]))]; };
+  auto mis = [&](size_t i) { return (c[i] < 0) != (_tneg[static_cast<size_t>(std::abs(c[i]))] != 0); };
   bool prev = n > 0 && mis(0);
   int start = 0;
   for (size_t j = 1; j < n; ++j) {

@@ -63,13 +63,13 @@ class sign_block_search {
   gene_order _g;  // the working order, changed in place along the path
   const gene_order _start;
   const gene_order _tgt;
-  std::vector<bool> _tneg;          // sign of every gene of the target, by absolute value
-  std::vector<inversions> _levels;  // sign blocks of the order at every depth of the path
-  inversions _currz;                // inversions of the current path
+  std::vector<unsigned char> _tneg;           // sign of every gene of the target, by absolute value
+  std::vector<inversions> _levels;            // sign blocks of the order at every depth of the path
+  inversions _currz;                          // inversions of the current path
   std::pair<std::size_t, std::size_t> _last;  // blocks spanned by the last inversion of the path
-  bool _maximal_start = false;      // the blocks of depth 0 are the maximal ones
+  bool _maximal_start = false;                // the blocks of depth 0 are the maximal ones
   unsigned _max_scenarios = 0;
-  std::size_t _sorted = 0;  // results whose TDRL scenario is made
+  std::size_t _sorted = 0;        // results whose TDRL scenario is made
   search_memory::scope _results;  // the stored results
   search_memory::scope _work;     // the block lists of the path
 };

@@ -430,7 +430,21 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     t.r.assign(n + 1, 0);
     t.l.assign(n + 1, 0);
   }
-  g1.relabel_into(g2, t.relabelled_inverse);
+  // g1 relabelled by g2 is the signed inverse of g2 relabelled by g1 when both hold the same
+  // genes once each; otherwise it is made as such, and the generator reports the fault
+  {
+    const std::vector<int>& fwd = t.relabelled.genes();
+    std::vector<int>& inv = t.relabelled_inverse.genes();
+    inv.assign(n, 0);
+    bool whole = fwd.size() == n;
+    for (std::size_t i = 0; whole && i < n; ++i) {
+      const int v = fwd[i];
+      const std::size_t a = static_cast<std::size_t>(v < 0 ? -v : v);
+      whole = a >= 1 && a <= n && inv[a - 1] == 0;
+      if (whole) inv[a - 1] = v < 0 ? -static_cast<int>(i + 1) : static_cast<int>(i + 1);
+    }
+    if (!whole) g1.relabel_into(g2, t.relabelled_inverse);
+  }
   generator(t.relabelled_inverse, t.r, t.l);
   canonical_generator(t.r, t.l);
   const std::vector<int>& r = t.r;
@@ -445,6 +459,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
   std::vector<int>& count = t.r_count;
   std::vector<int>& open = t.open;
   std::vector<unsigned>& done = t.done;
+  std::vector<int>& done_first = t.done_first;
   count.assign(2 * (n + 1), 0);
   int* opens = count.data();
   int* closes = count.data() + n + 1;
@@ -454,6 +469,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
   }
   open.resize(2 * n + 1);
   done.clear();
+  done_first.clear();
   int* top = open.data();
   std::vector<flat_interval_node>& nodes = t.nodes;
   std::vector<unsigned>& kids = t.kids;
@@ -462,7 +478,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     for (int c = closes[x]; c >= 0; --c) {
       const interval_t iv(*top-- - 1, x - 1);
       std::size_t first = done.size();
-      while (first > 0 && nodes[done[first - 1]].i.first >= iv.first) --first;
+      while (first > 0 && done_first[first - 1] >= iv.first) --first;
       if (done.size() - first == 1 && nodes[done[first]].i == iv) continue;
       const unsigned id = static_cast<unsigned>(nodes.size());
       flat_interval_node node{iv, -1, -1, -1, static_cast<unsigned>(kids.size()),
@@ -474,6 +490,8 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
       nodes.push_back(node);
       done.resize(first);
       done.push_back(id);
+      done_first.resize(first);
+      done_first.push_back(iv.first);
     }
   }
   if (done.size() != 1) fail("internal error: the strong intervals of a pair do not form one tree");

@@ -135,14 +135,11 @@ struct workspace {
 };
 thread_local workspace ws;
 
-// Merges the first half of the increasing runs with the second half; the recorded TDRL
-// turns the merged order back into the previous one.
-template <class Sink>
-void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
+// Number of increasing runs of temp; the first position of every run, then the size, go to
+// ws.start (written without a branch per position: every position is stored, and kept when
+// a run starts there).
+unsigned increasing_runs(const gene_order& temp) {
   const std::vector<int>& c = temp.genes();
-  // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
-  // (written without a branch per position: every position is stored, and kept when a run
-  // starts there)
   std::vector<unsigned>& start = ws.start;
   start.resize(c.size() + 2);
   unsigned* st = start.data();
@@ -153,6 +150,16 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
     runs += c[i - 1] > c[i] ? 1 : 0;
   }
   st[runs] = static_cast<unsigned>(c.size());
+  return static_cast<unsigned>(runs);
+}
+
+// Merges the first half of the increasing runs with the second half; the recorded TDRL
+// turns the merged order back into the previous one. The mis runs of temp are in ws.start.
+template <class Sink>
+void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
+  const std::vector<int>& c = temp.genes();
+  // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
+  const std::vector<unsigned>& start = ws.start;
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
@@ -260,8 +267,10 @@ void sort_steps(const gene_order& g, Sink& steps) {
   temp = g;
   std::vector<int>& strips = ws.strips;  // sizes of the maximal runs of consecutive increasing values
   std::vector<int>& upsilon = ws.upsilon;
-  while (temp != iota) {
-    const unsigned mis = temp.max_inc_substrings();
+  for (;;) {
+    // the identity is one increasing run: only then is the comparison needed
+    const unsigned mis = increasing_runs(temp);
+    if (mis == 1 && temp == iota) break;
     // only one or two increasing runs, the second starting with a positive entry, can take
     // a step other than a TDRL; skip the scans those steps need otherwise
     if (mis > 2 || (mis == 2 && temp[0] <= 0)) {

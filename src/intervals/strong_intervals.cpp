@@ -157,14 +157,21 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
     s.m[i] = i;
     s.M[i] = i;
   }
+  // a position x lies in lo..hi (lo <= i <= hi) exactly when x - lo, taken unsigned, is at
+  // most hi - lo: one test per step of the chains below
+  const auto within = [](int x, int lo, int hi) {
+    return static_cast<unsigned>(x - lo) <= static_cast<unsigned>(hi - lo);
+  };
   for (int i = 2; i <= n; ++i) {
     int& mi = s.m[i];
-    while (s.lmin[i] <= p_inv[mi - 1] && p_inv[mi - 1] <= s.rmin[i]) mi = s.m[mi - 1];
+    const int lo = s.lmin[i], hi = s.rmin[i];
+    while (within(p_inv[mi - 1], lo, hi)) mi = s.m[mi - 1];
     inf[i] = mi;
   }
   for (int i = n - 1; i >= 1; --i) {
     int& Mi = s.M[i];
-    while (s.lmax[i] <= p_inv[Mi + 1] && p_inv[Mi + 1] <= s.rmax[i]) Mi = s.M[Mi + 1];
+    const int lo = s.lmax[i], hi = s.rmax[i];
+    while (within(p_inv[Mi + 1], lo, hi)) Mi = s.M[Mi + 1];
     sup[i] = Mi;
   }
 }

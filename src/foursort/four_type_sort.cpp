@@ -135,14 +135,11 @@ struct workspace {
 };
 thread_local workspace ws;
 
-// Merges the first half of the increasing runs with the second half; the recorded TDRL
-// turns the merged order back into the previous one.
-template <class Sink>
-void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
+// Number of increasing runs of temp; the first position of every run, then the size, go to
+// ws.start (written without a branch per position: every position is stored, and kept when
+// a run starts there).
+unsigned increasing_runs(const gene_order& temp) {
   const std::vector<int>& c = temp.genes();
-  // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
-  // (written without a branch per position: every position is stored, and kept when a run
-  // starts there)
   std::vector<unsigned>& start = ws.start;
   start.resize(c.size() + 2);
   unsigned* st = start.data();
@@ -153,6 +150,16 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
     runs += c[i - 1] > c[i] ? 1 : 0;
   }
   st[runs] = static_cast<unsigned>(c.size());
+  return static_cast<unsigned>(runs);
+}
+
+// Merges the first half of the increasing runs with the second half; the recorded TDRL
+// turns the merged order back into the previous one. The mis runs of temp are in ws.start.
+template <class Sink>
+void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
+  const std::vector<int>& c = temp.genes();
+  // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
+  const std::vector<unsigned>& start = ws.start;
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
@@ -164,31 +171,56 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   sf.resize(n);
   int* out = new_chromo.data();
   unsigned char* side = sf.data();
-  // each pair of runs is copied with an entry above every value after each run, which an
-  // exhausted run reads, and merged with masks rather than a branch per position
+  // each pair of runs is copied with an entry below every value before each run and one
+  // above every value after it, which an exhausted run reads, and merged with masks rather
+  // than a branch per position. The values are distinct, so the smaller half of the merged
+  // pair is found from the fronts and the larger half from the backs at the same time: two
+  // independent chains of half the length.
   std::vector<int>& front = ws.merge_front;
   std::vector<int>& back = ws.merge_back;
-  front.resize(n + 1);
-  back.resize(n + 1);
+  front.resize(n + 2);
+  back.resize(n + 2);
   size_t w = 0;
   for (unsigned i = 0; i < f; ++i) {
     const unsigned a0 = start[i], b0 = start[h + i];
     const unsigned la = start[i + 1] - a0, lb = start[h + i + 1] - b0;
-    std::copy(c.begin() + a0, c.begin() + a0 + la, front.begin());
-    std::copy(c.begin() + b0, c.begin() + b0 + lb, back.begin());
-    front[la] = INT_MAX;
-    back[lb] = INT_MAX;
+    std::copy(c.begin() + a0, c.begin() + a0 + la, front.begin() + 1);
+    std::copy(c.begin() + b0, c.begin() + b0 + lb, back.begin() + 1);
+    front[0] = INT_MIN;
+    back[0] = INT_MIN;
+    front[la + 1] = INT_MAX;
+    back[lb + 1] = INT_MAX;
     const int* fa = front.data();
     const int* fb = back.data();
-    unsigned a = 0, b = 0;
-    for (unsigned k = 0; k < la + lb; ++k) {
+    const unsigned total = la + lb, low = total / 2;
+    unsigned a = 1, b = 1;            // next entries from the fronts
+    unsigned ra = la, rb = lb;        // next entries from the backs
+    int* lo_out = out + w;
+    unsigned char* lo_side = side + w;
+    for (unsigned k = 0; k < low; ++k) {
       const int va = fa[a], vb = fb[b];
       const int take = -static_cast<int>(va < vb);  // all bits set when the front run's entry is smaller
-      out[w] = (va & take) | (vb & ~take);
-      side[w++] = static_cast<unsigned char>(take & 1);
+      lo_out[k] = (va & take) | (vb & ~take);
+      lo_side[k] = static_cast<unsigned char>(take & 1);
       a += static_cast<unsigned>(take & 1);
       b += static_cast<unsigned>(~take & 1);
+      const int wa = fa[ra], wb = fb[rb];
+      const int keep = -static_cast<int>(wa > wb);  // all bits set when the front run's entry is larger
+      const unsigned at = total - 1 - k;
+      lo_out[at] = (wa & keep) | (wb & ~keep);
+      lo_side[at] = static_cast<unsigned char>(keep & 1);
+      ra -= static_cast<unsigned>(keep & 1);
+      rb -= static_cast<unsigned>(~keep & 1);
     }
+    if (total % 2 == 1) {
+      // the middle entry: the smaller of the two fronts left (an entry the backs took is
+      // above it, as is the end of an exhausted run)
+      const int va = fa[a], vb = fb[b];
+      const int take = -static_cast<int>(va < vb);
+      lo_out[low] = (va & take) | (vb & ~take);
+      lo_side[low] = static_cast<unsigned char>(take & 1);
+    }
+    w += total;
   }
   if (r % 2 == 1) {
     for (unsigned a = start[h - 1]; a < start[h]; ++a) {
@@ -235,8 +267,10 @@ void sort_steps(const gene_order& g, Sink& steps) {
   temp = g;
   std::vector<int>& strips = ws.strips;  // sizes of the maximal runs of consecutive increasing values
   std::vector<int>& upsilon = ws.upsilon;
-  while (temp != iota) {
-    const unsigned mis = temp.max_inc_substrings();
+  for (;;) {
+    // the identity is one increasing run: only then is the comparison needed
+    const unsigned mis = increasing_runs(temp);
+    if (mis == 1 && temp == iota) break;
     // only one or two increasing runs, the second starting with a positive entry, can take
     // a step other than a TDRL; skip the scans those steps need otherwise
     if (mis > 2 || (mis == 2 && temp[0] <= 0)) {

@@ -157,14 +157,21 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
     s.m[i] = i;
     s.M[i] = i;
   }
+  // a position x lies in lo..hi (lo <= i <= hi) exactly when x - lo, taken unsigned, is at
+  // most hi - lo: one test per step of the chains below
+  const auto within = [](int x, int lo, int hi) {
+    return static_cast<unsigned>(x - lo) <= static_cast<unsigned>(hi - lo);
+  };
   for (int i = 2; i <= n; ++i) {
     int& mi = s.m[i];
-    while (s.lmin[i] <= p_inv[mi - 1] && p_inv[mi - 1] <= s.rmin[i]) mi = s.m[mi - 1];
+    const int lo = s.lmin[i], hi = s.rmin[i];
+    while (within(p_inv[mi - 1], lo, hi)) mi = s.m[mi - 1];
     inf[i] = mi;
   }
   for (int i = n - 1; i >= 1; --i) {
     int& Mi = s.M[i];
-    while (s.lmax[i] <= p_inv[Mi + 1] && p_inv[Mi + 1] <= s.rmax[i]) Mi = s.M[Mi + 1];
+    const int lo = s.lmax[i], hi = s.rmax[i];
+    while (within(p_inv[Mi + 1], lo, hi)) Mi = s.M[Mi + 1];
     sup[i] = Mi;
   }
 }
@@ -430,7 +437,21 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     t.r.assign(n + 1, 0);
     t.l.assign(n + 1, 0);
   }
-  g1.relabel_into(g2, t.relabelled_inverse);
+  // g1 relabelled by g2 is the signed inverse of g2 relabelled by g1 when both hold the same
+  // genes once each; otherwise it is made as such, and the generator reports the fault
+  {
+    const std::vector<int>& fwd = t.relabelled.genes();
+    std::vector<int>& inv = t.relabelled_inverse.genes();
+    inv.assign(n, 0);
+    bool whole = fwd.size() == n;
+    for (std::size_t i = 0; whole && i < n; ++i) {
+      const int v = fwd[i];
+      const std::size_t a = static_cast<std::size_t>(v < 0 ? -v : v);
+      whole = a >= 1 && a <= n && inv[a - 1] == 0;
+      if (whole) inv[a - 1] = v < 0 ? -static_cast<int>(i + 1) : static_cast<int>(i + 1);
+    }
+    if (!whole) g1.relabel_into(g2, t.relabelled_inverse);
+  }
   generator(t.relabelled_inverse, t.r, t.l);
   canonical_generator(t.r, t.l);
   const std::vector<int>& r = t.r;
@@ -445,6 +466,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
   std::vector<int>& count = t.r_count;
   std::vector<int>& open = t.open;
   std::vector<unsigned>& done = t.done;
+  std::vector<int>& done_first = t.done_first;
   count.assign(2 * (n + 1), 0);
   int* opens = count.data();
   int* closes = count.data() + n + 1;
@@ -454,6 +476,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
   }
   open.resize(2 * n + 1);
   done.clear();
+  done_first.clear();
   int* top = open.data();
   std::vector<flat_interval_node>& nodes = t.nodes;
   std::vector<unsigned>& kids = t.kids;
@@ -462,7 +485,7 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     for (int c = closes[x]; c >= 0; --c) {
       const interval_t iv(*top-- - 1, x - 1);
       std::size_t first = done.size();
-      while (first > 0 && nodes[done[first - 1]].i.first >= iv.first) --first;
+      while (first > 0 && done_first[first - 1] >= iv.first) --first;
       if (done.size() - first == 1 && nodes[done[first]].i == iv) continue;
       const unsigned id = static_cast<unsigned>(nodes.size());
       flat_interval_node node{iv, -1, -1, -1, static_cast<unsigned>(kids.size()),
@@ -474,6 +497,8 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
       nodes.push_back(node);
       done.resize(first);
       done.push_back(id);
+      done_first.resize(first);
+      done_first.push_back(iv.first);
     }
   }
   if (done.size() != 1) fail("internal error: the strong intervals of a pair do not form one tree");

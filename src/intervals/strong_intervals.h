@@ -76,6 +76,7 @@ struct flat_interval_tree {
   std::vector<int> r, l;
   std::vector<int> r_count, open;  // brackets per position, open brackets
   std::vector<unsigned> done;      // nodes made and not yet given a parent
+  std::vector<int> done_first;     // the first position of each of them
 
   std::size_t size() const { return nodes.size(); }
   const flat_interval_node& operator[](std::size_t v) const { return nodes[v]; }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,9 @@ class walker {
   walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
          size_t budget, long long conflicts)
       : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts) {}
+
+  // Some prime node is left unproven with more children than any search takes.
+  bool unprovable() const { return unprovable_; }
 
   // `root`: only the first orientation of the node is asked for
   void solve(const interval_node* n, node_plan& res, bool root = false) {
@@ -225,7 +229,12 @@ class walker {
     }
     solve_prime_by_rule(n, res, rank);
     node_bound(goal, lbs, res);
-    if (c <= limit_ && c <= static_cast<size_t>(exact::sat_max_children)) descend(goal, children_exact, res, root);
+    if (res.lb[0] >= res.w[0] && res.lb[1] >= res.w[1]) return;
+    if (c > limit_ || c > static_cast<size_t>(exact::sat_max_children)) {
+      unprovable_ = true;
+    } else if (conflicts_ > 0) {
+      descend(goal, children_exact, res, root);
+    }
   }
 
   // The SAT search from the rule's scenario, for the orientations asked for. Its refutation
@@ -256,9 +265,27 @@ class walker {
     if (goal.size() <= static_cast<size_t>(exact::unit_table_children) && exact::solve_node(goal, lbs, w_, 0, sol)) {
       res.lb = sol.weight;
     } else {
-      res.lb = exact::node_lower_bound(goal, lbs, w_);
+      res.lb = restriction_bound(goal, lbs);
     }
     for (int o = 0; o < 2; ++o) res.lb[o] = std::min(res.lb[o], res.w[o]);
+  }
+
+  // node_lower_bound, remembered per thread: the same nodes recur across the pairs of a run
+  // and in the second walk of a pair
+  std::array<float, 2> restriction_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs) const {
+    thread_local std::map<std::vector<float>, std::array<float, 2>> memo;
+    std::vector<float> key{w_.wI, w_.wT, w_.wiT, w_.wTDRL};
+    for (int x : goal) key.push_back(static_cast<float>(x));
+    for (const auto& cc : lbs) {
+      key.push_back(cc[0]);
+      key.push_back(cc[1]);
+    }
+    auto it = memo.find(key);
+    if (it != memo.end()) return it->second;
+    if (memo.size() >= (1u << 16)) memo.clear();
+    const std::array<float, 2> lb = exact::node_lower_bound(goal, lbs, w_);
+    memo.emplace(std::move(key), lb);
+    return lb;
   }
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
@@ -353,6 +380,7 @@ class walker {
   unsigned limit_;
   size_t budget_;
   long long conflicts_;
+  bool unprovable_ = false;
 };
 
 op_weights price_types(const cost_model* cst) {
@@ -408,9 +436,18 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   gene_order g = g2.relabel(g1);
   std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, n, root);
-  walker walk(g1, g, cst, w, limit, budget, sat_conflicts(seconds));
+  // first without the SAT search; the SAT search then runs only on pairs it may prove
+  // (no unproven node above the limit), where its budget counts
+  walker walk(g1, g, cst, w, limit, budget, 0);
   node_plan plan;
   walk.solve(root.get(), plan, true);
+  const long long conflicts = sat_conflicts(seconds);
+  if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
+    walker sat_walk(g1, g, cst, w, limit, budget, conflicts);
+    node_plan sat_plan;
+    sat_walk.solve(root.get(), sat_plan, true);
+    plan = std::move(sat_plan);
+  }
 
   exact_result res;
   res.weight = plan.w[0];

@@ -8,9 +8,6 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include <cadical.hpp>
 
@@ -84,6 +81,20 @@ class encoding {
         unit(x == g_[p] ? X(steps_, p, x) : -X(steps_, p, x));
       }
       unit(-P(0, p));
+    }
+    // every intermediate arrangement is a permutation (implied, but stated for propagation)
+    for (int t = 1; t < steps_; ++t) {
+      for (int a = 0; a < c; ++a) {
+        std::vector<int> at_pos(c), of_child(c);
+        for (int b = 0; b < c; ++b) {
+          at_pos[b] = X(t, a, b);
+          of_child[b] = X(t, b, a);
+        }
+        clause(at_pos);
+        clause(of_child);
+        at_most_one(at_pos);
+        at_most_one(of_child);
+      }
     }
     std::vector<int> prev_noop;
     for (int t = 0; t < steps_; ++t) build_step(t, prev_noop);
@@ -267,15 +278,34 @@ class encoding {
     }
     if (!prev_noop.empty()) clause({-prev_noop[0], noop});
     prev_noop = {noop};
-    // TDRL: nothing mirrored, at most one descent of the source positions
+    // TDRL: nothing mirrored; each position q keeps its first copy or not, and goes to the
+    // number of kept positions before it, or after all kept ones to the number of lost
+    // positions before it. before[q][k]: k of the positions before q are kept.
     const int tdrl = st.mode[mode_tdrl];
-    std::vector<int> descent(c > 1 ? c - 1 : 0);
-    for (int& v : descent) v = fresh();
-    for (int p = 0; p + 1 < c; ++p)
-      for (int q = 0; q < c; ++q)
-        for (int r = 0; r < q; ++r) clause({-st.m[p * c + q], -st.m[(p + 1) * c + r], descent[p]});
-    at_most_one(descent, tdrl);
     for (int p = 0; p < c; ++p) clause({-tdrl, -st.f[p]});
+    std::vector<int> kept(c);
+    for (int& v : kept) v = fresh();
+    for (int q = 0; q < c; ++q) clause({tdrl, -kept[q]});
+    std::vector<std::vector<int>> before(c + 1, std::vector<int>(c + 1, 0));
+    for (int q = 0; q <= c; ++q)
+      for (int k = 0; k <= q; ++k) before[q][k] = fresh();
+    unit(before[0][0]);
+    for (int q = 0; q < c; ++q) {
+      std::vector<int> row;
+      for (int k = 0; k <= q; ++k) {
+        clause({-before[q][k], kept[q], before[q + 1][k]});
+        clause({-before[q][k], -kept[q], before[q + 1][k + 1]});
+        row.push_back(before[q][k]);
+      }
+      at_most_one(row);
+    }
+    for (int q = 0; q < c; ++q) {
+      for (int k = 0; k <= q; ++k) {
+        clause({-tdrl, -kept[q], -before[q][k], st.m[k * c + q]});
+        for (int all = k; all <= c - (q - k); ++all)
+          if (all + q - k < c) clause({-tdrl, kept[q], -before[q][k], -before[c][all], st.m[(all + q - k) * c + q]});
+      }
+    }
     // inversions and exchanges, one selector each
     auto select = [&](int mode, const quotient_op& op) {
       const int s = fresh();
@@ -308,6 +338,32 @@ class encoding {
       for (std::size_t k = first; k < st.sel.size(); ++k) any.push_back(st.sel[k].first);
       clause(any);
     }
+    // steps that move disjoint ranges of positions commute: the later one never lies wholly
+    // left of the earlier one. active[p]: position p changes; after[p] / upto[p]: some
+    // position from p on / up to p does.
+    std::vector<int> active(c), after(c + 1), upto(c);
+    for (int& v : active) v = fresh();
+    for (int& v : after) v = fresh();
+    for (int& v : upto) v = fresh();
+    unit(-after[c]);
+    for (int p = 0; p < c; ++p) {
+      clause({active[p], st.m[p * c + p]});
+      clause({active[p], -st.f[p]});
+      clause({-active[p], -st.m[p * c + p], st.f[p]});
+      clause({-active[p], after[p]});
+      clause({-after[p + 1], after[p]});
+      clause({-after[p], active[p], after[p + 1]});
+      clause({-active[p], upto[p]});
+      if (p > 0) {
+        clause({-upto[p - 1], upto[p]});
+        clause({-upto[p], active[p], upto[p - 1]});
+      } else {
+        clause({-upto[p], active[p]});
+      }
+    }
+    if (!prev_upto_.empty())
+      for (int p = 0; p + 1 < c; ++p) clause({noop, after[p + 1], prev_upto_[p]});
+    prev_upto_ = upto;
     // the step's price in quanta, as literals "costs at least j"
     long long most = 0;
     for (int m = mode_inversion; m < mode_count; ++m)
@@ -369,7 +425,7 @@ class encoding {
   std::vector<int> dear_;  // the dearer orientation index of each child, -1 when both cost the same
   int steps_ = 0;
   int vars_ = 0;
-  std::vector<int> x_, p_, items_, out_;
+  std::vector<int> x_, p_, items_, out_, prev_upto_;
   std::vector<step> steps_vars_;
   CaDiCaL::Solver solver_;
   conflict_counter counter_;
@@ -450,12 +506,7 @@ sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<chil
     auto it = memo.find(key);
     if (it != memo.end()) return it->second;
   }
-  const auto t0 = std::chrono::steady_clock::now();
   sat_outcome out = descend(g, o, child, w, best, lower, conflicts);
-  if (std::getenv("E3_DEBUG"))
-    std::fprintf(stderr, "sat c=%zu o=%d best=%g lower=%g -> lighter=%d minimal=%d w=%g  %.3fs\n", g.size(), o, best, lower,
-                 out.lighter, out.minimal, out.weight,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   std::lock_guard<std::mutex> lock(memo_mutex);
   if (memo.size() >= memo_capacity) memo.clear();
   memo.emplace(std::move(key), out);

@@ -13,7 +13,7 @@
 constexpr unsigned exact_default_limit = 16;
 // The SAT search's budget per node and orientation, in seconds of a nominal solver speed:
 // it is turned into a number of conflicts so that results never depend on the machine.
-constexpr double exact_default_seconds = 0.1;
+constexpr double exact_default_seconds = 0.01;
 constexpr double exact_conflicts_per_second = 10000;
 
 // The conflicts a budget of `seconds` allows the SAT search.

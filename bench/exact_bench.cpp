@@ -3,8 +3,9 @@
 // the pair's largest prime node: pairs, proven share, mean and largest gap between the
 // weight and its lower bound.
 //
-//   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l] [-p]
+//   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l] [-p] [-s S]
 //
+// -s S: the SAT search's budget per node (as --exact-seconds; default the program's).
 // Every exact scenario is applied to its source and must reach the target, its weight must
 // not exceed the weighted method's, and its lower bound must not exceed its weight; a
 // violation ends the run with status 1. With -p, one line per pair: source and target
@@ -28,9 +29,12 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> args;
   int circular = 1;
   bool per_pair = false;
+  double seconds = exact_default_seconds;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-p") == 0) {
       per_pair = true;
+    } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
+      seconds = std::strtod(argv[++i], nullptr);
     } else if (std::strcmp(argv[i], "-l") == 0) {
       circular = 0;
     } else {
@@ -38,7 +42,7 @@ int main(int argc, char* argv[]) {
     }
   }
   if (args.empty()) {
-    std::cerr << "usage: orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l]" << std::endl;
+    std::cerr << "usage: orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l] [-p] [-s S]" << std::endl;
     return 1;
   }
   float wts[4] = {1, 1, 1, 1};
@@ -74,7 +78,7 @@ int main(int argc, char* argv[]) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) continue;
       const std::clock_t t0 = std::clock();
-      exact_result r = exact_scenario(genomes[i], genomes[j], &cst, limit);
+      exact_result r = exact_scenario(genomes[i], genomes[j], &cst, limit, exact::default_budget, seconds);
       gene_order reached = genomes[i];
       if (r.scenario->length(1) > 0) r.scenario->apply(reached);
       exact_secs += static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
@@ -126,7 +130,7 @@ int main(int argc, char* argv[]) {
     }
   }
   std::cout << args[0] << " weights " << wts[0] << "," << wts[1] << "," << wts[2] << "," << wts[3] << " limit "
-            << limit << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs per CPU second (exact mode, one thread), "
+            << limit << " seconds " << seconds << ": " << pairs << " pairs, " << (pairs / exact_secs) << " pairs per CPU second (exact mode, one thread), "
             << (100.0 * proven / pairs) << "% proven, weighted/exact weight mean " << (ratio_sum / pairs) << " max "
             << ratio_max << ", weighted heavier on " << (100.0 * heavier_pairs / pairs) << "% of pairs" << std::endl;
   std::cout << "largest prime node from\tpairs\tproven%\tmean gap\tlargest gap" << std::endl;

@@ -109,7 +109,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit);
+    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit, exact::default_budget, s.exact_seconds);
   } else {
     approx.emplace(src, tgt, ctx.cst);
   }

@@ -58,6 +58,7 @@ enum long_only : int {
   opt_svg,
   opt_search_memory,
   opt_exact_limit,
+  opt_exact_seconds,
   opt_gene_orders,
   opt_common_genes,
 };
@@ -84,6 +85,7 @@ const option long_options[] = {
     {"search-memory", required_argument, nullptr, opt_search_memory},
     {"exact", no_argument, nullptr, 'e'},
     {"exact-limit", required_argument, nullptr, opt_exact_limit},
+    {"exact-seconds", required_argument, nullptr, opt_exact_seconds},
     {"matrix", required_argument, nullptr, opt_matrix},
     {"table", required_argument, nullptr, opt_table},
     {"phylip-strict", no_argument, nullptr, opt_phylip_strict},
@@ -106,6 +108,26 @@ bool read_count(const std::string& s, std::uint64_t limit, std::uint64_t& value)
     v = v * 10 + static_cast<std::uint64_t>(ch - '0');
   }
   if (v > limit) return false;
+  value = v;
+  return true;
+}
+
+// A non-negative decimal number of digits with at most one point (no sign, exponent or
+// blanks), at most `limit`; false otherwise.
+bool read_decimal(const std::string& s, double limit, double& value) {
+  int digits = 0, points = 0;
+  for (char ch : s) {
+    if (ch == '.') {
+      ++points;
+    } else if (ch >= '0' && ch <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1 || s.size() > 30) return false;
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!(v <= limit)) return false;
   value = v;
   return true;
 }
@@ -247,6 +269,12 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.exact_limit = static_cast<unsigned>(k);
         break;
       }
+      case opt_exact_seconds:
+        if (!read_decimal(optarg, 1e6, s.exact_seconds)) {
+          err << "error: --exact-seconds takes a non-negative number of seconds, not '" << optarg << "'" << std::endl;
+          return 1;
+        }
+        break;
       case '?': return 1;  // getopt_long has written its diagnostic
       default: write_usage(out); return 1;
     }

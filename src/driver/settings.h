@@ -25,7 +25,8 @@ struct run_settings {
   bool select_given = false;
   input_format input = input_format::detect;  // --input-format; detect: from the file's content
   bool exact = false;          // weighted method: weight-minimum scenarios where the tree allows
-  unsigned exact_limit = 9;    // exact mode: most children of a node that is searched
+  unsigned exact_limit = 16;   // exact mode: most children of a node that is searched
+  double exact_seconds = 0.01; // exact mode: SAT search budget per node, in nominal seconds
   std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search
   std::string svg_dir;      // write a picture of every pair that needs operations here
   bool svg_given = false;

@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "exact/lower_bound.h"
+#include "exact/sat_search.h"
 #include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
@@ -48,7 +50,7 @@ class single_member : public alternative {
   explicit single_member(operation_ptr member) { _sce.insert(std::move(member)); }
 };
 
-enum class node_kind { leaf, linear, prime_searched, prime_rule };
+enum class node_kind { leaf, linear, prime };
 
 // Linear node operations, one bit each: the whole inversion, the inverse transposition
 // that keeps the first child, the one that keeps the last child, the exchange of two children.
@@ -59,9 +61,10 @@ struct node_plan {
   std::array<float, 2> w{0, 0};
   std::array<float, 2> lb{0, 0};                            // lower bounds of w
   std::array<unsigned, 2> ops_set{0, 0};                    // linear
-  std::array<std::vector<std::uint16_t>, 2> ops;            // searched prime
+  std::array<std::vector<quotient_op>, 2> ops;              // prime: searched operations
   std::array<std::vector<std::uint8_t>, 2> orient;          // prime: each child's orientation
-  std::array<operation_list, 2> rule_ops;                   // prime by the weighted rule
+  std::array<bool, 2> by_rule{false, false};                // prime: the weighted rule's operations
+  std::array<operation_list, 2> rule_ops;
   std::vector<node_plan> children;
 };
 
@@ -78,10 +81,14 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 class walker {
  public:
   walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
-         size_t budget)
-      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget) {}
+         size_t budget, long long conflicts)
+      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts) {}
 
-  void solve(const interval_node* n, node_plan& res) {
+  // Some prime node is left unproven with more children than any search takes.
+  bool unprovable() const { return unprovable_; }
+
+  // `root`: only the first orientation of the node is asked for
+  void solve(const interval_node* n, node_plan& res, bool root = false) {
     if (n->children.empty()) {
       res.kind = node_kind::leaf;
       const int s = natural(n);
@@ -96,7 +103,7 @@ class walker {
     if (n->type == 0) {
       solve_linear(n, res);
     } else {
-      solve_prime(n, res);
+      solve_prime(n, res, root);
     }
   }
 
@@ -114,13 +121,13 @@ class walker {
         emit_linear_ops(n, set, out);
         return;
       }
-      case node_kind::prime_searched:
+      case node_kind::prime:
         for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
-        emit_quotient_ops(n, res.ops[o], out);
-        return;
-      case node_kind::prime_rule:
-        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
-        for (auto& op : res.rule_ops[o]) out.push_back(std::move(op));
+        if (res.by_rule[o]) {
+          for (auto& op : res.rule_ops[o]) out.push_back(std::move(op));
+        } else {
+          emit_quotient_ops(n, res.ops[o], out);
+        }
         return;
     }
   }
@@ -190,7 +197,7 @@ class walker {
     return rank;
   }
 
-  void solve_prime(const interval_node* n, node_plan& res) {
+  void solve_prime(const interval_node* n, node_plan& res, bool root) {
     const size_t c = n->children.size();
     const std::vector<int> rank = target_ranks(n);
     std::vector<int> goal(c);
@@ -206,9 +213,11 @@ class walker {
       for (size_t k = 0; k < c; ++k) cc[k] = res.children[k].w;
       exact::prime_solution sol;
       if (exact::solve_node(goal, cc, w_, budget_, sol)) {
-        res.kind = node_kind::prime_searched;
+        res.kind = node_kind::prime;
         res.w = sol.weight;
-        res.ops = std::move(sol.ops);
+        const auto& ops = exact::quotient_ops(static_cast<int>(c));
+        for (int o = 0; o < 2; ++o)
+          for (std::uint16_t idx : sol.ops[o]) res.ops[o].push_back(ops[idx]);
         res.orient = std::move(sol.orient);
         if (children_exact) {
           res.lb = res.w;
@@ -220,6 +229,34 @@ class walker {
     }
     solve_prime_by_rule(n, res, rank);
     node_bound(goal, lbs, res);
+    if (res.lb[0] >= res.w[0] && res.lb[1] >= res.w[1]) return;
+    if (c > limit_ || c > static_cast<size_t>(exact::sat_max_children)) {
+      unprovable_ = true;
+    } else if (conflicts_ > 0) {
+      descend(goal, children_exact, res, root);
+    }
+  }
+
+  // The SAT search from the rule's scenario, for the orientations asked for. Its refutation
+  // bounds the node only when the children's weights are their minima.
+  void descend(const std::vector<int>& goal, bool children_exact, node_plan& res, bool root) {
+    const size_t c = goal.size();
+    std::vector<child_cost> cc(c);
+    for (size_t k = 0; k < c; ++k) cc[k] = res.children[k].w;
+    for (int o = 0; o < (root ? 1 : 2); ++o) {
+      if (res.lb[o] >= res.w[o]) continue;
+      std::vector<int> g = goal;
+      if (o == 1) std::reverse(g.begin(), g.end());
+      exact::sat_outcome r = exact::sat_descend(g, o, cc, w_, res.w[o], res.lb[o], conflicts_);
+      if (r.lighter && r.weight < res.w[o]) {
+        res.w[o] = r.weight;
+        res.ops[o] = std::move(r.ops);
+        res.orient[o] = std::move(r.orient);
+        res.by_rule[o] = false;
+      }
+      if (r.minimal && children_exact) res.lb[o] = res.w[o];
+      res.lb[o] = std::min(res.lb[o], res.w[o]);
+    }
   }
 
   // The node's lower bound from its children's: exact from the distance tables for small nodes.
@@ -228,15 +265,34 @@ class walker {
     if (goal.size() <= static_cast<size_t>(exact::unit_table_children) && exact::solve_node(goal, lbs, w_, 0, sol)) {
       res.lb = sol.weight;
     } else {
-      res.lb = exact::node_lower_bound(goal, lbs, w_);
+      res.lb = restriction_bound(goal, lbs);
     }
     for (int o = 0; o < 2; ++o) res.lb[o] = std::min(res.lb[o], res.w[o]);
+  }
+
+  // node_lower_bound, remembered per thread: the same nodes recur across the pairs of a run
+  // and in the second walk of a pair
+  std::array<float, 2> restriction_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs) const {
+    thread_local std::map<std::vector<float>, std::array<float, 2>> memo;
+    std::vector<float> key{w_.wI, w_.wT, w_.wiT, w_.wTDRL};
+    for (int x : goal) key.push_back(static_cast<float>(x));
+    for (const auto& cc : lbs) {
+      key.push_back(cc[0]);
+      key.push_back(cc[1]);
+    }
+    auto it = memo.find(key);
+    if (it != memo.end()) return it->second;
+    if (memo.size() >= (1u << 16)) memo.clear();
+    const std::array<float, 2> lb = exact::node_lower_bound(goal, lbs, w_);
+    memo.emplace(std::move(key), lb);
+    return lb;
   }
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
   // child's sign), and the quotient is sorted by the four-type sorting.
   void solve_prime_by_rule(const interval_node* n, node_plan& res, const std::vector<int>& rank) {
-    res.kind = node_kind::prime_rule;
+    res.kind = node_kind::prime;
+    res.by_rule = {true, true};
     const auto& ch = n->children;
     const size_t c = ch.size();
     gene_order qperm(static_cast<int>(c), 0, false);
@@ -274,16 +330,14 @@ class walker {
 
   // The searched operations, built on the node's quotient as it changes and carried over
   // to the children's genes.
-  void emit_quotient_ops(const interval_node* n, const std::vector<std::uint16_t>& seq, ordered& out) const {
+  void emit_quotient_ops(const interval_node* n, const std::vector<quotient_op>& seq, ordered& out) const {
     const auto& ch = n->children;
     const int c = static_cast<int>(ch.size());
     rename_map map(c + 1);
     for (int k = 0; k < c; ++k)
       for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
     gene_order q(c, 0, false);
-    const auto& ops = exact::quotient_ops(c);
-    for (std::uint16_t idx : seq) {
-      const quotient_op& op = ops[idx];
+    for (const quotient_op& op : seq) {
       operation_ptr r;
       auto keep_of = [&](int first, int last, auto in_front) {
         std::vector<bool> keep(c, false);
@@ -325,6 +379,8 @@ class walker {
   op_weights w_;
   unsigned limit_;
   size_t budget_;
+  long long conflicts_;
+  bool unprovable_ = false;
 };
 
 op_weights price_types(const cost_model* cst) {
@@ -362,8 +418,12 @@ exact_result weighted_result(const gene_order& g1, const gene_order& g2, const c
 
 }  // namespace
 
+long long sat_conflicts(double seconds) {
+  return static_cast<long long>(std::llround(seconds * exact_conflicts_per_second));
+}
+
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
-                            size_t budget) {
+                            size_t budget, double seconds) {
   const unsigned n = g1.size();
   if (n == 0) {
     exact_result res;
@@ -376,9 +436,18 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   gene_order g = g2.relabel(g1);
   std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, n, root);
-  walker walk(g1, g, cst, w, limit, budget);
+  // first without the SAT search; the SAT search then runs only on pairs it may prove
+  // (no unproven node above the limit), where its budget counts
+  walker walk(g1, g, cst, w, limit, budget, 0);
   node_plan plan;
-  walk.solve(root.get(), plan);
+  walk.solve(root.get(), plan, true);
+  const long long conflicts = sat_conflicts(seconds);
+  if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
+    walker sat_walk(g1, g, cst, w, limit, budget, conflicts);
+    node_plan sat_plan;
+    sat_walk.solve(root.get(), sat_plan, true);
+    plan = std::move(sat_plan);
+  }
 
   exact_result res;
   res.weight = plan.w[0];

@@ -10,7 +10,14 @@
 #include "operations/scenarios.h"
 
 // Prime nodes with more children than this use the weighted method's rule by default.
-constexpr unsigned exact_default_limit = 9;
+constexpr unsigned exact_default_limit = 16;
+// The SAT search's budget per node and orientation, in seconds of a nominal solver speed:
+// it is turned into a number of conflicts so that results never depend on the machine.
+constexpr double exact_default_seconds = 0.01;
+constexpr double exact_conflicts_per_second = 10000;
+
+// The conflicts a budget of `seconds` allows the SAT search.
+long long sat_conflicts(double seconds);
 
 struct exact_result {
   // an alternative with one member: the operations in application order (an ordered
@@ -32,7 +39,8 @@ struct exact_result {
 // the search at prime nodes with more than exact::table_children children. Never heavier than
 // the weighted method's scenario for the same pair.
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst,
-                            unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget);
+                            unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget,
+                            double seconds = exact_default_seconds);
 
 // The same, in the form: scenario returned, `proven` set.
 operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,

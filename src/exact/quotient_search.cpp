@@ -28,49 +28,11 @@ quotient_op identity_op(int c) {
   return o;
 }
 
-// Blocks i..j-1 and j..k-1 exchanged; `inv` 0 none, 1 the left block inverted, 2 the right one.
-quotient_op exchange_op(int c, int i, int j, int k, int inv) {
-  quotient_op o = identity_op(c);
-  o.kind = inv == 0 ? quotient_op_kind::exchange : quotient_op_kind::inverse_exchange;
-  o.i = static_cast<std::uint8_t>(i);
-  o.j = static_cast<std::uint8_t>(j);
-  o.k = static_cast<std::uint8_t>(k);
-  o.left_inverted = inv == 1;
-  const int r = k - j, l = j - i;
-  for (int q = 0; q < r; ++q) {
-    const int p = i + q;
-    if (inv == 2) {
-      o.src[p] = static_cast<std::uint8_t>(k - 1 - q);
-      o.flip |= static_cast<std::uint16_t>(1u << p);
-    } else {
-      o.src[p] = static_cast<std::uint8_t>(j + q);
-    }
-  }
-  for (int q = 0; q < l; ++q) {
-    const int p = i + r + q;
-    if (inv == 1) {
-      o.src[p] = static_cast<std::uint8_t>(j - 1 - q);
-      o.flip |= static_cast<std::uint16_t>(1u << p);
-    } else {
-      o.src[p] = static_cast<std::uint8_t>(i + q);
-    }
-  }
-  return o;
-}
-
 std::vector<quotient_op> make_ops(int c) {
   std::vector<quotient_op> ops;
   for (int i = 0; i < c; ++i) {
     for (int j = i; j < c; ++j) {
-      quotient_op o = identity_op(c);
-      o.kind = quotient_op_kind::inversion;
-      o.i = static_cast<std::uint8_t>(i);
-      o.j = static_cast<std::uint8_t>(j);
-      for (int p = i; p <= j; ++p) {
-        o.src[p] = static_cast<std::uint8_t>(i + j - p);
-        o.flip |= static_cast<std::uint16_t>(1u << p);
-      }
-      ops.push_back(o);
+      ops.push_back(inversion_op(c, i, j));
     }
   }
   for (int i = 0; i < c; ++i)
@@ -87,17 +49,7 @@ std::vector<quotient_op> make_ops(int c) {
         int changes = 0;
         for (int q = 1; q < len; ++q) changes += ((m >> q) & 1u) != ((m >> (q - 1)) & 1u);
         if (changes < 3) continue;
-        quotient_op o = identity_op(c);
-        o.kind = quotient_op_kind::tdrl;
-        o.i = static_cast<std::uint8_t>(i);
-        o.k = static_cast<std::uint8_t>(k);
-        o.keep = static_cast<std::uint16_t>(m);
-        int p = i;
-        for (int q = 0; q < len; ++q)
-          if ((m >> q) & 1u) o.src[p++] = static_cast<std::uint8_t>(i + q);
-        for (int q = 0; q < len; ++q)
-          if (!((m >> q) & 1u)) o.src[p++] = static_cast<std::uint8_t>(i + q);
-        ops.push_back(o);
+        ops.push_back(tdrl_op(c, i, k, m));
       }
     }
   }
@@ -583,6 +535,63 @@ float op_weights::of(const quotient_op& op) const {
 }
 
 const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
+
+quotient_op inversion_op(int c, int i, int j) {
+  quotient_op o = identity_op(c);
+  o.kind = quotient_op_kind::inversion;
+  o.i = static_cast<std::uint8_t>(i);
+  o.j = static_cast<std::uint8_t>(j);
+  for (int p = i; p <= j; ++p) {
+    o.src[p] = static_cast<std::uint8_t>(i + j - p);
+    o.flip |= static_cast<std::uint16_t>(1u << p);
+  }
+  return o;
+}
+
+quotient_op exchange_op(int c, int i, int j, int k, int inv) {
+  quotient_op o = identity_op(c);
+  o.kind = inv == 0 ? quotient_op_kind::exchange : quotient_op_kind::inverse_exchange;
+  o.i = static_cast<std::uint8_t>(i);
+  o.j = static_cast<std::uint8_t>(j);
+  o.k = static_cast<std::uint8_t>(k);
+  o.left_inverted = inv == 1;
+  const int r = k - j, l = j - i;
+  for (int q = 0; q < r; ++q) {
+    const int p = i + q;
+    if (inv == 2) {
+      o.src[p] = static_cast<std::uint8_t>(k - 1 - q);
+      o.flip |= static_cast<std::uint16_t>(1u << p);
+    } else {
+      o.src[p] = static_cast<std::uint8_t>(j + q);
+    }
+  }
+  for (int q = 0; q < l; ++q) {
+    const int p = i + r + q;
+    if (inv == 1) {
+      o.src[p] = static_cast<std::uint8_t>(j - 1 - q);
+      o.flip |= static_cast<std::uint16_t>(1u << p);
+    } else {
+      o.src[p] = static_cast<std::uint8_t>(i + q);
+    }
+  }
+  return o;
+}
+
+quotient_op tdrl_op(int c, int i, int k, unsigned keep) {
+  quotient_op o = identity_op(c);
+  o.kind = quotient_op_kind::tdrl;
+  o.i = static_cast<std::uint8_t>(i);
+  o.k = static_cast<std::uint8_t>(k);
+  o.keep = static_cast<std::uint16_t>(keep);
+  const int len = k - i;
+  int p = i;
+  for (int q = 0; q < len; ++q)
+    if ((keep >> q) & 1u) o.src[p++] = static_cast<std::uint8_t>(i + q);
+  for (int q = 0; q < len; ++q)
+    if (!((keep >> q) & 1u)) o.src[p++] = static_cast<std::uint8_t>(i + q);
+  return o;
+}
+
 
 std::uint32_t arrangement_rank(const std::uint8_t* p, int c) {
   std::uint32_t rank = 0;

@@ -12,8 +12,10 @@
 
 namespace exact {
 
-// The largest number of children the search works on.
+// The largest number of children the best-first search works on.
 constexpr int max_children = 9;
+// The largest number of children an operation of this file describes (the SAT search's limit).
+constexpr int op_max_children = 16;
 // Nodes up to this size are answered from a distance table built once per weight set.
 constexpr int table_children = 7;
 // Nodes of this size are answered from a table of whole multiples of a weight quantum
@@ -32,7 +34,7 @@ struct quotient_op {
   std::uint16_t keep = 0;      // tdrl: bit p-i set when position p keeps its first copy
   // position p of the result holds the element of position src[p], flipped when bit p of
   // `flip` is set
-  std::array<std::uint8_t, max_children> src{};
+  std::array<std::uint8_t, op_max_children> src{};
   std::uint16_t flip = 0;
 };
 
@@ -47,6 +49,14 @@ struct op_weights {
 
 // Every operation on c positions that changes the arrangement (c from 1 to max_children).
 const std::vector<quotient_op>& quotient_ops(int c);
+
+// Single operations on c positions (c up to op_max_children): the inversion of i..j; the
+// exchange of blocks i..j-1 and j..k-1 (`inv` 0: none inverted, 1: the left block, 2: the
+// right one); the TDRL of the run i..k-1 keeping the first copy of position p when bit p-i of
+// `keep` is set.
+quotient_op inversion_op(int c, int i, int j);
+quotient_op exchange_op(int c, int i, int j, int k, int inv);
+quotient_op tdrl_op(int c, int i, int k, unsigned keep);
 
 // A child's cost of ending in orientation index 0 (as in the target) or 1 (mirrored).
 using child_cost = std::array<float, 2>;

@@ -59,4 +59,30 @@ TEST(ExactMode, Refusals) {
   EXPECT_EQ(limit.err, "error: --exact-limit takes a whole number of children, not 'x'\n");
 }
 
+// The SAT search's budget: a non-negative decimal number; 0 turns the search off. A pair of
+// real gene orders whose largest prime node (10 children) the searches before the SAT
+// stage leave above its bound: with a budget both directions get a lighter scenario that
+// reaches the bound, the same on two threads.
+TEST(ExactMode, SatSearchBudget) {
+  TempFile in(
+      ">e\ncox1 -trnS2 trnD cox2 trnK trnR nad4l nad4 trnH trnS1 -trnE cob trnF rrnS trnV rrnL trnL2 nad1 -trnQ trnW "
+      "atp8 atp6 cox3 trnG nad3 trnL1 nad5 -nad6 trnT -trnP trnI trnM nad2 -trnA -trnN -trnC -trnY\n"
+      ">s\ncox1 -trnS2 trnD cox2 trnK atp8 atp6 cox3 trnG nad3 trnR nad4l nad4 trnH trnS1 trnL1 nad5 -nad6 cob trnE "
+      "trnP trnT trnF rrnS trnV rrnL trnL2 nad1 trnI -trnQ trnM nad2 trnW -trnA -trnN -trnC -trnY\n");
+  const RunResult off = run_orvane2({"-e", "-d", "--exact-seconds", "0", "-f", in.path});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out, "e\ts\t7\tapprox\t5\ns\te\t4\tapprox\t3\n");
+  for (const char* threads : {"1", "2"}) {
+    const RunResult on = run_orvane2({"-e", "-d", "-t", threads, "--exact-seconds", "1.0", "-f", in.path});
+    EXPECT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(on.out, "e\ts\t5\texact\t5\ns\te\t3\texact\t3\n");
+  }
+  for (const char* bad : {"x", "-1", "1e3", "", "1.2.3", " 1", "2000000"}) {
+    const RunResult r = run_orvane2({"-e", "--exact-seconds", bad, "-f", in.path});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_EQ(r.err, std::string("error: --exact-seconds takes a non-negative number of seconds, not '") + bad + "'\n");
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "../weighted/weighted_util.h"
 #include "exact/lower_bound.h"
+#include "exact/sat_search.h"
 #include "methods/weighted.h"
 #include "operations/basic.h"
 #include "reader/gene_order_reader.h"
@@ -304,6 +305,96 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
           total = total + child[k][table.orient[o][k]];
         }
         EXPECT_EQ(total, table.weight[o]);
+      }
+    }
+  }
+}
+
+// The SAT search on nodes the distance tables answer: random arrangements of 5 to 7 children,
+// fixed, orientation-free or in between, under every weight set. Descending from a weight
+// above the minimum it reaches the table's minimum and proves it; its operations, replayed,
+// reach the end arrangement at the weight it gives. From the minimum itself it finds nothing
+// lighter and proves it; a known lower bound ends the descent without a refutation.
+TEST(SatSearch, DescendsToTheTableMinimum) {
+  std::mt19937 rng(17);
+  for (const weight_set& ws : kWeightSets) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+    for (int c = 5; c <= 7; ++c) {
+      for (int trial = 0; trial < 4; ++trial) {
+        std::vector<int> goal(c);
+        for (int k = 0; k < c; ++k) goal[k] = k;
+        std::shuffle(goal.begin(), goal.end(), rng);
+        std::vector<exact::child_cost> child(c, {0, 0});
+        for (auto& cc : child) {
+          const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+          if (trial % 2 == 1) cc = {pick[rng() % 4], pick[rng() % 4]};
+        }
+        exact::prime_solution table;
+        ASSERT_TRUE(exact::solve_node(goal, child, w, 0, table));
+        for (int o = 0; o < 2; ++o) {
+          SCOPED_TRACE("c " + std::to_string(c) + " trial " + std::to_string(trial) + " o " + std::to_string(o));
+          std::vector<int> g = goal;
+          if (o == 1) std::reverse(g.begin(), g.end());
+          const float minimum = table.weight[o];
+          const exact::sat_outcome r = exact::sat_descend(g, o, child, w, minimum + 2 * cheapest, 0, 1000000);
+          ASSERT_TRUE(r.lighter);
+          EXPECT_TRUE(r.minimal);
+          EXPECT_EQ(r.weight, minimum);
+          std::vector<int> at(c);
+          for (int k = 0; k < c; ++k) at[k] = k;
+          std::vector<int> flipped(c, 0);
+          float total = 0;
+          for (const exact::quotient_op& op : r.ops) {
+            std::vector<int> next(c);
+            for (int q = 0; q < c; ++q) {
+              next[q] = at[op.src[q]];
+              if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
+            }
+            at = next;
+            total = total + w.of(op);
+          }
+          EXPECT_EQ(at, g);
+          for (int k = 0; k < c; ++k) {
+            EXPECT_EQ(r.orient[k], o ^ flipped[k]);
+            total = total + child[k][r.orient[k]];
+          }
+          EXPECT_EQ(total, r.weight);
+          const exact::sat_outcome at_minimum = exact::sat_descend(g, o, child, w, minimum, 0, 1000000);
+          EXPECT_FALSE(at_minimum.lighter);
+          EXPECT_TRUE(at_minimum.minimal);
+          const exact::sat_outcome to_bound = exact::sat_descend(g, o, child, w, minimum + cheapest, minimum, 1000000);
+          EXPECT_TRUE(to_bound.lighter);
+          EXPECT_TRUE(to_bound.minimal);
+          EXPECT_EQ(to_bound.weight, minimum);
+        }
+      }
+    }
+  }
+}
+
+// Nodes of nine children sent to the SAT search (no best-first budget): every proven weight
+// equals the best-first search's proven one, and every bound stays at most the weight the
+// best-first search proves; no scenario is heavier than the weighted method's.
+TEST(SatSearch, NineChildrenAgreeWithTheBestFirstSearch) {
+  const std::vector<gene_order> orders = generated(9, 3, 3, false, 901u);
+  for (const weight_set& ws : kWeightSets) {
+    const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
+    for (const gene_order& a : orders) {
+      for (const gene_order& b : orders) {
+        if (&a == &b) continue;
+        SCOPED_TRACE(text(a) + " -> " + text(b));
+        const exact_result searched = exact_scenario(a, b, &cst, 9, 100000, 0);
+        const exact_result sat = exact_scenario(a, b, &cst, 9, 0, 100);
+        check_scenario(a, b, cst, sat);
+        weighted_scenario::weights ww{0, 0};
+        weighted_scenario::unsimplified(a, b, &cst, 0, ww);
+        EXPECT_LE(sat.weight, ww[0]);
+        if (!searched.proven) continue;
+        EXPECT_LE(sat.lower_bound, searched.weight);
+        if (sat.proven) {
+          EXPECT_EQ(sat.weight, searched.weight);
+        }
       }
     }
   }

@@ -85,7 +85,13 @@ inline std::vector<int> rearranged(byte_reader& in, std::vector<int> p) {
 // Gene names g1..gn behind the placeholder, as the reader builds them.
 inline std::vector<std::string> gene_names(int n) {
   std::vector<std::string> names{"INVALID_GENE_0"};
-  for (int k = 1; k <= n; ++k) names.push_back("g" + std::to_string(k));
+  for (int k = 1; k <= n; ++k) {
+    // appended to "g" rather than written as "g" + to_string(k), whose inlined copy GCC 12
+    // misreads as overlapping (-Wrestrict)
+    std::string name = "g";
+    name += std::to_string(k);
+    names.push_back(std::move(name));
+  }
   return names;
 }
 

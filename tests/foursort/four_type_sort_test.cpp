@@ -186,7 +186,7 @@ TEST(FourTypeSort, RandomStepsToIdentity) {
 TEST(FourTypeSort, RecordedScenarioIsTheRenamedSort) {
   std::mt19937 rng(4242);
   name_table names{"0"};
-  for (int x = 1; x <= 60; ++x) names.push_back("g" + std::to_string(x));
+  for (int x = 1; x <= 60; ++x) names.push_back(std::string("g").append(std::to_string(x)));
   for (int it = 0; it < 600; ++it) {
     const int c = 2 + static_cast<int>(rng() % 14);
     std::vector<int> perm(static_cast<size_t>(c));

@@ -30,7 +30,12 @@ inline std::string full_text(const operation& r) {
 // A regex matching exactly `msg` and its line end on the stream.
 inline std::string exact_line(const std::string& msg) {
   static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return "^" + std::regex_replace(msg, special, R"(\$&)") + "\n$";
+  // appended to "^" rather than written as "^" + ..., whose inlined copy GCC 12 misreads as
+  // overlapping (-Wrestrict)
+  std::string line = "^";
+  line += std::regex_replace(msg, special, R"(\$&)");
+  line += "\n$";
+  return line;
 }
 
 inline operation_ptr inv(std::initializer_list<int> genes) { return std::make_unique<inversion>(S(genes), nullptr); }

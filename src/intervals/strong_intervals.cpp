@@ -593,9 +593,11 @@ void interval_tree_sign(interval_node* root, const gene_order&) {
 
 void interval_tree_free(std::unique_ptr<interval_node>& p) { p.reset(); }
 
-void interval_tree_nodes(interval_node* root, std::list<interval_node*>& result, bool leaves) {
-  // post-order with an explicit stack of (node, number of children visited)
-  std::vector<std::pair<interval_node*, size_t>> pending{{root, 0}};
+void interval_tree_nodes(interval_node* root, std::vector<interval_node*>& result, bool leaves) {
+  // post-order with an explicit stack of (node, number of children visited), kept per thread
+  thread_local std::vector<std::pair<interval_node*, size_t>> pending;
+  pending.clear();
+  pending.emplace_back(root, 0);
   while (!pending.empty()) {
     auto& [p, next] = pending.back();
     if (next < p->children.size()) {

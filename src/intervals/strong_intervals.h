@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,7 +49,7 @@ void interval_tree_type(interval_node* p, const std::vector<int>& r, const std::
 void interval_tree_sign(interval_node* p, const gene_order& g);
 void interval_tree_free(std::unique_ptr<interval_node>& p);
 // Appends the nodes of p's subtree in post-order; leaves only when `leaves`.
-void interval_tree_nodes(interval_node* p, std::list<interval_node*>& result, bool leaves);
+void interval_tree_nodes(interval_node* p, std::vector<interval_node*>& result, bool leaves);
 // Replaces the entries of quot by the ranks 1..m of their absolute values (all positive).
 void quotient_permutation(gene_order& quot, unsigned n);
 

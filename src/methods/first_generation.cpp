@@ -94,7 +94,6 @@ struct pair_workspace_fg {
   rename_map renumbering;           // input number of every renumbered gene
   name_table saved_names;           // name table entries the renumbering overwrote
   std::vector<interval_node*> nodes;                       // the tree's nodes in post-order
-  std::vector<std::pair<interval_node*, size_t>> pending;  // the walk's path: node, children visited
   // of a prime node: genes of the quotient elements, a quotient order as scenarios change it,
   // the genes that keep their second copy in a TDRL, and the keep vectors and TDRL counts of
   // its scenarios
@@ -107,24 +106,6 @@ struct pair_workspace_fg {
 };
 
 thread_local pair_workspace_fg pair_scratch;
-
-// The nodes of the tree below root (root included) in post-order, children in order.
-void post_order(interval_node* root, std::vector<interval_node*>& out) {
-  out.clear();
-  auto& pending = pair_scratch.pending;
-  pending.clear();
-  pending.emplace_back(root, 0);
-  while (!pending.empty()) {
-    auto& [p, next] = pending.back();
-    if (next < p->children.size()) {
-      interval_node* c = p->children[next++].get();
-      pending.emplace_back(c, 0);
-      continue;
-    }
-    out.push_back(p);
-    pending.pop_back();
-  }
-}
 
 // The TDRL of a keep vector of bytes (of q's length) applied to q: the kept genes move to the
 // front, the others follow, each group in its order.
@@ -274,7 +255,8 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
     gene_order& relabelled = pair_scratch.relabelled;
     interval_tree(srcp, tgtp, srcp.size(), root, relabelled);
     std::vector<interval_node*>& nodes = pair_scratch.nodes;
-    post_order(root.get(), nodes);
+    nodes.clear();
+    interval_tree_nodes(root.get(), nodes, true);
     for (interval_node* node : nodes) {
       if (node->type != 0) {
         prime_node_alternatives(node, srcp, relabelled, bps, max_scenarios, mem);

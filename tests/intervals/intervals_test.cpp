@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <list>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -344,15 +343,15 @@ TEST(IntervalTree, KnownTrees) {
 
 TEST(IntervalTree, NodesInPostOrder) {
   std::unique_ptr<interval_node> root = tree_of({1, 2, 3, 4, 5}, {3, 1, 4, 2, 5});
-  const auto intervals = [](const std::list<interval_node*>& nodes) {
+  const auto intervals = [](const std::vector<interval_node*>& nodes) {
     std::vector<interval_t> v;
     for (const interval_node* p : nodes) v.push_back(p->i);
     return v;
   };
-  std::list<interval_node*> inner;
+  std::vector<interval_node*> inner;
   interval_tree_nodes(root.get(), inner, false);
   EXPECT_EQ(intervals(inner), (std::vector<interval_t>{{0, 3}, {0, 4}}));
-  std::list<interval_node*> all;
+  std::vector<interval_node*> all;
   interval_tree_nodes(root.get(), all, true);
   EXPECT_EQ(intervals(all), (std::vector<interval_t>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}, {4, 4}, {0, 4}}));
   interval_tree_free(root);

@@ -2,7 +2,6 @@
 // thread with a small stack.
 #include <gtest/gtest.h>
 
-#include <list>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -43,7 +42,7 @@ TEST(DeepChain, IntervalTreeOfAHundredThousandLevels) {
       ++depth;
     }
     EXPECT_EQ(depth, n - 1);
-    std::list<interval_node*> inner;
+    std::vector<interval_node*> inner;
     interval_tree_nodes(root.get(), inner, false);
     EXPECT_EQ(inner.size(), static_cast<size_t>(n - 1));
     EXPECT_EQ(inner.back(), root.get());

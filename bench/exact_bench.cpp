@@ -5,7 +5,8 @@
 //
 //   orvane2-exact-bench <file> [wI wT wiT wTDRL] [limit] [-l] [-p] [-s S]
 //
-// -s S: the SAT search's budget per node (as --exact-seconds; default the program's).
+// -s S: the budget of the bound and SAT searches per node (as --exact-seconds; default the
+// program's).
 // Every exact scenario is applied to its source and must reach the target, its weight must
 // not exceed the weighted method's, and its lower bound must not exceed its weight; a
 // violation ends the run with status 1. With -p, one line per pair: source and target

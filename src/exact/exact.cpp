@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "exact/bound_search.h"
 #include "exact/lower_bound.h"
 #include "exact/sat_search.h"
 #include "foursort/four_type_sort.h"
@@ -81,8 +82,9 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 class walker {
  public:
   walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
-         size_t budget, long long conflicts)
-      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts) {}
+         size_t budget, long long conflicts, long long evaluations)
+      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
+        evaluations_(evaluations) {}
 
   // Some prime node is left unproven with more children than any search takes.
   bool unprovable() const { return unprovable_; }
@@ -232,8 +234,40 @@ class walker {
     if (res.lb[0] >= res.w[0] && res.lb[1] >= res.w[1]) return;
     if (c > limit_ || c > static_cast<size_t>(exact::sat_max_children)) {
       unprovable_ = true;
-    } else if (conflicts_ > 0) {
-      descend(goal, children_exact, res, root);
+      return;
+    }
+    if (children_exact && evaluations_ > 0) search_bounds(goal, res, root);
+    if (conflicts_ > 0) descend(goal, children_exact, res, root);
+  }
+
+  // Depth-first searches for a scenario at the node's lower bound, raising the bound by a
+  // weight quantum each time a search runs through without one, for the orientations asked
+  // for. The children's weights are their minima, so every bound found holds for the node.
+  void search_bounds(const std::vector<int>& goal, node_plan& res, bool root) {
+    const size_t c = goal.size();
+    float quantum = 0;
+    if (!exact::weight_quantum(w_, quantum)) return;
+    std::vector<child_cost> cc(c);
+    for (size_t k = 0; k < c; ++k) cc[k] = res.children[k].w;
+    for (int o = 0; o < (root ? 1 : 2); ++o) {
+      std::vector<int> g = goal;
+      if (o == 1) std::reverse(g.begin(), g.end());
+      while (res.lb[o] < res.w[o]) {
+        const exact::bound_outcome r = exact::search_to_bound(g, o, cc, w_, res.lb[o], evaluations_);
+        if (r.found) {
+          if (r.weight < res.w[o]) {
+            res.w[o] = r.weight;
+            res.ops[o] = r.ops;
+            res.orient[o] = r.orient;
+            res.by_rule[o] = false;
+          }
+          res.lb[o] = res.w[o];
+        } else if (r.exhausted) {
+          res.lb[o] = std::min(res.lb[o] + quantum, res.w[o]);
+        } else {
+          break;
+        }
+      }
     }
   }
 
@@ -380,6 +414,7 @@ class walker {
   unsigned limit_;
   size_t budget_;
   long long conflicts_;
+  long long evaluations_;
   bool unprovable_ = false;
 };
 
@@ -422,6 +457,10 @@ long long sat_conflicts(double seconds) {
   return static_cast<long long>(std::llround(seconds * exact_conflicts_per_second));
 }
 
+long long bound_evaluations(double seconds) {
+  return static_cast<long long>(std::llround(seconds * exact_evaluations_per_second));
+}
+
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
                             size_t budget, double seconds) {
   const unsigned n = g1.size();
@@ -438,12 +477,13 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   interval_tree(g1, g2, n, root);
   // first without the SAT search; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
-  walker walk(g1, g, cst, w, limit, budget, 0);
+  const long long evaluations = bound_evaluations(seconds);
+  walker walk(g1, g, cst, w, limit, budget, 0, evaluations);
   node_plan plan;
   walk.solve(root.get(), plan, true);
   const long long conflicts = sat_conflicts(seconds);
   if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
-    walker sat_walk(g1, g, cst, w, limit, budget, conflicts);
+    walker sat_walk(g1, g, cst, w, limit, budget, conflicts, evaluations);
     node_plan sat_plan;
     sat_walk.solve(root.get(), sat_plan, true);
     plan = std::move(sat_plan);

@@ -11,13 +11,17 @@
 
 // Prime nodes with more children than this use the weighted method's rule by default.
 constexpr unsigned exact_default_limit = 16;
-// The SAT search's budget per node and orientation, in seconds of a nominal solver speed:
-// it is turned into a number of conflicts so that results never depend on the machine.
-constexpr double exact_default_seconds = 0.01;
+// The budget of the bound and SAT searches per node and orientation, in seconds of nominal
+// speeds: it is turned into counts of evaluated arrangements and of solver conflicts so that
+// results never depend on the machine.
+constexpr double exact_default_seconds = 0.1;
 constexpr double exact_conflicts_per_second = 10000;
+constexpr double exact_evaluations_per_second = 1e7;
 
 // The conflicts a budget of `seconds` allows the SAT search.
 long long sat_conflicts(double seconds);
+// The arrangements a budget of `seconds` allows the bound search to evaluate.
+long long bound_evaluations(double seconds);
 
 struct exact_result {
   // an alternative with one member: the operations in application order (an ordered

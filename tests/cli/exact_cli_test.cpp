@@ -59,11 +59,11 @@ TEST(ExactMode, Refusals) {
   EXPECT_EQ(limit.err, "error: --exact-limit takes a whole number of children, not 'x'\n");
 }
 
-// The SAT search's budget: a non-negative decimal number; 0 turns the search off. A pair of
-// real gene orders whose largest prime node (10 children) the searches before the SAT
-// stage leave above its bound: with a budget both directions get a lighter scenario that
-// reaches the bound, the same on two threads.
-TEST(ExactMode, SatSearchBudget) {
+// The budget of the searches of large nodes: a non-negative decimal number; 0 turns them
+// off. A pair of real gene orders whose largest prime node (10 children) the weighted rule
+// leaves above its bound: with a budget both directions get a lighter scenario that reaches
+// the bound, the same on two threads.
+TEST(ExactMode, SearchBudget) {
   TempFile in(
       ">e\ncox1 -trnS2 trnD cox2 trnK trnR nad4l nad4 trnH trnS1 -trnE cob trnF rrnS trnV rrnL trnL2 nad1 -trnQ trnW "
       "atp8 atp6 cox3 trnG nad3 trnL1 nad5 -nad6 trnT -trnP trnI trnM nad2 -trnA -trnN -trnC -trnY\n"

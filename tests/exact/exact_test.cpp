@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../weighted/weighted_util.h"
+#include "exact/bound_search.h"
 #include "exact/lower_bound.h"
 #include "exact/sat_search.h"
 #include "methods/weighted.h"
@@ -373,10 +374,11 @@ TEST(SatSearch, DescendsToTheTableMinimum) {
   }
 }
 
-// Nodes of nine children sent to the SAT search (no best-first budget): every proven weight
-// equals the best-first search's proven one, and every bound stays at most the weight the
-// best-first search proves; no scenario is heavier than the weighted method's.
-TEST(SatSearch, NineChildrenAgreeWithTheBestFirstSearch) {
+// Nodes of nine children sent past the best-first search (no budget) to the bound and SAT
+// searches: every proven weight equals the best-first search's proven one, and every bound
+// stays at most the weight the best-first search proves; no scenario is heavier than the
+// weighted method's.
+TEST(LargeNodeSearch, NineChildrenAgreeWithTheBestFirstSearch) {
   const std::vector<gene_order> orders = generated(9, 3, 3, false, 901u);
   for (const weight_set& ws : kWeightSets) {
     const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
@@ -394,6 +396,72 @@ TEST(SatSearch, NineChildrenAgreeWithTheBestFirstSearch) {
         EXPECT_LE(sat.lower_bound, searched.weight);
         if (sat.proven) {
           EXPECT_EQ(sat.weight, searched.weight);
+        }
+      }
+    }
+  }
+}
+
+// The bound search on nodes of nine children, which the best-first search solves exactly:
+// arrangements three random operations from the source, children fixed or free, under every
+// weight set. At the minimum it
+// finds a scenario of exactly that weight, which replayed reaches the end arrangement at that
+// weight; one quantum below it runs through and finds none.
+TEST(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
+  std::mt19937 rng(29);
+  for (const weight_set& ws : kWeightSets) {
+    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+    float quantum = 0;
+    ASSERT_TRUE(exact::weight_quantum(w, quantum));
+    for (int trial = 0; trial < 4; ++trial) {
+      const int c = 9;
+      std::vector<int> goal(c);
+      for (int k = 0; k < c; ++k) goal[k] = k;
+      const auto& ops = exact::quotient_ops(c);
+      for (int step = 0; step < 3; ++step) {
+        const exact::quotient_op& op = ops[rng() % ops.size()];
+        std::vector<int> next(c);
+        for (int q = 0; q < c; ++q) next[q] = goal[op.src[q]];
+        goal = next;
+      }
+      std::vector<exact::child_cost> child(c, {0, ws.wI});
+      if (trial % 2 == 1) {
+        const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+        for (auto& cc : child) cc = {pick[rng() % 4], pick[rng() % 4]};
+      }
+      exact::prime_solution best;
+      ASSERT_TRUE(exact::solve_node(goal, child, w, 1000000, best));
+      for (int o = 0; o < 2; ++o) {
+        SCOPED_TRACE("trial " + std::to_string(trial) + " o " + std::to_string(o));
+        std::vector<int> g = goal;
+        if (o == 1) std::reverse(g.begin(), g.end());
+        const float minimum = best.weight[o];
+        const exact::bound_outcome r = exact::search_to_bound(g, o, child, w, minimum, 100000000);
+        ASSERT_TRUE(r.found);
+        EXPECT_EQ(r.weight, minimum);
+        std::vector<int> at(c);
+        for (int k = 0; k < c; ++k) at[k] = k;
+        std::vector<int> flipped(c, 0);
+        float total = 0;
+        for (const exact::quotient_op& op : r.ops) {
+          std::vector<int> next(c);
+          for (int q = 0; q < c; ++q) {
+            next[q] = at[op.src[q]];
+            if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
+          }
+          at = next;
+          total = total + w.of(op);
+        }
+        EXPECT_EQ(at, g);
+        for (int k = 0; k < c; ++k) {
+          EXPECT_EQ(r.orient[k], o ^ flipped[k]);
+          total = total + child[k][r.orient[k]];
+        }
+        EXPECT_EQ(total, r.weight);
+        if (minimum >= quantum) {
+          const exact::bound_outcome below = exact::search_to_bound(g, o, child, w, minimum - quantum, 100000000);
+          EXPECT_FALSE(below.found);
+          EXPECT_TRUE(below.exhausted);
         }
       }
     }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "exact/exact.h"
 #include "reader/input_format.h"
 
 struct run_settings {
@@ -25,8 +26,8 @@ struct run_settings {
   bool select_given = false;
   input_format input = input_format::detect;  // --input-format; detect: from the file's content
   bool exact = false;          // weighted method: weight-minimum scenarios where the tree allows
-  unsigned exact_limit = 16;   // exact mode: most children of a node that is searched
-  double exact_seconds = 0.01; // exact mode: SAT search budget per node, in nominal seconds
+  unsigned exact_limit = exact_default_limit;     // exact mode: most children of a node that is searched
+  double exact_seconds = exact_default_seconds;  // exact mode: search budget per node, in nominal seconds
   std::uint64_t search_memory_mib = 4096;  // first generation: bound of one pair's search
   std::string svg_dir;      // write a picture of every pair that needs operations here
   bool svg_given = false;

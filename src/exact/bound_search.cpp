@@ -49,13 +49,6 @@ bool canonical_tdrl(unsigned keep, int len) {
   return keep != (((1u << len) - 1) ^ ((1u << (len - kept)) - 1));
 }
 
-long long units_of(float x, float quantum) {
-  if (!std::isfinite(x) || x < 0) return -1;
-  const float u = std::nearbyint(x / quantum);
-  if (u > 1e6f || u * quantum != x) return -1;
-  return static_cast<long long>(u);
-}
-
 struct arrangement {
   std::array<std::uint8_t, max_c> p{};  // the child (source index) at each position
   unsigned m = 0;                       // bit q: the child at position q is mirrored
@@ -73,21 +66,21 @@ class searcher {
       : g_(g), o_(o), child_(child), w_(w), q_(quantum), table_(table), s_(s), c_(static_cast<int>(g.size())),
         left_(budget) {
     const op_weights rw = restricted_weights(w);
-    inversion_ = units_of(rw.wI, quantum);
+    inversion_ = weight_units(rw.wI, quantum);
     for (int x = 0; x < c_; ++x) {
-      cu_[x][0] = units_of(child[x][0], quantum);
-      cu_[x][1] = units_of(child[x][1], quantum);
+      cu_[x][0] = weight_units(child[x][0], quantum);
+      cu_[x][1] = weight_units(child[x][1], quantum);
       valid_ = valid_ && cu_[x][0] >= 0 && cu_[x][1] >= 0;
       base_ += std::min(cu_[x][0], cu_[x][1]);
     }
     const auto& ops = search_ops(c_);
     op_units_.reserve(ops.size());
     for (const quotient_op& op : ops) {
-      const long long u = units_of(w.of(op), quantum);
+      const long long u = weight_units(w.of(op), quantum);
       valid_ = valid_ && u >= 0;
       op_units_.push_back(static_cast<int>(u));
     }
-    tdrl_units_ = units_of(w.wTDRL, quantum);
+    tdrl_units_ = weight_units(w.wTDRL, quantum);
     valid_ = valid_ && tdrl_units_ >= 0 && !op_units_.empty();
     least_ = tdrl_units_;
     for (int u : op_units_) least_ = std::min<long long>(least_, u);
@@ -98,7 +91,7 @@ class searcher {
 
   bound_outcome run(float target) {
     bound_outcome out;
-    const long long t = units_of(target, q_);
+    const long long t = weight_units(target, q_);
     if (t < 0) return out;
     target_ = t;
     arrangement a;
@@ -364,10 +357,10 @@ class searcher {
       }
     }
     auto fits = [&](const quotient_op& op) {
-      if (spent + op_units_of(op) > target_) return false;
+      if (spent + op_weight_units(op) > target_) return false;
       for (int q = 0; q < c; ++q)
         if (op.src[q] != src[q]) return false;
-      if (spent + op_units_of(op) + terminal(apply(a, op)) > target_) return false;
+      if (spent + op_weight_units(op) + terminal(apply(a, op)) > target_) return false;
       path_.push_back(op);
       return true;
     };
@@ -422,14 +415,14 @@ class searcher {
     std::stable_sort(next.begin(), next.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [h, op] : next) {
       path_.push_back(op);
-      if (dfs(apply(a, op), spent + op_units_of(op))) return true;
+      if (dfs(apply(a, op), spent + op_weight_units(op))) return true;
       path_.pop_back();
       if (left_ < 0) return false;
     }
     return false;
   }
 
-  long long op_units_of(const quotient_op& op) const {
+  long long op_weight_units(const quotient_op& op) const {
     return op.kind == quotient_op_kind::tdrl ? tdrl_units_ : static_cast<long long>(std::nearbyint(w_.of(op) / q_));
   }
 

@@ -631,6 +631,13 @@ bool weight_quantum(const op_weights& w, float& quantum) {
   return false;
 }
 
+long long weight_units(float x, float quantum) {
+  if (!std::isfinite(x) || x < 0) return -1;
+  const float u = std::nearbyint(x / quantum);
+  if (u > 1e6f || u * quantum != x) return -1;
+  return static_cast<long long>(u);
+}
+
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());

@@ -100,4 +100,7 @@ const arrangement_distances* distances_of(int c, const op_weights& w);
 // the weights have none (a weight zero, or above 32 quanta of the least weight / 12).
 bool weight_quantum(const op_weights& w, float& quantum);
 
+// Whole quanta of x, or -1 when x is no (small) whole multiple of the quantum.
+long long weight_units(float x, float quantum);
+
 }  // namespace exact

@@ -27,14 +27,6 @@ class conflict_counter : public CaDiCaL::Learner {
   void learn(int) override {}
 };
 
-// Whole quanta of x, or -1 when x is no (small) whole multiple of the quantum.
-long long units_of(float x, float quantum) {
-  if (!std::isfinite(x) || x < 0) return -1;
-  const float u = std::nearbyint(x / quantum);
-  if (u > 1e6f || u * quantum != x) return -1;
-  return static_cast<long long>(u);
-}
-
 enum step_mode { mode_noop, mode_inversion, mode_exchange, mode_inverse_exchange, mode_tdrl, mode_count };
 
 class encoding {
@@ -42,10 +34,10 @@ class encoding {
   encoding(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w, float quantum)
       : g_(g), o_(o), child_(child), w_(w), c_(static_cast<int>(g.size())) {
     units_[mode_noop] = 0;
-    units_[mode_inversion] = units_of(w.wI, quantum);
-    units_[mode_exchange] = units_of(w.exchange(), quantum);
-    units_[mode_inverse_exchange] = units_of(w.wiT, quantum);
-    units_[mode_tdrl] = units_of(w.wTDRL, quantum);
+    units_[mode_inversion] = weight_units(w.wI, quantum);
+    units_[mode_exchange] = weight_units(w.exchange(), quantum);
+    units_[mode_inverse_exchange] = weight_units(w.wiT, quantum);
+    units_[mode_tdrl] = weight_units(w.wTDRL, quantum);
     // exchanges that cost less than a TDRL need their own mode; otherwise the TDRL mode
     // covers them at the same price
     has_exchange_ = units_[mode_exchange] < units_[mode_tdrl];
@@ -53,7 +45,7 @@ class encoding {
     extra_.assign(c_, 0);
     dear_.assign(c_, -1);
     for (int x = 0; x < c_ && valid_; ++x) {
-      const long long u0 = units_of(child[x][0], quantum), u1 = units_of(child[x][1], quantum);
+      const long long u0 = weight_units(child[x][0], quantum), u1 = weight_units(child[x][1], quantum);
       valid_ = u0 >= 0 && u1 >= 0;
       base_ += std::min(u0, u1);
       extra_[x] = u0 > u1 ? u0 - u1 : u1 - u0;
@@ -444,7 +436,7 @@ sat_outcome descend(const std::vector<int>& g, int o, const std::vector<child_co
   float quantum = 0;
   if (c < 2 || c > sat_max_children || conflicts <= 0 || !weight_quantum(w, quantum)) return out;
   encoding enc(g, o, child, w, quantum);
-  const long long best_units = units_of(best, quantum);
+  const long long best_units = weight_units(best, quantum);
   if (!enc.valid() || best_units < 0) return out;
   long long bound = best_units - enc.base() - 1;
   if (bound < 0) {

@@ -311,6 +311,33 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
   }
 }
 
+// Replays a node's searched operations from the source arrangement: they reach the end
+// arrangement g with every child in the orientation given, at the weight given.
+void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<std::uint8_t>& orient,
+                  const std::vector<int>& g, int o, const std::vector<exact::child_cost>& child,
+                  const exact::op_weights& w, float weight) {
+  const int c = static_cast<int>(g.size());
+  std::vector<int> at(c);
+  for (int k = 0; k < c; ++k) at[k] = k;
+  std::vector<int> flipped(c, 0);
+  float total = 0;
+  for (const exact::quotient_op& op : ops) {
+    std::vector<int> next(c);
+    for (int q = 0; q < c; ++q) {
+      next[q] = at[op.src[q]];
+      if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
+    }
+    at = next;
+    total = total + w.of(op);
+  }
+  EXPECT_EQ(at, g);
+  for (int k = 0; k < c; ++k) {
+    EXPECT_EQ(orient[k], o ^ flipped[k]);
+    total = total + child[k][orient[k]];
+  }
+  EXPECT_EQ(total, weight);
+}
+
 // The SAT search on nodes the distance tables answer: random arrangements of 5 to 7 children,
 // fixed, orientation-free or in between, under every weight set. Descending from a weight
 // above the minimum it reaches the table's minimum and proves it; its operations, replayed,
@@ -342,25 +369,7 @@ TEST(SatSearch, DescendsToTheTableMinimum) {
           ASSERT_TRUE(r.lighter);
           EXPECT_TRUE(r.minimal);
           EXPECT_EQ(r.weight, minimum);
-          std::vector<int> at(c);
-          for (int k = 0; k < c; ++k) at[k] = k;
-          std::vector<int> flipped(c, 0);
-          float total = 0;
-          for (const exact::quotient_op& op : r.ops) {
-            std::vector<int> next(c);
-            for (int q = 0; q < c; ++q) {
-              next[q] = at[op.src[q]];
-              if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
-            }
-            at = next;
-            total = total + w.of(op);
-          }
-          EXPECT_EQ(at, g);
-          for (int k = 0; k < c; ++k) {
-            EXPECT_EQ(r.orient[k], o ^ flipped[k]);
-            total = total + child[k][r.orient[k]];
-          }
-          EXPECT_EQ(total, r.weight);
+          check_replay(r.ops, r.orient, g, o, child, w, r.weight);
           const exact::sat_outcome at_minimum = exact::sat_descend(g, o, child, w, minimum, 0, 1000000);
           EXPECT_FALSE(at_minimum.lighter);
           EXPECT_TRUE(at_minimum.minimal);
@@ -439,25 +448,7 @@ TEST(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
         const exact::bound_outcome r = exact::search_to_bound(g, o, child, w, minimum, 100000000);
         ASSERT_TRUE(r.found);
         EXPECT_EQ(r.weight, minimum);
-        std::vector<int> at(c);
-        for (int k = 0; k < c; ++k) at[k] = k;
-        std::vector<int> flipped(c, 0);
-        float total = 0;
-        for (const exact::quotient_op& op : r.ops) {
-          std::vector<int> next(c);
-          for (int q = 0; q < c; ++q) {
-            next[q] = at[op.src[q]];
-            if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
-          }
-          at = next;
-          total = total + w.of(op);
-        }
-        EXPECT_EQ(at, g);
-        for (int k = 0; k < c; ++k) {
-          EXPECT_EQ(r.orient[k], o ^ flipped[k]);
-          total = total + child[k][r.orient[k]];
-        }
-        EXPECT_EQ(total, r.weight);
+        check_replay(r.ops, r.orient, g, o, child, w, r.weight);
         if (minimum >= quantum) {
           const exact::bound_outcome below = exact::search_to_bound(g, o, child, w, minimum - quantum, 100000000);
           EXPECT_FALSE(below.found);

@@ -271,7 +271,7 @@ class walker {
     }
   }
 
-  // The SAT search from the rule's scenario, for the orientations asked for. Its refutation
+  // The SAT search from the best scenario known, for the orientations asked for. Its refutation
   // bounds the node only when the children's weights are their minima.
   void descend(const std::vector<int>& goal, bool children_exact, node_plan& res, bool root) {
     const size_t c = goal.size();
@@ -475,7 +475,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   gene_order g = g2.relabel(g1);
   std::unique_ptr<interval_node> root;
   interval_tree(g1, g2, n, root);
-  // first without the SAT search; the SAT search then runs only on pairs it may prove
+  // first with the bound search alone; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
   const long long evaluations = bound_evaluations(seconds);
   walker walk(g1, g, cst, w, limit, budget, 0, evaluations);

@@ -40,8 +40,9 @@ struct exact_result {
 
 // The exact-mode scenario from g1 to g2 (same genes, no duplicates). `limit` is the largest
 // number of children of a prime node that is searched; `budget` bounds the expanded states of
-// the search at prime nodes with more than exact::table_children children. Never heavier than
-// the weighted method's scenario for the same pair.
+// the best-first search at prime nodes with more than exact::table_children children;
+// `seconds` is the budget of the bound and SAT searches per node and orientation. Never
+// heavier than the weighted method's scenario for the same pair.
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst,
                             unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget,
                             double seconds = exact_default_seconds);

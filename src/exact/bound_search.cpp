@@ -263,16 +263,14 @@ class searcher {
     std::size_t operator()(const key& k) const { return std::hash<std::uint64_t>()(k.p * 31 + k.m); }
   };
 
-  // Keeps op when its result passes the bound test.
-  bool consider(const arrangement& a, const quotient_op& op, long long allowance,
+  // Keeps op, with its result's bound, when the result passes the bound test.
+  void consider(const arrangement& a, const quotient_op& op, long long allowance,
                 std::vector<std::pair<long long, quotient_op>>& next) {
-    const arrangement b = apply(a, op);
-    const long long h = bounded(b, allowance);
-    if (h < 0) return false;
-    next.push_back({h, op});
-    return true;
+    const long long h = bounded(apply(a, op), allowance);
+    if (h >= 0) next.push_back({h, op});
   }
 
+  // The same for the TDRL of run i..k-1 with first copies kept as in `keep`.
   void consider_tdrl(const arrangement& a, int i, int k, unsigned keep, long long allowance,
                      std::vector<std::pair<long long, quotient_op>>& next) {
     const long long h = bounded(apply_tdrl(a, i, k, keep), allowance);

@@ -463,17 +463,7 @@ bound_outcome search_to_bound(const std::vector<int>& g, int o, const std::vecto
                               const op_weights& w, float target, long long budget) {
   // the same nodes recur across the pairs of a run and in both walks of a pair
   thread_local std::map<std::vector<std::uint32_t>, bound_outcome> memo;
-  std::vector<std::uint32_t> key;
-  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL, target}) key.push_back(bits(x));
-  key.push_back(static_cast<std::uint32_t>(o));
-  key.push_back(static_cast<std::uint32_t>(budget));
-  key.push_back(static_cast<std::uint32_t>(budget >> 32));
-  for (int x : g) key.push_back(static_cast<std::uint32_t>(x));
-  for (const auto& cc : child) {
-    key.push_back(bits(cc[0]));
-    key.push_back(bits(cc[1]));
-  }
+  std::vector<std::uint32_t> key = node_search_key(w, {target}, o, budget, g, child);
   auto it = memo.find(key);
   if (it != memo.end()) return it->second;
   if (memo.size() >= (1u << 14)) memo.clear();

@@ -638,6 +638,24 @@ long long weight_units(float x, float quantum) {
   return static_cast<long long>(u);
 }
 
+std::vector<std::uint32_t> node_search_key(const op_weights& w, std::initializer_list<float> marks, int o,
+                                           long long budget, const std::vector<int>& g,
+                                           const std::vector<child_cost>& child) {
+  std::vector<std::uint32_t> key;
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL}) key.push_back(bits(x));
+  for (float x : marks) key.push_back(bits(x));
+  key.push_back(static_cast<std::uint32_t>(o));
+  key.push_back(static_cast<std::uint32_t>(budget));
+  key.push_back(static_cast<std::uint32_t>(budget >> 32));
+  for (int x : g) key.push_back(static_cast<std::uint32_t>(x));
+  for (const auto& cc : child) {
+    key.push_back(bits(cc[0]));
+    key.push_back(bits(cc[1]));
+  }
+  return key;
+}
+
 bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
                 std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());
@@ -648,16 +666,8 @@ bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& chi
   }
   // the same node problem recurs across the pairs of a run (equal gene orders, shared
   // rearrangements); searches and exhausted budgets are remembered per thread
-  std::vector<std::uint32_t> key;
-  key.reserve(6 + goal.size() * 3);
-  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL}) key.push_back(bits(x));
-  key.push_back(static_cast<std::uint32_t>(budget));
-  for (int x : goal) key.push_back(static_cast<std::uint32_t>(x));
-  for (const auto& cc : child) {
-    key.push_back(bits(cc[0]));
-    key.push_back(bits(cc[1]));
-  }
+  std::vector<std::uint32_t> key =
+      node_search_key(w, {}, 0, static_cast<long long>(budget), goal, child);
   auto it = search_memo.find(key);
   if (it != search_memo.end()) {
     if (it->second) out = *it->second;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace exact {
@@ -102,5 +103,12 @@ bool weight_quantum(const op_weights& w, float& quantum);
 
 // Whole quanta of x, or -1 when x is no (small) whole multiple of the quantum.
 long long weight_units(float x, float quantum);
+
+// The arguments of a search of one node, as a key for remembering its outcome: the weights,
+// the search's own weights `marks`, the end orientation o, its budget, the end arrangement g
+// and the children's costs.
+std::vector<std::uint32_t> node_search_key(const op_weights& w, std::initializer_list<float> marks, int o,
+                                           long long budget, const std::vector<int>& g,
+                                           const std::vector<child_cost>& child);
 
 }  // namespace exact

@@ -482,17 +482,7 @@ sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<chil
                         float best, float lower, long long conflicts) {
   // the same node recurs across the pairs of a run; the outcome is a function of the
   // arguments, so it is kept for all threads
-  memo_key key;
-  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL, best, lower}) key.push_back(bits(x));
-  key.push_back(static_cast<std::uint32_t>(o));
-  key.push_back(static_cast<std::uint32_t>(conflicts));
-  key.push_back(static_cast<std::uint32_t>(conflicts >> 32));
-  for (int x : g) key.push_back(static_cast<std::uint32_t>(x));
-  for (const auto& cc : child) {
-    key.push_back(bits(cc[0]));
-    key.push_back(bits(cc[1]));
-  }
+  memo_key key = node_search_key(w, {best, lower}, o, conflicts, g, child);
   {
     std::lock_guard<std::mutex> lock(memo_mutex);
     auto it = memo.find(key);

@@ -9,7 +9,7 @@
 float type_weights::get(const std::string& tpe) const {
   auto it = _cost.find(tpe);
   if (it == _cost.end()) {
-    fatal_line("error: no cost defined for " + tpe);
+    raise_failure("error: no cost defined for " + tpe);
   }
   return it->second;
 }

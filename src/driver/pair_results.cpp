@@ -213,7 +213,7 @@ pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j,
     } else {
       weighted_pair(ctx, i, j, ws, res);
     }
-  } catch (const fatal_failure& f) {
+  } catch (const run_failure& f) {
     res.result.reset();
     res.failure = f.text();
   } catch (const search_memory_exceeded&) {

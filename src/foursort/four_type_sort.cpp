@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* msg) { fatal_line(msg); }
+[[noreturn]] void fail(const char* msg) { raise_failure(msg); }
 
 // Where the sorting steps go: `take` applies a step to temp and records it, `take_tdrl`
 // records the TDRL of a keep vector over temp (already applied).
@@ -339,7 +339,7 @@ void sort_steps(const gene_order& g, Sink& steps) {
 // pi and sigma), in the workspace.
 const gene_order& positions_of(const gene_order& pi, const gene_order& sigma) {
   if (pi.size() != sigma.size()) {
-    fatal_message m;
+    failure_message m;
     m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
     m.raise();
   }

@@ -25,7 +25,7 @@ thread_local std::string text_scratch;
 // Marks of sort_unique_genes, by gene number.
 thread_local std::vector<unsigned char> present_scratch;
 
-[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
+[[noreturn]] void fail(const std::string& msg) { raise_failure(msg); }
 
 }  // namespace
 
@@ -372,7 +372,7 @@ void transpose_reporting(gene_order& g, const std::vector<Genes>& transposition)
   auto [x, y] = locate_two(g, transposition[0], transposition[1]);
   if (x.second + 1 != y.first) {
     std::cerr << "error: transpose non tandem intervals" << std::endl;
-    fatal_message m;
+    failure_message m;
     for (const auto& s : transposition) {
       m.out() << "{";
       for (int e : s) m.out() << e << " ";

@@ -20,7 +20,7 @@ unsigned ceil_log2(unsigned x) { return static_cast<unsigned>(ceilf(log2f(static
 
 void apply_tdrl(gene_order& g, const keep_vector& keep) {
   if (keep.size() < g.size()) {
-    fatal_line("tdl: keep vector smaller than genome");
+    raise_failure("tdl: keep vector smaller than genome");
   }
   std::vector<int>& c = g.genes();
   // built in the thread's scratch, which keeps the gene order's former storage after the swap

@@ -56,7 +56,7 @@ thread_local std::vector<interval_node*> node_stack_s;
 
 constexpr int empty_slot = INT_MAX;
 
-[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
+[[noreturn]] void fail(const std::string& msg) { raise_failure(msg); }
 
 void ensure_size(std::vector<int>& v, std::size_t n) {
   if (v.size() < n) v.resize(n, 0);

@@ -83,7 +83,7 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
   }
 }
 
-[[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
+[[noreturn]] void not_reached() { raise_failure("add_quot_rrrmt(): target quotient permutation not reached"); }
 
 // Storage of one pair's computation, reused by the pairs a thread computes.
 struct pair_workspace_fg {
@@ -219,7 +219,7 @@ void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
     }
     alt.insert(std::move(sc));
     if (tmpq != tgt) {
-      fatal_message m;
+      failure_message m;
       m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';
       m.err() << q << " -> " << tmpq << " != " << tgt << '\n';
       m.raise();
@@ -231,7 +231,7 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
                                                      unsigned max_scenarios, bool expand_alternatives,
                                                      size_t search_bound) {
   if (src.size() < 2 || tgt.size() < 2) {
-    fatal_message m;
+    failure_message m;
     m.err() << "internal error: orvane received a genome of size < 2" << '\n';
     m.err() << "  src: " << src << '\n';
     m.err() << "  tgt: " << tgt << '\n';
@@ -272,7 +272,7 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
   if (expand_alternatives) {
     operation_ptr e = make_alternatives();
     if (!e->is_empty()) {
-      fatal_line("internal error: orvane:orvane: mkealt() did not return empty");
+      raise_failure("internal error: orvane:orvane: mkealt() did not return empty");
     }
   }
 
@@ -312,7 +312,7 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
     if (t != src) failure = "orvane: deapply failed";
   }
   if (failure != nullptr) {
-    fatal_message m;
+    failure_message m;
     m.err() << failure << '\n';
     m.err() << ">tgt" << '\n' << tgt << '\n';
     m.err() << ">src" << '\n' << src << '\n';
@@ -352,7 +352,7 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   std::reverse(indels.first.begin(), indels.first.end());
 
   if (srcp.size() != tgtp.size()) {
-    fatal_message m;
+    failure_message m;
     m.err() << "internal error: gene content not equalized" << '\n';
     m.err() << "  src: " << src << '\n';
     m.err() << "  tgt: " << tgt << '\n';

@@ -49,7 +49,7 @@ template <class Operation>
 void add_operation(const Operation& op, const cost_model* cst, float& w) {
   const int t = op.type();
   if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
-    fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
+    raise_failure("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
   }
   w = w + (*cst)[&op];
 }

@@ -13,7 +13,7 @@
 namespace {
 
 [[noreturn]] void invalid_mode(int mode, const char* where) {
-  fatal_line("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
+  raise_failure("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
 }
 
 // Appends the indentation (at full detail), the pieces, and at full detail the line's end.
@@ -275,7 +275,7 @@ alternative::alternative(const alternative& o) : unordered(o) {}
 
 namespace {
 
-[[noreturn]] void zero_size_alternative() { fatal_line("error: apply called for zero size alternative"); }
+[[noreturn]] void zero_size_alternative() { raise_failure("error: apply called for zero size alternative"); }
 
 }  // namespace
 

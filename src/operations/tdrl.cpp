@@ -151,7 +151,7 @@ void tdrl::unapply(gene_order& g) const {
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b != 0) {
-      fatal_message m;
+      failure_message m;
       m.err() << "internal error: tdrl::deapply " << b << " != 0 " << '\n';
       m.err() << g << '\n';
       m.err() << "tdrl::deapply " << *this;
@@ -193,13 +193,13 @@ void tdrl::unapply(gene_order& g) const {
   const unsigned d = tdrl_distance(oldg, g);
   const unsigned invd = tdrl_distance(oldginv, g);
   if (d != 1 && invd != 1) {
-    fatal_message m;
+    failure_message m;
     m.out() << "internal error: tdrl::deapply: could not reconstruct tdrl with distance 1" << '\n';
     m.out() << *this;
     m.raise();
   }
   if (d == 1 && invd == 1) {
-    fatal_line("internal error: tdrl::deapply equal distance");
+    raise_failure("internal error: tdrl::deapply equal distance");
   }
   g.genes().swap(d == 1 ? oldg.genes() : oldginv.genes());
 }

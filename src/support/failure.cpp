@@ -18,29 +18,29 @@ void failure_text::write() const {
 failures_throw::failures_throw() : _before(throw_failures) { throw_failures = true; }
 failures_throw::~failures_throw() { throw_failures = _before; }
 
-std::ostream& fatal_message::part(bool to_stdout) {
+std::ostream& failure_message::part(bool to_stdout) {
   if (_open && _current_stdout != to_stdout) close_piece();
   _open = true;
   _current_stdout = to_stdout;
   return _current;
 }
 
-void fatal_message::close_piece() {
+void failure_message::close_piece() {
   if (!_open) return;
   _text.pieces.push_back({_current_stdout, _current.str()});
   _current.str(std::string());
   _open = false;
 }
 
-void fatal_message::raise() {
+void failure_message::raise() {
   close_piece();
-  if (throw_failures) throw fatal_failure(std::move(_text));
+  if (throw_failures) throw run_failure(std::move(_text));
   _text.write();
   std::exit(1);
 }
 
-void fatal_line(const std::string& line) {
-  fatal_message m;
+void raise_failure(const std::string& line) {
+  failure_message m;
   m.err() << line << '\n';
   m.raise();
 }

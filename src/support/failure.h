@@ -1,7 +1,7 @@
 // Fatal failures of the computation of a pair.
 //
 // By default a fatal failure writes its message and ends the process with status 1. While a
-// `failures_throw` guard lives on a thread, the same failure is thrown as a `fatal_failure`
+// `failures_throw` guard lives on a thread, the same failure is thrown as a `run_failure`
 // instead, so that a worker of the pair loop never ends the process itself: the writer reports
 // the failure after every line that comes before it.
 #pragma once
@@ -24,9 +24,9 @@ struct failure_text {
   void write() const;
 };
 
-class fatal_failure : public std::exception {
+class run_failure : public std::exception {
  public:
-  explicit fatal_failure(failure_text text) : _text(std::move(text)) {}
+  explicit run_failure(failure_text text) : _text(std::move(text)) {}
   const failure_text& text() const { return _text; }
   const char* what() const noexcept override { return "fatal failure"; }
 
@@ -47,7 +47,7 @@ class failures_throw {
 };
 
 // Builds a fatal failure message; raise() ends the process or throws.
-class fatal_message {
+class failure_message {
  public:
   std::ostream& err() { return part(false); }
   std::ostream& out() { return part(true); }
@@ -64,4 +64,4 @@ class fatal_message {
 };
 
 // Shorthand: one line on standard error, then raise.
-[[noreturn]] void fatal_line(const std::string& line);
+[[noreturn]] void raise_failure(const std::string& line);

@@ -41,7 +41,7 @@ std::string missing_genes(const gene_order& g, const std::vector<int>& from, con
   return s;
 }
 
-failure_text differing_content(const std::string& a, const std::string& b, const gene_order& ga,
+run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
                                const std::vector<int>& ca, const std::vector<int>& cb) {
   const std::string a_lacks = missing_genes(ga, cb, ca);
   const std::string b_lacks = missing_genes(ga, ca, cb);
@@ -51,25 +51,25 @@ failure_text differing_content(const std::string& a, const std::string& b, const
   if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
   if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
   m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
-failure_text not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
+run_failure not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
   std::ostringstream m;
   m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
   m << "source= " << src << '\n';
   m << "reached genome= " << reached << '\n';
   m << "target= " << tgt << '\n';
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
-failure_text out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
+run_failure out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
   std::ostringstream m;
   m << "error: out of memory while computing the pair " << a << " -> " << b;
   if (first_generation)
     m << "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
   m << '\n';
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
 // Draws the picture of a pair that needs operations into the run's picture directory.
@@ -85,7 +85,7 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene
                                 : scenario_svg(src, tgt, scen, a, b, "weighted method", weights, ctx.cst);
     write_picture_file(s.svg_dir, a, b, svg);
   } catch (const std::exception& e) {
-    res.failure = failure_text{{{false, std::string("error: ") + e.what() + "\n"}}};
+    res.failure = failure_line(std::string("error: ") + e.what());
     res.after_output = true;
   }
 }
@@ -206,23 +206,22 @@ order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
 
 pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws) {
   pair_outcome res;
-  const failures_throw guard;
   try {
     if (ctx.settings->first_generation) {
       first_generation_pair(ctx, i, j, ws, res);
     } else {
       weighted_pair(ctx, i, j, ws, res);
     }
-  } catch (const run_failure& f) {
+  } catch (run_failure& f) {
     res.result.reset();
-    res.failure = f.text();
+    res.failure = std::move(f);
   } catch (const search_memory_exceeded&) {
     res.result.reset();
     std::ostringstream m;
     m << "error: the search of the pair " << (*ctx.shortnames)[i] << " -> " << (*ctx.shortnames)[j]
       << " would hold more than " << ctx.settings->search_memory_mib
       << " MiB (--search-memory); use -m 1 or the weighted method\n";
-    res.failure = failure_text{{{false, m.str()}}};
+    res.failure = run_failure(failure_text{{{false, m.str()}}});
   } catch (const std::bad_alloc&) {
     res.result.reset();
     res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->first_generation);

@@ -36,7 +36,7 @@ void append_exact_weight(std::string& out, float w);
 struct pair_outcome {
   std::unique_ptr<pair_result> result;
   // A failure; when `after_output` the pair's own lines (from `result`) are written before it.
-  std::optional<failure_text> failure;
+  std::optional<run_failure> failure;
   bool after_output = false;
   std::exception_ptr abnormal;  // an exception that ends the process abnormally, as when uncaught
 };
@@ -72,7 +72,9 @@ struct pair_workspace {
   std::string text;
 };
 
-// Computes the pair (i, j) of gene orders. Never ends the process and never throws.
+// Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is
+// returned in the outcome, and only the exceptions that end the process abnormally are kept there
+// to be thrown again.
 pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws);
 
 // Results of class pairs, shared by all workers, within a byte budget; once the budget is used

@@ -2,7 +2,9 @@
 
 #include <set>
 
-std::string select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes,
+#include "support/failure.h"
+
+void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes,
                                std::vector<std::string>& names) {
   std::set<std::string> listed;
   std::vector<std::string> order;  // listed names in the order given, for the message
@@ -30,9 +32,8 @@ std::string select_gene_orders(const std::string& wanted, std::vector<gene_order
     unknown += unknown.empty() ? "" : ", ";
     unknown += name;
   }
-  if (order.empty()) return "error: --select names no gene order";
-  if (!unknown.empty()) return "error: --select names gene orders that are not in the file: " + unknown;
+  if (order.empty()) raise_failure("error: --select names no gene order");
+  if (!unknown.empty()) raise_failure("error: --select names gene orders that are not in the file: " + unknown);
   genomes = std::move(kept_genomes);
   names = std::move(kept_names);
-  return {};
 }

@@ -49,11 +49,8 @@ constexpr std::uint64_t max_search_memory_mib = std::uint64_t{1} << 30;
 // `err`) have then been written. getopt_long writes its own diagnostics to standard error.
 int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err);
 
-// parse_settings on the standard streams; ends the process when it does not return -1.
-void getoptions(int argc, char* argv[], run_settings& s);
-
 // Writes the usage text to `out`.
 void write_usage(std::ostream& out);
 
-// Writes the usage text to standard output and ends the process with status 1.
+// Throws the usage text, on standard output, as a run_failure of status 1.
 [[noreturn]] void usage();

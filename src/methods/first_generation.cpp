@@ -83,6 +83,7 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
   }
 }
 
+// fixed output text: add_quot_rrrmt is the name of an earlier version's function
 [[noreturn]] void not_reached() { raise_failure("add_quot_rrrmt(): target quotient permutation not reached"); }
 
 // Storage of one pair's computation, reused by the pairs a thread computes.
@@ -202,14 +203,13 @@ void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_or
 void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
                             const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
                             const gene_order& tgt, bool revfirst, alternative& alt) {
+  // fixed output text: add_quot_rrrmt is the name of an earlier version's function
   if (ts.size() != rs.size())
-    std::cerr << "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios" << std::endl;
-  const tdrl_scenario no_tdrls;
+    raise_failure("internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios");
   for (size_t i = 0; i < rs.size(); ++i) {
     auto sc = std::make_unique<ordered>();
     gene_order tmpq = q;
-    // a missing TDRL scenario counts as none
-    const tdrl_scenario& keeps = i < ts.size() ? ts[i] : no_tdrls;
+    const tdrl_scenario& keeps = ts[i];
     if (revfirst) {
       append_revs(*sc, rs[i], tmpq);
       append_tdrls(*sc, keeps, tmpq);
@@ -220,7 +220,7 @@ void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
     alt.insert(std::move(sc));
     if (tmpq != tgt) {
       failure_message m;
-      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';
+      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';  // fixed, as above
       m.err() << q << " -> " << tmpq << " != " << tgt << '\n';
       m.raise();
     }
@@ -272,6 +272,7 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
   if (expand_alternatives) {
     operation_ptr e = make_alternatives();
     if (!e->is_empty()) {
+      // fixed output text: mkealt is the name of an earlier version's function
       raise_failure("internal error: orvane:orvane: mkealt() did not return empty");
     }
   }

@@ -47,7 +47,8 @@ class first_generation_scenario : public unordered {
 // One scenario of the TDRLs ts (built on q as it changes) into alt; q must reach tgt.
 void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_order& tgt, alternative& alt);
 // One scenario per index of rs: the inversions rs[i] and the TDRLs ts[i] (inversions first when
-// revfirst), each built on the permutation reached before it; every one must reach tgt.
+// revfirst), each built on the permutation reached before it; ts and rs are of equal length and
+// every one must reach tgt.
 void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
                             const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
                             const gene_order& tgt, bool revfirst, alternative& alt);

@@ -1,11 +1,6 @@
 #include "support/failure.h"
 
-#include <cstdlib>
 #include <iostream>
-
-namespace {
-thread_local bool throw_failures = false;
-}
 
 void failure_text::write() const {
   for (const piece& p : pieces) {
@@ -14,9 +9,6 @@ void failure_text::write() const {
     os.flush();
   }
 }
-
-failures_throw::failures_throw() : _before(throw_failures) { throw_failures = true; }
-failures_throw::~failures_throw() { throw_failures = _before; }
 
 std::ostream& failure_message::part(bool to_stdout) {
   if (_open && _current_stdout != to_stdout) close_piece();
@@ -32,15 +24,11 @@ void failure_message::close_piece() {
   _open = false;
 }
 
-void failure_message::raise() {
+void failure_message::raise(int status) {
   close_piece();
-  if (throw_failures) throw run_failure(std::move(_text));
-  _text.write();
-  std::exit(1);
+  throw run_failure(std::move(_text), status);
 }
 
-void raise_failure(const std::string& line) {
-  failure_message m;
-  m.err() << line << '\n';
-  m.raise();
-}
+run_failure failure_line(const std::string& line) { return run_failure(failure_text{{{false, line + '\n'}}}); }
+
+void raise_failure(const std::string& line) { throw failure_line(line); }

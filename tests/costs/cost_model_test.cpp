@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "operations/rearrangements.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ TEST(TypeWeights, MissingKeyEndsTheProcess) {
   unordered u;
   const gene_order g(std::vector<int>{1, 2}, 0, nullptr, 0);
   indel del(1, true, g);
-  EXPECT_EXIT(c[&e], ::testing::ExitedWithCode(1), "^error: no cost defined for \n$");
-  EXPECT_EXIT(c[&u], ::testing::ExitedWithCode(1), "^error: no cost defined for \n$");
-  EXPECT_EXIT(c[&del], ::testing::ExitedWithCode(1), "^error: no cost defined for iD\n$");
-  EXPECT_EXIT(c.get("i"), ::testing::ExitedWithCode(1), "^error: no cost defined for i\n$");
+  EXPECT_TRUE(fails_with([&] { c[&e]; }, "error: no cost defined for \n"));
+  EXPECT_TRUE(fails_with([&] { c[&u]; }, "error: no cost defined for \n"));
+  EXPECT_TRUE(fails_with([&] { c[&del]; }, "error: no cost defined for iD\n"));
+  EXPECT_TRUE(fails_with([&] { c.get("i"); }, "error: no cost defined for i\n"));
 }
 
 TEST(UnitCosts, EverythingCostsOne) {

@@ -3,6 +3,7 @@
 
 #include "costs/cost_model.h"
 #include "ops_fixture.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -421,33 +422,32 @@ TEST(Costs, NothingCheaperThanStartValue) {
 
 TEST(ScenarioFailure, AlternativeModes) {
   auto a = lengths_2_1_1();
-  EXPECT_EXIT(a->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
-  EXPECT_EXIT(a->length(0), ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::length()"));
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(fails_with([&] { a->length(3); }, "invalid mode 3 given to alternative::length()\n"));
+  EXPECT_TRUE(fails_with([&] { a->length(0); }, "invalid mode 0 given to alternative::length()\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
         operation_set s;
         a->basic_operations(s, 0);
       },
-      ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::getrrrmt()"));
-  EXPECT_EXIT(
-      {
+      "invalid mode 0 given to alternative::getrrrmt()\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
         operation_list l;
         a->basic_operations(l, 4);
       },
-      ::testing::ExitedWithCode(1), exact_line("invalid mode 4 given to alternative::getrrrmt()"));
+      "invalid mode 4 given to alternative::getrrrmt()\n"));
   // the mode is passed on unchecked by sets and sequences
   auto u = make_set<unordered>(inv({9}), lengths_2_1_1());
-  EXPECT_EXIT(u->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
+  EXPECT_TRUE(fails_with([&] { u->length(3); }, "invalid mode 3 given to alternative::length()\n"));
   auto o = make_seq(true, lengths_2_1_1());
-  EXPECT_EXIT(o->length(-1), ::testing::ExitedWithCode(1),
-              exact_line("invalid mode -1 given to alternative::length()"));
+  EXPECT_TRUE(fails_with([&] { o->length(-1); }, "invalid mode -1 given to alternative::length()\n"));
 }
 
 TEST(ScenarioFailure, ZeroSizeAlternative) {
   alternative a;
   gene_order g = G({1, 2});
-  EXPECT_EXIT(a.apply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
-  EXPECT_EXIT(a.unapply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
+  EXPECT_TRUE(fails_with([&] { a.apply(g); }, "error: apply called for zero size alternative\n"));
+  EXPECT_TRUE(fails_with([&] { a.unapply(g); }, "error: apply called for zero size alternative\n"));
 }
 
 // ---------------------------------------------------------------- alternative representations in place

@@ -9,6 +9,7 @@
 #include "tables/counts.h"
 #include "tables/pair_table.h"
 #include "tables/phylip.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -85,8 +86,10 @@ TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
     try {
       matrix_names(c.names, c.strict);
       ADD_FAILURE() << "no error for " << c.names[0];
-    } catch (const table_error& e) {
-      for (const auto& m : c.mentioned) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    } catch (const run_failure& e) {
+      const std::string text = written(e);
+      EXPECT_TRUE(text.starts_with("err:error: ") && text.ends_with("\n")) << text;
+      for (const auto& m : c.mentioned) EXPECT_NE(text.find(m), std::string::npos) << text;
     }
   }
   EXPECT_NO_THROW(matrix_names({"Ornithodoros_moubata", "Ornithodoros_porcinus"}, false));

@@ -9,6 +9,7 @@
 #include "driver/pair_results.h"
 #include "reader/gene_order_reader.h"
 #include "run_binary.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -134,9 +135,8 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
     if (o.after_output) {
       EXPECT_EQ("x --> y:\n" + o.result->body, c.before);
     }
-    ASSERT_EQ(o.failure->pieces.size(), 1u);
-    EXPECT_FALSE(o.failure->pieces[0].to_stdout);
-    EXPECT_EQ(o.failure->pieces[0].text, c.message);
+    EXPECT_EQ(written(*o.failure), std::string("err:") + c.message);
+    EXPECT_EQ(o.failure->status(), 1);
   }
 }
 

@@ -42,7 +42,7 @@ std::string missing_genes(const gene_order& g, const std::vector<int>& from, con
 }
 
 run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
-                               const std::vector<int>& ca, const std::vector<int>& cb) {
+                              const std::vector<int>& ca, const std::vector<int>& cb) {
   const std::string a_lacks = missing_genes(ga, cb, ca);
   const std::string b_lacks = missing_genes(ga, ca, cb);
   std::ostringstream m;

@@ -4,8 +4,7 @@
 
 #include "support/failure.h"
 
-void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes,
-                               std::vector<std::string>& names) {
+void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes, std::vector<std::string>& names) {
   std::set<std::string> listed;
   std::vector<std::string> order;  // listed names in the order given, for the message
   size_t start = 0;

@@ -320,4 +320,3 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
   }
   return -1;
 }
-

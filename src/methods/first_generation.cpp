@@ -204,8 +204,7 @@ void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
                             const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
                             const gene_order& tgt, bool revfirst, alternative& alt) {
   // fixed output text: add_quot_rrrmt is the name of an earlier version's function
-  if (ts.size() != rs.size())
-    raise_failure("internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios");
+  if (ts.size() != rs.size()) raise_failure("internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios");
   for (size_t i = 0; i < rs.size(); ++i) {
     auto sc = std::make_unique<ordered>();
     gene_order tmpq = q;

@@ -169,8 +169,11 @@ TEST(AddQuotientScenarios, InversionsAndTdrlsInBothOrders) {
   // a TDRL scenario too many or too few
   for (const auto& tsx : {std::vector<tdrl_scenario>{{}, {{false, true, true}}}, std::vector<tdrl_scenario>{}}) {
     alternative alt;
-    EXPECT_TRUE(fails_with([&] { add_quotient_scenarios(tsx, {{{0, 2}}}, G({-3, -2, -1}), tgt, true, alt); },
-                           "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios\n"));
+    EXPECT_TRUE(fails_with(
+        [&] {
+          add_quotient_scenarios(tsx, {{{0, 2}}}, G({-3, -2, -1}), tgt, true, alt);
+        },
+        "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios\n"));
     EXPECT_TRUE(alt.members().empty());
   }
 
@@ -181,18 +184,26 @@ TEST(AddQuotientScenarios, InversionsAndTdrlsInBothOrders) {
 
 TEST(AddQuotientScenariosFailure, TargetNotReached) {
   alternative alt;
-  EXPECT_TRUE(fails_with([&] { add_quotient_scenarios(tdrl_scenario{}, G({2, 1}), G({1, 2}), alt); },
-                         "add_quot_rrrmt(): target quotient permutation not reached\n"));
-  EXPECT_TRUE(
-      fails_with([&] { add_quotient_scenarios(std::vector<tdrl_scenario>{{}}, {{}}, G({2, 1}), G({1, 2}), true, alt); },
-                 "add_quot_rrrmt(): target quotient permutation not reached\n  2   1 ->   2   1 !=   1   2\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        add_quotient_scenarios(tdrl_scenario{}, G({2, 1}), G({1, 2}), alt);
+      },
+      "add_quot_rrrmt(): target quotient permutation not reached\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        add_quotient_scenarios(std::vector<tdrl_scenario>{{}}, {{}}, G({2, 1}), G({1, 2}), true, alt);
+      },
+      "add_quot_rrrmt(): target quotient permutation not reached\n  2   1 ->   2   1 !=   1   2\n"));
 }
 
 TEST(FirstGenFailure, GeneContentNotEqualized) {
   // a repeated gene leaves the equalised gene orders of different sizes
-  EXPECT_TRUE(fails_with([] { first_generation_scenario(G({1, 2, 2}), G({1, 2}), true, 2, false); },
-                         "internal error: gene content not equalized\n  src:   1   2   2\n  tgt:   1   2\n"
-                         "  src':   1   2   2\n  tgt':   1   2\n"));
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1, 2, 2}), G({1, 2}), true, 2, false);
+      },
+      "internal error: gene content not equalized\n  src:   1   2   2\n  tgt:   1   2\n"
+      "  src':   1   2   2\n  tgt':   1   2\n"));
 }
 
 // A prime node on renumbered genes: the TDRL found on the quotient 3 1 4 2 of the common genes
@@ -213,10 +224,16 @@ TEST(FirstGen, PrimeNodeOnRenumberedGenes) {
 }
 
 TEST(FirstGenFailure, GeneOrderOfOneGene) {
-  EXPECT_TRUE(fails_with([] { first_generation_scenario(G({1}), G({1, 2}), true, 2, false); },
-                         "internal error: orvane received a genome of size < 2\n  src:   1\n  tgt:   1   2\n"));
-  EXPECT_TRUE(fails_with([] { first_generation_scenario(G({1, 2}), G({2}), true, 2, false); },
-                         "internal error: orvane received a genome of size < 2\n  src:   1   2\n  tgt:   2\n"));
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1}), G({1, 2}), true, 2, false);
+      },
+      "internal error: orvane received a genome of size < 2\n  src:   1\n  tgt:   1   2\n"));
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1, 2}), G({2}), true, 2, false);
+      },
+      "internal error: orvane received a genome of size < 2\n  src:   1   2\n  tgt:   2\n"));
 }
 
 }  // namespace

@@ -161,12 +161,21 @@ TEST(InsertDelete, InsertionPlaces) {
 
 TEST(InsertDeleteFailure, Failures) {
   gene_order g = lin({1, 2});
-  EXPECT_TRUE(
-      fails_with([&] { insertdelete(g, gene_sets{{1}, {5}}, false, false); }, "error: indel called with 2 set(s)\n"));
-  EXPECT_TRUE(fails_with([&] { insertdelete(g, gene_sets{{1}, {5}, {2}, {}}, true, false); },
-                         "error: indel called with 4 set(s)\n"));
-  EXPECT_TRUE(
-      fails_with([&] { insertdelete(g, gene_sets{{}, {5}, {}}, false, false); }, "error: insertdelete with empty frame\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{1}, {5}}, false, false);
+      },
+      "error: indel called with 2 set(s)\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{1}, {5}, {2}, {}}, true, false);
+      },
+      "error: indel called with 4 set(s)\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{}, {5}, {}}, false, false);
+      },
+      "error: insertdelete with empty frame\n"));
 }
 
 TEST(Runs, Decompositions) {

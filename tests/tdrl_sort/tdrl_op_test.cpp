@@ -51,8 +51,9 @@ TEST(TdrlOperation, IdentityKeepVectors) {
 TEST(TdrlOperation, IdentityCannotBeUndone) {
   tdrl op(K("TTTT"), G({1, 2, 3, 4}));
   gene_order g = G({1, 2, 3, 4});
-  EXPECT_TRUE(fails_writing([&] { op.unapply(g); },
-                            "out:internal error: tdrl::deapply: could not reconstruct tdrl with distance 1\ntdrl(,,)\n"));
+  EXPECT_TRUE(
+      fails_writing([&] { op.unapply(g); },
+                    "out:internal error: tdrl::deapply: could not reconstruct tdrl with distance 1\ntdrl(,,)\n"));
 }
 
 // Two blocks are a transposition; four blocks a real TDRL. For the latter, unapply picks
@@ -187,9 +188,10 @@ TEST(TdrlOperation, DeapplyInternalErrors) {
   tdrl op(K("FTFT"), G({1, 2, 3, 4, 5}));
   gene_order split = G({2, 5, 4, 1, 3});
   // the block table is dumped on standard output, also after renaming (largest gene + 1 entries)
-  EXPECT_TRUE(fails_writing([&] { op.unapply(split); },
-                            "err:internal error: tdrl::deapply 4 != 0 \n  2   5   4   1   3\ntdrl::deapply tdrl(2 4 ,1 3 ,)\n"
-                            "tdrl::deapply orgord out:0 1 2 3 4 0 \n"));
+  EXPECT_TRUE(
+      fails_writing([&] { op.unapply(split); },
+                    "err:internal error: tdrl::deapply 4 != 0 \n  2   5   4   1   3\ntdrl::deapply tdrl(2 4 ,1 3 ,)\n"
+                    "tdrl::deapply orgord out:0 1 2 3 4 0 \n"));
   tdrl renamed(K("FTFT"), G({1, 2, 3, 4}));
   renamed.rename(rename_map{{}, {2}, {1}, {4}, {3}}, nullptr, 6);
   gene_order r = G({1, 5, 3});

@@ -11,6 +11,7 @@
 // not exceed the weighted method's, and its lower bound must not exceed its weight; a
 // violation ends the run with status 1. With -p, one line per pair: source and target
 // index, largest prime node (0: none), weight, lower bound, proven.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
       if (c >= b) g = b;
     return g;
   };
+  flat_interval_tree tree;  // the pair's tree, for the size of its largest prime node
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) continue;
@@ -102,19 +104,9 @@ int main(int argc, char* argv[]) {
       ++pairs;
       proven += r.proven;
       int largest = 0;
-      {
-        std::unique_ptr<interval_node> root;
-        interval_tree(genomes[i], genomes[j], genomes[i].size(), root);
-        std::vector<const interval_node*> stack{root.get()};
-        while (!stack.empty()) {
-          const interval_node* x = stack.back();
-          stack.pop_back();
-          if (x->type == 1 && static_cast<int>(x->children.size()) > largest)
-            largest = static_cast<int>(x->children.size());
-          for (const auto& ch : x->children) stack.push_back(ch.get());
-        }
-        interval_tree_free(root);
-      }
+      flat_tree(genomes[i], genomes[j], tree);
+      for (std::size_t v = 0; v < tree.size(); ++v)
+        if (tree[v].type == 1) largest = std::max(largest, static_cast<int>(tree[v].kid_count));
       bucket& bk = by_size[group_of(largest)];
       ++bk.pairs;
       bk.proven += r.proven;

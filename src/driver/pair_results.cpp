@@ -109,7 +109,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit, exact::default_budget, s.exact_seconds);
+    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact_tree);
   } else {
     approx.emplace(src, tgt, ctx.cst);
   }
@@ -161,7 +161,7 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
   ws.tgt.set_gene_names(&ws.names);
   const run_settings& s = *ctx.settings;
   const first_generation_scenario scen(ws.src, ws.tgt, s.breakpoint_alternatives, s.maxalt, s.expand_alternatives,
-                                       static_cast<std::size_t>(s.search_memory_mib) << 20);
+                                       static_cast<std::size_t>(s.search_memory_mib) << 20, ws.first_generation);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, nullptr);

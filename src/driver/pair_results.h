@@ -16,6 +16,8 @@
 #include "costs/cost_model.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
+#include "intervals/strong_intervals.h"
+#include "methods/first_generation.h"
 #include "support/failure.h"
 #include "tables/counts.h"
 
@@ -63,13 +65,16 @@ struct pair_context {
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation
-// method renames while it works, gene order copies that point to it, and the buffer the scenario
-// text is written to (kept by the worker, so that its storage is reused from pair to pair).
+// method renames while it works, gene order copies that point to it, the buffer the scenario
+// text is written to, and the storage of the first-generation method and of the exact mode's
+// tree (kept by the worker, so that its storage is reused from pair to pair).
 struct pair_workspace {
   explicit pair_workspace(const std::vector<std::string>& nmap) : names(nmap) {}
   std::vector<std::string> names;
   gene_order src, tgt;
   std::string text;
+  first_generation_workspace first_generation;
+  flat_interval_tree exact_tree;
 };
 
 // Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is

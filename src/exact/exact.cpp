@@ -69,7 +69,7 @@ struct node_plan {
   std::vector<node_plan> children;
 };
 
-int natural(const interval_node* n) { return n->sign == 1 ? 1 : 0; }
+int natural(const flat_interval_node& n) { return n.sign == 1 ? 1 : 0; }
 
 // Parity of the flips a set of linear operations gives child k of c.
 int linear_flip(unsigned set, size_t k, size_t c) {
@@ -81,17 +81,18 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 
 class walker {
  public:
-  walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
+  walker(const gene_order& g1, const flat_interval_tree& t, const cost_model* cst, const op_weights& w, unsigned limit,
          size_t budget, long long conflicts, long long evaluations)
-      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
+      : g1_(g1), t_(t), g_(t.relabelled), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
         evaluations_(evaluations) {}
 
   // Some prime node is left unproven with more children than any search takes.
   bool unprovable() const { return unprovable_; }
 
-  // `root`: only the first orientation of the node is asked for
-  void solve(const interval_node* n, node_plan& res, bool root = false) {
-    if (n->children.empty()) {
+  // Node v of the tree; `root`: only the first orientation of the node is asked for.
+  void solve(size_t v, node_plan& res, bool root = false) {
+    const flat_interval_node& n = t_[v];
+    if (n.kid_count == 0) {
       res.kind = node_kind::leaf;
       const int s = natural(n);
       res.w[s] = 0;
@@ -99,36 +100,36 @@ class walker {
       res.lb = res.w;
       return;
     }
-    const size_t c = n->children.size();
+    const size_t c = n.kid_count;
     res.children.resize(c);
-    for (size_t k = 0; k < c; ++k) solve(n->children[k].get(), res.children[k]);
-    if (n->type == 0) {
-      solve_linear(n, res);
+    for (size_t k = 0; k < c; ++k) solve(t_.kid(v, k), res.children[k]);
+    if (n.type == 0) {
+      solve_linear(v, res);
     } else {
-      solve_prime(n, res, root);
+      solve_prime(v, res, root);
     }
   }
 
   // Appends the operations of node n for orientation o: the children's first, then its own.
-  void emit(const interval_node* n, node_plan& res, int o, ordered& out) {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+  void emit(size_t v, node_plan& res, int o, ordered& out) {
+    const flat_interval_node& n = t_[v];
+    const size_t c = n.kid_count;
     switch (res.kind) {
       case node_kind::leaf:
-        if (o != natural(n)) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
+        if (o != natural(n)) out.push_back(std::make_unique<inversion>(n.i.first, n.i.second, g1_));
         return;
       case node_kind::linear: {
         const unsigned set = res.ops_set[o];
-        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], o ^ linear_flip(set, k, c), out);
-        emit_linear_ops(n, set, out);
+        for (size_t k = 0; k < c; ++k) emit(t_.kid(v, k), res.children[k], o ^ linear_flip(set, k, c), out);
+        emit_linear_ops(v, set, out);
         return;
       }
       case node_kind::prime:
-        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
+        for (size_t k = 0; k < c; ++k) emit(t_.kid(v, k), res.children[k], res.orient[o][k], out);
         if (res.by_rule[o]) {
           for (auto& op : res.rule_ops[o]) out.push_back(std::move(op));
         } else {
-          emit_quotient_ops(n, res.ops[o], out);
+          emit_quotient_ops(v, res.ops[o], out);
         }
         return;
     }
@@ -137,10 +138,10 @@ class walker {
  private:
   // The linear node's minimum is exact given its children's weights and grows with them, so
   // the same sets on the children's lower bounds give its lower bound.
-  void solve_linear(const interval_node* n, node_plan& res) {
+  void solve_linear(size_t v, node_plan& res) {
     res.kind = node_kind::linear;
-    const size_t c = n->children.size();
-    const int sigma = natural(n);
+    const size_t c = t_[v].kid_count;
+    const int sigma = natural(t_[v]);
     const std::array<float, 4> opw{w_.wI, w_.wiT, w_.wiT, w_.exchange()};
     res.w = {INFINITY, INFINITY};
     res.lb = {INFINITY, INFINITY};
@@ -163,45 +164,45 @@ class walker {
     }
   }
 
-  void emit_linear_ops(const interval_node* n, unsigned set, ordered& out) const {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
-    if (set & LIN_INV) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
+  void emit_linear_ops(size_t v, unsigned set, ordered& out) const {
+    const interval_t& i = t_[v].i;
+    const size_t c = t_[v].kid_count;
+    const auto ch = [this, v](size_t k) -> const interval_t& { return t_.child(v, k).i; };
+    if (set & LIN_INV) out.push_back(std::make_unique<inversion>(i.first, i.second, g1_));
     if (set & LIN_KEEP_FIRST)
-      out.push_back(std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                            ch[0]->i.second, g1_));
+      out.push_back(
+          std::make_unique<inverse_transposition>(ch(1).first, ch(c - 1).second, ch(0).first, ch(0).second, g1_));
     if (set & LIN_KEEP_LAST)
-      out.push_back(std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                            ch[c - 1]->i.second, g1_));
+      out.push_back(std::make_unique<inverse_transposition>(ch(0).first, ch(c - 2).second, ch(c - 1).first,
+                                                            ch(c - 1).second, g1_));
     if (set & LIN_EXCHANGE) {
       if (w_.exchange_as_tdrl()) {
         std::vector<bool> keep(g1_.size(), false);
-        for (int p = 0; p < ch[0]->i.first; ++p) keep[p] = true;
-        for (int p = ch[1]->i.first; p <= ch[1]->i.second; ++p) keep[p] = true;
+        for (int p = 0; p < ch(0).first; ++p) keep[p] = true;
+        for (int p = ch(1).first; p <= ch(1).second; ++p) keep[p] = true;
         out.push_back(std::make_unique<tdrl>(keep, g1_));
       } else {
-        out.push_back(std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_));
+        out.push_back(std::make_unique<transposition>(ch(0).first, ch(0).second + 1, ch(1).second + 1, g1_));
       }
     }
   }
 
   // Rank of every child (source order) in the target: 0-based.
-  std::vector<int> target_ranks(const interval_node* n) const {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+  std::vector<int> target_ranks(size_t v) const {
+    const size_t c = t_[v].kid_count;
     std::vector<int> order(c);
     for (size_t k = 0; k < c; ++k) order[k] = static_cast<int>(k);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-      return std::abs(g_[ch[a]->i.first]) < std::abs(g_[ch[b]->i.first]);
-    });
+    const auto first = [this, v](int k) { return t_.child(v, static_cast<size_t>(k)).i.first; };
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return std::abs(g_[first(a)]) < std::abs(g_[first(b)]); });
     std::vector<int> rank(c);
     for (size_t r = 0; r < c; ++r) rank[order[r]] = static_cast<int>(r);
     return rank;
   }
 
-  void solve_prime(const interval_node* n, node_plan& res, bool root) {
-    const size_t c = n->children.size();
-    const std::vector<int> rank = target_ranks(n);
+  void solve_prime(size_t v, node_plan& res, bool root) {
+    const size_t c = t_[v].kid_count;
+    const std::vector<int> rank = target_ranks(v);
     std::vector<int> goal(c);
     for (size_t k = 0; k < c; ++k) goal[rank[k]] = static_cast<int>(k);
     bool children_exact = true;
@@ -229,7 +230,7 @@ class walker {
         return;
       }
     }
-    solve_prime_by_rule(n, res, rank);
+    solve_prime_by_rule(v, res, rank);
     node_bound(goal, lbs, res);
     if (res.lb[0] >= res.w[0] && res.lb[1] >= res.w[1]) return;
     if (c > limit_ || c > static_cast<size_t>(exact::sat_max_children)) {
@@ -324,17 +325,17 @@ class walker {
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
   // child's sign), and the quotient is sorted by the four-type sorting.
-  void solve_prime_by_rule(const interval_node* n, node_plan& res, const std::vector<int>& rank) {
+  void solve_prime_by_rule(size_t v, node_plan& res, const std::vector<int>& rank) {
     res.kind = node_kind::prime;
     res.by_rule = {true, true};
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+    const size_t c = t_[v].kid_count;
+    const auto ch = [this, v](size_t k) -> const flat_interval_node& { return t_.child(v, k); };
     gene_order qperm(static_cast<int>(c), 0, false);
     std::vector<std::uint8_t> orient(c, 0);
     for (size_t k = 0; k < c; ++k) {
       qperm[k] = rank[k] + 1;
       const child_cost& cw = res.children[k].w;
-      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
+      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch(k).sign == 1)) {
         qperm[k] = -qperm[k];
         orient[k] = 1;
       }
@@ -342,7 +343,7 @@ class walker {
     rename_map quotgmap(c + 1);
     for (size_t k = 0; k < c; ++k) {
       auto& genes = quotgmap[rank[k] + 1];
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[p]));
+      for (int p = ch(k).i.first; p <= ch(k).i.second; ++p) genes.push_back(std::abs(g1_[p]));
     }
     const gene_order id(static_cast<int>(c), 0, false);
     const gene_order inv_id(static_cast<int>(c), 0, true);
@@ -364,12 +365,13 @@ class walker {
 
   // The searched operations, built on the node's quotient as it changes and carried over
   // to the children's genes.
-  void emit_quotient_ops(const interval_node* n, const std::vector<quotient_op>& seq, ordered& out) const {
-    const auto& ch = n->children;
-    const int c = static_cast<int>(ch.size());
+  void emit_quotient_ops(size_t v, const std::vector<quotient_op>& seq, ordered& out) const {
+    const int c = static_cast<int>(t_[v].kid_count);
     rename_map map(c + 1);
-    for (int k = 0; k < c; ++k)
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
+    for (int k = 0; k < c; ++k) {
+      const interval_t& i = t_.child(v, static_cast<size_t>(k)).i;
+      for (int p = i.first; p <= i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
+    }
     gene_order q(c, 0, false);
     for (const quotient_op& op : seq) {
       operation_ptr r;
@@ -408,7 +410,8 @@ class walker {
   }
 
   const gene_order& g1_;
-  const gene_order& g_;
+  const flat_interval_tree& t_;
+  const gene_order& g_;  // the target relabelled so that g1 is the identity
   const cost_model* cst_;
   op_weights w_;
   unsigned limit_;
@@ -463,6 +466,12 @@ long long bound_evaluations(double seconds) {
 
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
                             size_t budget, double seconds) {
+  flat_interval_tree tree;
+  return exact_scenario(g1, g2, cst, limit, budget, seconds, tree);
+}
+
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+                            size_t budget, double seconds, flat_interval_tree& tree) {
   const unsigned n = g1.size();
   if (n == 0) {
     exact_result res;
@@ -472,20 +481,18 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   const op_weights w = price_types(cst);
   if (!searchable(w)) return weighted_result(g1, g2, cst);
 
-  gene_order g = g2.relabel(g1);
-  std::unique_ptr<interval_node> root;
-  interval_tree(g1, g2, n, root);
+  flat_tree(g1, g2, tree);
   // first with the bound search alone; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
   const long long evaluations = bound_evaluations(seconds);
-  walker walk(g1, g, cst, w, limit, budget, 0, evaluations);
+  walker walk(g1, tree, cst, w, limit, budget, 0, evaluations);
   node_plan plan;
-  walk.solve(root.get(), plan, true);
+  walk.solve(0, plan, true);
   const long long conflicts = sat_conflicts(seconds);
   if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
-    walker sat_walk(g1, g, cst, w, limit, budget, conflicts, evaluations);
+    walker sat_walk(g1, tree, cst, w, limit, budget, conflicts, evaluations);
     node_plan sat_plan;
-    sat_walk.solve(root.get(), sat_plan, true);
+    sat_walk.solve(0, sat_plan, true);
     plan = std::move(sat_plan);
   }
 
@@ -498,15 +505,13 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
     // heavier than the weighted method itself; the lighter of the two is kept
     exact_result wt = weighted_result(g1, g2, cst);
     if (wt.weight < res.weight) {
-      interval_tree_free(root);
       wt.lower_bound = std::min(res.lower_bound, wt.weight);
       wt.proven = wt.lower_bound >= wt.weight;
       return wt;
     }
   }
   auto seq = std::make_unique<ordered>();
-  walk.emit(root.get(), plan, 0, *seq);
-  interval_tree_free(root);
+  walk.emit(0, plan, 0, *seq);
   // the weight as the operations' weights add up in the order they are listed, as the
   // per-pair table sums them; a proven scenario's bound is that same number
   float listed = 0;

@@ -389,7 +389,7 @@ class weighted_scenario::walk {
     gene_order& qperm = st_.quotient;
     qperm.genes().resize(c);
     for (size_t k = 0; k < c; ++k) qperm[k] = g_[static_cast<unsigned>(tree_.child(v, k).i.first)];
-    quotient_permutation(qperm, g_.size());
+    quotient_permutation(qperm, g_.size(), tree_.work);
 
     // every child takes its cheaper orientation; ties go by the child's own sign
     res.orient.assign(c, 0);

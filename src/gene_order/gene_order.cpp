@@ -315,20 +315,6 @@ std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   return os;
 }
 
-void reverse(gene_order& g, int start, int end) {
-  if (end < start) std::swap(start, end);
-  while (end - start > 0) {
-    const int a = g[start];
-    g[start] = -g[end];
-    g[end] = -a;
-    ++start;
-    --end;
-  }
-  if (start == end) g[start] = -g[start];
-}
-
-void reverse(gene_order& g, const std::pair<int, int>& r) { reverse(g, r.first, r.second); }
-
 void reverse(gene_order& g, const std::set<int>& elements) {
   const std::pair<int, int> r = g.interval(elements);
   reverse(g, r.first, r.second);

@@ -36,16 +36,6 @@ void apply_tdrl(gene_order& g, const keep_vector& keep) {
 
 void tdrl_normal_form(const keep_vector& keep, int& s, int& e) { tdrl_normal_range(keep, s, e); }
 
-bool is_tdrl(const keep_vector& keep, unsigned s, unsigned e) {
-  unsigned changes = 0;
-  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
-    if (!keep[i] && keep[i + 1]) {
-      if (++changes == 2) return true;
-    }
-  }
-  return false;
-}
-
 unsigned tdrl_chaincnt(const gene_order& g, const gene_order& h) {
   std::vector<int>& pos = chain_positions;
   int maxgene = 0;

@@ -11,18 +11,6 @@
 
 namespace {
 
-// True when the range holds at least two changes from losing to keeping the first copy.
-template <class Keep>
-bool two_changes(const Keep& keep, unsigned s, unsigned e) {
-  unsigned changes = 0;
-  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
-    if (!keep[i] && keep[i + 1]) {
-      if (++changes == 2) return true;
-    }
-  }
-  return false;
-}
-
 // Genes of the group that goes second, while a TDRL is applied.
 thread_local std::vector<int> stretch_scratch;
 // Counts, places and candidate orders of unapply.
@@ -53,7 +41,7 @@ void tdrl::_init(const Keep& keep, const gene_order& g) {
 
   int s = 0, e = 0;
   tdrl_normal_range(keep, s, e);
-  real_tdrl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  real_tdrl = is_tdrl(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));
 
@@ -301,7 +289,7 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   const keep_span k{keep, n};
   int s = 0, e = 0;
   tdrl_normal_range(k, s, e);
-  const bool real = two_changes(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  const bool real = is_tdrl(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
   e = std::min(e, static_cast<int>(n));
   if (s >= e) return std::make_unique<empty_scenario>();
 

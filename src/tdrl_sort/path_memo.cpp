@@ -15,17 +15,6 @@ std::uint64_t mix(std::uint64_t h) {
   return h;
 }
 
-// Inversion of positions a..b of v: order reversed, signs flipped.
-void invert(std::vector<int>& v, const path_memo::inversion& r) {
-  int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
-  for (; a < b; ++a, --b) {
-    const int x = v[static_cast<size_t>(a)];
-    v[static_cast<size_t>(a)] = -v[static_cast<size_t>(b)];
-    v[static_cast<size_t>(b)] = -x;
-  }
-  if (a == b) v[static_cast<size_t>(a)] = -v[static_cast<size_t>(a)];
-}
-
 std::uint64_t share_of(size_t p, int v) {
   return mix((static_cast<std::uint64_t>(p) << 32 | static_cast<std::uint32_t>(v)) ^ 0x9e3779b97f4a7c15ULL);
 }
@@ -115,12 +104,12 @@ bool path_memo::same(std::uint32_t e, const std::vector<int>& order, const inver
   if (last != nullptr) {
     const size_t d = x == 0 ? 0 : _depth[x - 1];
     _scratch = order;
-    invert(_scratch, *last);
-    for (size_t k = _path.size(); k > d; --k) invert(_scratch, _inv[_path[k - 1] - 1]);
+    invert_positions(_scratch, *last);
+    for (size_t k = _path.size(); k > d; --k) invert_positions(_scratch, _inv[_path[k - 1] - 1]);
   } else {
     _scratch = _start;
   }
-  for (size_t k = _chain.size(); k > 0; --k) invert(_scratch, _chain[k - 1]);
+  for (size_t k = _chain.size(); k > 0; --k) invert_positions(_scratch, _chain[k - 1]);
   return _scratch == order;
 }
 
@@ -173,7 +162,7 @@ std::vector<int> path_memo::at(size_t k) const {
   std::vector<int> v = _start;
   _chain.clear();
   for (auto x = static_cast<std::uint32_t>(k + 1); x != 0; x = _parent[x - 1]) _chain.push_back(_inv[x - 1]);
-  for (size_t i = _chain.size(); i > 0; --i) invert(v, _chain[i - 1]);
+  for (size_t i = _chain.size(); i > 0; --i) invert_positions(v, _chain[i - 1]);
   return v;
 }
 

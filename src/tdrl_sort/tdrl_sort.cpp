@@ -10,18 +10,6 @@
 
 namespace {
 
-// Inversion of positions a..b of g (as reverse() makes it): order reversed, signs flipped.
-void invert(gene_order& g, const std::pair<int, int>& r) {
-  std::vector<int>& c = g.genes();
-  int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
-  for (; a < b; ++a, --b) {
-    const int x = c[static_cast<size_t>(a)];
-    c[static_cast<size_t>(a)] = -c[static_cast<size_t>(b)];
-    c[static_cast<size_t>(b)] = -x;
-  }
-  if (a == b) c[static_cast<size_t>(a)] = -c[static_cast<size_t>(a)];
-}
-
 int max_abs(const gene_order& g) {
   int m = 0;
   for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
@@ -221,9 +209,9 @@ void sign_block_search::search(size_t depth) {
   for (size_t i = 0; i < nb; ++i) {
     for (size_t j = i; j < nb; ++j) {
       const std::pair<int, int> inv(_levels[depth][i].first, _levels[depth][j].second);
-      invert(_g, inv);
+      reverse(_g, inv);
       if (!used.push(_g.genes(), inv)) {
-        invert(_g, inv);
+        reverse(_g, inv);
         continue;
       }
       _currz.push_back(inv);
@@ -254,7 +242,7 @@ void sign_block_search::search(size_t depth) {
           if (_max_scenarios == 0 || tdrl_scenarios.size() < _max_scenarios) store_result(du);
         }
       }
-      invert(_g, inv);
+      reverse(_g, inv);
       _currz.pop_back();
       used.pop();
     }

@@ -20,7 +20,10 @@ std::uint64_t share_of(size_t p, int v) {
 }
 
 // The shares of positions 0..positions-1 and values -bound..bound, made once per thread for
-// the largest orders met so far: the searches of a run look them up instead of mixing.
+// the largest orders met so far: the searches of a run look them up instead of mixing. A cache
+// that outlives the pairs, not scratch: its entries are share_of's values, the same for every
+// memo, so a memo made later (even while another searches) only makes it larger, and reads of
+// it never depend on which memo filled it.
 struct share_table {
   size_t positions = 0;
   int bound = 0;
@@ -42,7 +45,7 @@ struct share_table {
     return x < width ? shares[p * width + x] : share_of(p, v);
   }
 };
-thread_local share_table share_cache;
+thread_local share_table share_cache;  // per thread: no lock on the lookups
 
 }  // namespace
 

@@ -228,14 +228,14 @@ TEST(GenbankRecords, RecordWithoutGenesIsLeftOutAndUnknownNamesAreKept) {
 TEST(GffAndBed, FeatureTypesThatAreGenesAsInGenbankAndNcRnaGene) {
   // CDS, rRNA, tRNA and gene features are genes in both readers; GFF3's ncRNA_gene is a gene
   // there alone, and other types are none in either
-  const read_result gb = read_text(
-      genbank("NC_000007", feature("CDS", "1..100", qualifier("gene", "COX1")) +
-                               feature("rRNA", "200..300", qualifier("product", "12S ribosomal RNA")) +
-                               feature("tRNA", "400..460", qualifier("product", "tRNA-Lys")) +
-                               feature("gene", "500..600", qualifier("gene", "ND1")) +
-                               feature("ncRNA_gene", "700..800", qualifier("gene", "ND2")) +
-                               feature("misc_RNA", "900..950", qualifier("gene", "ND3"))),
-      input_format::genbank);
+  const read_result gb =
+      read_text(genbank("NC_000007", feature("CDS", "1..100", qualifier("gene", "COX1")) +
+                                         feature("rRNA", "200..300", qualifier("product", "12S ribosomal RNA")) +
+                                         feature("tRNA", "400..460", qualifier("product", "tRNA-Lys")) +
+                                         feature("gene", "500..600", qualifier("gene", "ND1")) +
+                                         feature("ncRNA_gene", "700..800", qualifier("gene", "ND2")) +
+                                         feature("misc_RNA", "900..950", qualifier("gene", "ND3"))),
+                input_format::genbank);
   const read_result gff = read_text(
       "c1\tR\tCDS\t1\t100\t.\t+\t0\tgene=COX1\n"
       "c1\tR\trRNA\t200\t300\t.\t+\t.\tproduct=12S ribosomal RNA\n"

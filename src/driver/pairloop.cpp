@@ -23,9 +23,6 @@
 
 namespace {
 
-// The part of a name before its first comma.
-std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
-
 // Scenario text kept for reuse between pairs of identical gene orders.
 constexpr std::size_t cache_budget = std::size_t{32} << 20;
 

@@ -19,9 +19,9 @@ void select_gene_orders(const std::string& wanted, std::vector<gene_order>& geno
   std::vector<gene_order> kept_genomes;
   std::vector<std::string> kept_names;
   for (size_t i = 0; i < genomes.size(); ++i) {
-    const std::string short_name = names[i].substr(0, names[i].find(','));
-    if (listed.count(short_name) == 0) continue;
-    found.insert(short_name);
+    const std::string listed_as = short_name(names[i]);
+    if (listed.count(listed_as) == 0) continue;
+    found.insert(listed_as);
     kept_genomes.push_back(genomes[i]);
     kept_names.push_back(names[i]);
   }

@@ -112,13 +112,6 @@ struct node_genes_map {
   std::vector<int>& moved;  // scratch of the TDRLs applied to the quotient
 };
 
-// Inversion of positions a..b of q, given 0 <= a <= b < q.size(): order reversed, signs flipped.
-void invert_positions(gene_order& q, int a, int b) {
-  std::vector<int>& c = q.genes();
-  std::reverse(c.begin() + a, c.begin() + b + 1);
-  for (int p = a; p <= b; ++p) c[static_cast<size_t>(p)] = -c[static_cast<size_t>(p)];
-}
-
 // The operations of one quotient scenario (the inversions revs, then the TDRLs keeps, each
 // built on q as it changes) in the form that renaming the quotient operations by m and
 // simplifying them gives, built directly on the genes; q ends at the order reached. Null
@@ -135,7 +128,7 @@ operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& 
       for (int y : m.genes[static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]))]) genes.push_back(std::abs(y));
     sort_unique_genes(genes);
     ops.push_back(std::make_unique<inversion>(std::move(genes), m.names));
-    invert_positions(q, a, b);
+    reverse(q, a, b);
   }
   for (size_t t = 0; t < tdrls; ++t) {
     const unsigned char* keep = keeps + t * q.size();
@@ -163,7 +156,7 @@ size_t quotient_scenario_bytes(const std::vector<std::pair<int, int>>& revs, siz
       c += e < genes.size() ? genes[e] : 1;
     }
     b += object + set_node * c;
-    invert_positions(q, x, y);
+    reverse(q, x, y);
   }
   return b;
 }
@@ -518,7 +511,7 @@ bool first_generation_scenario::prime_node_alternatives(size_t v, const gene_ord
   gene_order& tmpq = ws.order;
   for (const auto& path : inv_paths) {
     tmpq = quot;
-    for (const auto& [a, b] : path) invert_positions(tmpq, a, b);
+    for (const auto& [a, b] : path) reverse(tmpq, a, b);
     tdrl_counts.push_back(tdrl_sort_keeps(tmpq, tgt, keeps));
   }
   if (!blocks.empty()) {

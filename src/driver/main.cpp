@@ -1,10 +1,8 @@
-// Entry point: settings, cost function, gene-order or annotation file, then every ordered pair.
+// Entry point: settings, gene-order or annotation file, then every ordered pair.
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/gene_order_output.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
@@ -18,12 +16,6 @@ int main(int argc, char* argv[]) {
   prepare_standard_output();
   run_settings settings;
   getoptions(argc, argv, settings);
-
-  auto cst = std::make_unique<type_weights>();
-  cst->set("I", settings.wI);
-  cst->set("T", settings.wT);
-  cst->set("iT", settings.wiT);
-  cst->set("tdrl", settings.wTDRL);
 
   if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
@@ -59,5 +51,5 @@ int main(int argc, char* argv[]) {
     if (status >= 0) return status;
   }
 
-  return run_pairs(genomes, names, nmap, cst.get(), settings);
+  return run_pairs(genomes, names, nmap, settings);
 }

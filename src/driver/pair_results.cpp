@@ -79,7 +79,7 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene
   const std::string& b = (*ctx.shortnames)[j];
   try {
     const std::string svg = s.first_generation ? scenario_svg(src, tgt, scen, a, b, "first-generation method", nullptr)
-                                               : scenario_svg(src, tgt, scen, a, b, "weighted method", ctx.weights);
+                                               : scenario_svg(src, tgt, scen, a, b, "weighted method", &s.weights);
     write_picture_file(s.svg_dir, a, b, svg);
   } catch (const std::exception& e) {
     res.failure = failure_text{{{false, std::string("error: ") + e.what() + "\n"}}};
@@ -106,16 +106,16 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, ctx.weights, s.exact_limit, exact::default_budget, s.exact_seconds);
+    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds);
   } else {
-    approx.emplace(src, tgt, ctx.weights);
+    approx.emplace(src, tgt, &s.weights);
   }
   const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;
   r->distance = scen.length(1);
-  if (ctx.count_operations) r->counts = count_operations(scen, ctx.weights);
+  if (ctx.count_operations) r->counts = count_operations(scen, &s.weights);
   gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal

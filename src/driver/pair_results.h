@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "costs/operation_weights.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
 #include "support/failure.h"
@@ -40,7 +39,6 @@ order_classes identical_order_classes(const std::vector<gene_order>& genomes);
 struct pair_context {
   const std::vector<gene_order>* genomes = nullptr;
   const std::vector<std::string>* shortnames = nullptr;
-  const operation_weights* weights = nullptr;  // the run's weights (the weighted method)
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
   order_classes classes;

@@ -372,7 +372,6 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   pair_context ctx;
   ctx.genomes = &genomes;
   ctx.shortnames = &shortnames;
-  ctx.weights = &settings.weights;
   ctx.settings = &compute;
   ctx.count_operations = table;
   ctx.classes = identical_order_classes(genomes);

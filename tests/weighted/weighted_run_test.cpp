@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "costs/operation_weights.h"
 #include "driver/pair_results.h"
 #include "reader/gene_order_reader.h"
 #include "run_binary.h"
@@ -114,21 +113,19 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
     std::vector<std::string> names, nmap;
     read_gene_orders(file.path, genomes, names, 0, nmap, true, false, 1);
     // every weight 1 but the named one (with the inversion also the inverse transposition)
-    operation_weights cst;
+    run_settings s;
     const float inf = std::numeric_limits<float>::infinity();
     if (std::string(c.weight) == "I") {
-      cst.inversion = inf;
-      cst.inverse_transposition = inf;
+      s.weights.inversion = inf;
+      s.weights.inverse_transposition = inf;
     } else {
       ASSERT_EQ(std::string(c.weight), "tdrl");
-      cst.tdrl = inf;
+      s.weights.tdrl = inf;
     }
-    run_settings s;
     const std::vector<std::string> shortnames{"x", "y"};
     pair_context ctx;
     ctx.genomes = &genomes;
     ctx.shortnames = &shortnames;
-    ctx.weights = &cst;
     ctx.settings = &s;
     ctx.classes = identical_order_classes(genomes);
     ctx.content_class = {0, 0};

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "exact/exact.h"
 #include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
@@ -50,11 +50,7 @@ int main(int argc, char* argv[]) {
   float wts[4] = {1, 1, 1, 1};
   for (int k = 0; k < 4 && k + 1 < static_cast<int>(args.size()); ++k) wts[k] = std::strtof(args[k + 1].c_str(), nullptr);
   const unsigned limit = args.size() > 5 ? static_cast<unsigned>(std::atoi(args[5].c_str())) : exact_default_limit;
-  type_weights cst;
-  cst.set("I", wts[0]);
-  cst.set("T", wts[1]);
-  cst.set("iT", wts[2]);
-  cst.set("tdrl", wts[3]);
+  const operation_weights cst{wts[0], wts[1], wts[2], wts[3]};
 
   std::vector<gene_order> genomes;
   std::vector<std::string> names, nmap;

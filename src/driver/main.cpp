@@ -1,10 +1,8 @@
-// Entry point: settings, cost function, gene-order or annotation file, then every ordered pair.
+// Entry point: settings, gene-order or annotation file, then every ordered pair.
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/gene_order_output.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
@@ -22,12 +20,6 @@ int run(int argc, char* argv[]) {
   run_settings settings;
   const int status = parse_settings(argc, argv, settings, std::cout, std::cerr);
   if (status >= 0) return status;
-
-  auto cst = std::make_unique<type_weights>();
-  cst->set("I", settings.wI);
-  cst->set("T", settings.wT);
-  cst->set("iT", settings.wiT);
-  cst->set("tdrl", settings.wTDRL);
 
   if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
@@ -57,7 +49,7 @@ int run(int argc, char* argv[]) {
     if (status >= 0) return status;
   }
 
-  return run_pairs(genomes, names, nmap, cst.get(), settings);
+  return run_pairs(genomes, names, nmap, settings);
 }
 
 }  // namespace

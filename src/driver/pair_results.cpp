@@ -1,8 +1,6 @@
 #include "driver/pair_results.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -12,6 +10,7 @@
 #include "exact/exact.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
+#include "tables/pair_table.h"
 
 namespace {
 
@@ -76,13 +75,11 @@ run_failure out_of_memory(const std::string& a, const std::string& b, bool first
 void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene_order& src, const gene_order& tgt,
                const operation& scen, pair_outcome& res) {
   const run_settings& s = *ctx.settings;
-  const run_weights weights{s.wI, s.wT, s.wiT, s.wTDRL};
   const std::string& a = (*ctx.shortnames)[i];
   const std::string& b = (*ctx.shortnames)[j];
   try {
-    const std::string svg = s.first_generation
-                                ? scenario_svg(src, tgt, scen, a, b, "first-generation method", weights, nullptr)
-                                : scenario_svg(src, tgt, scen, a, b, "weighted method", weights, ctx.cst);
+    const std::string svg = s.first_generation ? scenario_svg(src, tgt, scen, a, b, "first-generation method", nullptr)
+                                               : scenario_svg(src, tgt, scen, a, b, "weighted method", &s.weights);
     write_picture_file(s.svg_dir, a, b, svg);
   } catch (const std::exception& e) {
     res.failure = failure_line(std::string("error: ") + e.what());
@@ -109,16 +106,16 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact_tree);
+    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact_tree);
   } else {
-    approx.emplace(src, tgt, ctx.cst);
+    approx.emplace(src, tgt, &s.weights);
   }
   const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;
   r->distance = scen.length(1);
-  if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
+  if (ctx.count_operations) r->counts = count_operations(scen, &s.weights);
   gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
@@ -177,16 +174,6 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
-
-void append_exact_weight(std::string& out, float w) {
-  if (std::isnan(w)) {
-    out += "NA";
-    return;
-  }
-  char num[64];
-  const auto res = std::to_chars(num, num + sizeof num, w);
-  out.append(num, res.ptr);
-}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;

@@ -1,5 +1,5 @@
-// The result of one ordered pair of gene orders, computed once per pair of identical-order
-// classes and shared by every pair of gene orders of those classes.
+// Computing the result of one ordered pair of gene orders, once per pair of identical-order
+// classes, and keeping it for every pair of gene orders of those classes.
 #pragma once
 
 #include <atomic>
@@ -13,26 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
 #include "intervals/strong_intervals.h"
 #include "methods/first_generation.h"
 #include "support/failure.h"
-#include "tables/counts.h"
-
-struct pair_result {
-  bool same = false;      // weighted method: no operation needed ("==")
-  unsigned distance = 0;  // length(1) of the scenario
-  std::string body;       // normal mode: every line of the pair's output after its first line
-  bool exact = false;     // exact mode: the scenario is proven of minimum weight
-  float lower_bound = 0;  // exact mode: no scenario is lighter (NaN: unknown)
-  operation_counts counts;  // with pair_context::count_operations: the operations by printed type
-};
-
-// Appends an exact-mode weight as the per-pair table prints weights (shortest form that
-// reads back to the same float), or "NA" when it is not a number.
-void append_exact_weight(std::string& out, float w);
+#include "tables/pair_result.h"
 
 // What computing a pair gave: a result, or a failure that ends the run.
 struct pair_outcome {
@@ -55,7 +41,6 @@ order_classes identical_order_classes(const std::vector<gene_order>& genomes);
 struct pair_context {
   const std::vector<gene_order>* genomes = nullptr;
   const std::vector<std::string>* shortnames = nullptr;
-  const cost_model* cst = nullptr;
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
   order_classes classes;

@@ -87,6 +87,7 @@ struct run_tables {
   table_file* table = nullptr;  // per-pair table lines go there, or, with `table_text`, to standard output
   bool table_text = false;
   const std::vector<std::string>* table_names = nullptr;
+  pair_table_columns columns;
   class_distances* distances = nullptr;  // filled with the distance of every class pair met
 };
 
@@ -207,13 +208,7 @@ class pair_run {
       if (_tables.pair_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
       if (_tables.table_names != nullptr) {
         std::string& table = _tables.table_text ? ch.text : ch.table;
-        append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts,
-                               !s.first_generation);
-        if (s.exact) {
-          std::string columns = r->exact ? "\t1\t" : "\t0\t";
-          append_exact_weight(columns, r->lower_bound);
-          table.insert(table.size() - 1, columns);
-        }
+        append_pair_table_row(table, (*_tables.table_names)[i], (*_tables.table_names)[j], *r, _tables.columns);
       }
       if (_tables.distances != nullptr) {
         // workers meeting the same class pair store the same value
@@ -343,7 +338,7 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
 }
 
 int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
-              const std::vector<std::string>& nmap, const cost_model* cst, const run_settings& settings) {
+              const std::vector<std::string>& nmap, const run_settings& settings) {
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
@@ -369,7 +364,6 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   pair_context ctx;
   ctx.genomes = &genomes;
   ctx.shortnames = &shortnames;
-  ctx.cst = cst;
   ctx.settings = &compute;
   ctx.count_operations = table;
   ctx.classes = identical_order_classes(genomes);
@@ -390,11 +384,11 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
     tables.table_names = &table_names;
     tables.table = table_out.get();
     tables.table_text = table_out == nullptr;
+    tables.columns = {!settings.first_generation, settings.exact};
     if (settings.part == 1) {
       // one header for the concatenated parts
       output_sink out;
-      std::string header = pair_table_header();
-      if (settings.exact) header.insert(header.size() - 1, "\texact\tlower_bound");
+      const std::string header = pair_table_header(settings.exact);
       if (table_out != nullptr ? !table_out->write(header) : !out.write(header)) return 1;
     }
   }

@@ -190,10 +190,10 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
       case 'l': s.circular = 0; break;
       case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
       case 'o': s.breakpoint_alternatives = false; break;
-      case 'I': weight(0, s.wI); break;
-      case 'T': weight(1, s.wT); break;
-      case 'N': weight(2, s.wiT); break;
-      case 'D': weight(3, s.wTDRL); break;
+      case 'I': weight(0, s.weights.inversion); break;
+      case 'T': weight(1, s.weights.transposition); break;
+      case 'N': weight(2, s.weights.inverse_transposition); break;
+      case 'D': weight(3, s.weights.tdrl); break;
       case opt_threads: {
         std::uint64_t t = 0;
         if (!read_count(optarg, max_threads, t)) {

@@ -41,7 +41,8 @@
 namespace {
 
 using exact::child_cost;
-using exact::op_weights;
+using exact::exchange_as_tdrl;
+using exact::exchange_weight;
 using exact::quotient_op;
 using exact::quotient_op_kind;
 
@@ -81,9 +82,9 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 
 class walker {
  public:
-  walker(const gene_order& g1, const flat_interval_tree& t, const cost_model* cst, const op_weights& w, unsigned limit,
-         size_t budget, long long conflicts, long long evaluations)
-      : g1_(g1), t_(t), g_(t.relabelled), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
+  walker(const gene_order& g1, const flat_interval_tree& t, const operation_weights& w, unsigned limit, size_t budget,
+         long long conflicts, long long evaluations)
+      : g1_(g1), t_(t), g_(t.relabelled), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
         evaluations_(evaluations) {}
 
   // Some prime node is left unproven with more children than any search takes.
@@ -96,7 +97,7 @@ class walker {
       res.kind = node_kind::leaf;
       const int s = natural(n);
       res.w[s] = 0;
-      res.w[1 - s] = w_.wI;
+      res.w[1 - s] = w_.inversion;
       res.lb = res.w;
       return;
     }
@@ -142,7 +143,8 @@ class walker {
     res.kind = node_kind::linear;
     const size_t c = t_[v].kid_count;
     const int sigma = natural(t_[v]);
-    const std::array<float, 4> opw{w_.wI, w_.wiT, w_.wiT, w_.exchange()};
+    const std::array<float, 4> opw{w_.inversion, w_.inverse_transposition, w_.inverse_transposition,
+                                   exchange_weight(w_)};
     res.w = {INFINITY, INFINITY};
     res.lb = {INFINITY, INFINITY};
     for (unsigned set = 0; set < 16; ++set) {
@@ -176,7 +178,7 @@ class walker {
       out.push_back(std::make_unique<inverse_transposition>(ch(0).first, ch(c - 2).second, ch(c - 1).first,
                                                             ch(c - 1).second, g1_));
     if (set & LIN_EXCHANGE) {
-      if (w_.exchange_as_tdrl()) {
+      if (exchange_as_tdrl(w_)) {
         std::vector<bool> keep(g1_.size(), false);
         for (int p = 0; p < ch(0).first; ++p) keep[p] = true;
         for (int p = ch(1).first; p <= ch(1).second; ++p) keep[p] = true;
@@ -309,7 +311,7 @@ class walker {
   // and in the second walk of a pair
   std::array<float, 2> restriction_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs) const {
     thread_local std::map<std::vector<float>, std::array<float, 2>> memo;
-    std::vector<float> key{w_.wI, w_.wT, w_.wiT, w_.wTDRL};
+    std::vector<float> key{w_.inversion, w_.transposition, w_.inverse_transposition, w_.tdrl};
     for (int x : goal) key.push_back(static_cast<float>(x));
     for (const auto& cc : lbs) {
       key.push_back(cc[0]);
@@ -355,7 +357,7 @@ class walker {
       if (sorted) {
         sorted->rename(quotgmap, g1_.gene_names(), g1_.size());
         sorted->basic_operations(res.rule_ops[o], 1);
-        for (const auto& op : res.rule_ops[o]) x = x + (*cst_)[op.get()];
+        for (const auto& op : res.rule_ops[o]) x = x + w_.price(*op);
       }
       for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[orient[k]];
       res.w[o] = x;
@@ -385,7 +387,7 @@ class walker {
           r = std::make_unique<inversion>(op.i, op.j, q);
           break;
         case quotient_op_kind::exchange:
-          if (w_.exchange_as_tdrl()) {
+          if (exchange_as_tdrl(w_)) {
             r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return p >= op.j; }), q);
           } else {
             r = std::make_unique<transposition>(op.i, op.j, op.k, q);
@@ -412,8 +414,7 @@ class walker {
   const gene_order& g1_;
   const flat_interval_tree& t_;
   const gene_order& g_;  // the target relabelled so that g1 is the identity
-  const cost_model* cst_;
-  op_weights w_;
+  const operation_weights& w_;
   unsigned limit_;
   size_t budget_;
   long long conflicts_;
@@ -421,29 +422,14 @@ class walker {
   bool unprovable_ = false;
 };
 
-op_weights price_types(const cost_model* cst) {
-  op_weights w;
-  const std::set<int> a{1}, b{2};
-  const inversion r(a, nullptr);
-  const transposition t(std::vector<std::set<int>>{a, b}, nullptr);
-  const inverse_transposition rt(a, b, nullptr);
-  const gene_order four(4, 0, false);
-  const tdrl d(std::vector<bool>{false, true, false, true}, four);
-  w.wI = (*cst)[&r];
-  w.wT = (*cst)[&t];
-  w.wiT = (*cst)[&rt];
-  w.wTDRL = (*cst)[&d];
-  return w;
-}
-
-bool searchable(const op_weights& w) {
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL})
+bool searchable(const operation_weights& w) {
+  for (float x : {w.inversion, w.transposition, w.inverse_transposition, w.tdrl})
     if (!std::isfinite(x) || x < 0) return false;
   return true;
 }
 
 // The weighted method's scenario and weight for the pair, in the exact mode's result form.
-exact_result weighted_result(const gene_order& g1, const gene_order& g2, const cost_model* cst) {
+exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
   weighted_scenario::weights w{0, 0};
   operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w);
   exact_result res;
@@ -464,13 +450,13 @@ long long bound_evaluations(double seconds) {
   return static_cast<long long>(std::llround(seconds * exact_evaluations_per_second));
 }
 
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                             size_t budget, double seconds) {
   flat_interval_tree tree;
   return exact_scenario(g1, g2, cst, limit, budget, seconds, tree);
 }
 
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                             size_t budget, double seconds, flat_interval_tree& tree) {
   const unsigned n = g1.size();
   if (n == 0) {
@@ -478,19 +464,19 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
     res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
     return res;
   }
-  const op_weights w = price_types(cst);
+  const operation_weights& w = *cst;
   if (!searchable(w)) return weighted_result(g1, g2, cst);
 
   flat_tree(g1, g2, tree);
   // first with the bound search alone; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
   const long long evaluations = bound_evaluations(seconds);
-  walker walk(g1, tree, cst, w, limit, budget, 0, evaluations);
+  walker walk(g1, tree, w, limit, budget, 0, evaluations);
   node_plan plan;
   walk.solve(0, plan, true);
   const long long conflicts = sat_conflicts(seconds);
   if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
-    walker sat_walk(g1, tree, cst, w, limit, budget, conflicts, evaluations);
+    walker sat_walk(g1, tree, w, limit, budget, conflicts, evaluations);
     node_plan sat_plan;
     sat_walk.solve(0, sat_plan, true);
     plan = std::move(sat_plan);
@@ -515,7 +501,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   // the weight as the operations' weights add up in the order they are listed, as the
   // per-pair table sums them; a proven scenario's bound is that same number
   float listed = 0;
-  for (const auto& op : seq->members()) listed = listed + (*cst)[op.get()];
+  for (const auto& op : seq->members()) listed = listed + w.price(*op);
   res.weight = listed;
   res.lower_bound = res.proven ? listed : std::min(res.lower_bound, listed);
   if (seq->members().empty()) {
@@ -526,7 +512,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   return res;
 }
 
-operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                              bool& proven) {
   exact_result r = exact_scenario(g1, g2, cst, limit);
   proven = r.proven;

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 
 // Defaults of the operation interface.
 
 operation_ptr operation::create() const { return std::make_unique<empty_scenario>(); }
 
-void operation::cheapest_basic_operations(operation_list&, const cost_model*) const {}
+void operation::cheapest_basic_operations(operation_list&, const operation_weights*) const {}
 
 bool operation::is_complete() const { return true; }
 
@@ -22,7 +22,7 @@ operation_ptr operation::make_alternatives() { return std::make_unique<empty_sce
 
 unsigned operation::alternative_count() const { return 1; }
 
-float operation::min_cost(const cost_model* cst) const { return (*cst)[this]; }
+float operation::min_cost(const operation_weights* cst) const { return cst->price(*this); }
 
 operation_ptr operation::simplify() const { return clone(); }
 

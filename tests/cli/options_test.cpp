@@ -47,10 +47,7 @@ settings parse(const std::vector<std::string>& args, settings s = {}, int* statu
   r.first_generation = s.first_generation;
   r.breakpoint_alternatives = s.breakpoint_alternatives;
   r.maxalt = s.maxalt;
-  r.wI = s.wI;
-  r.wT = s.wT;
-  r.wiT = s.wiT;
-  r.wTDRL = s.wTDRL;
+  r.weights = {s.wI, s.wT, s.wiT, s.wTDRL};
   r.distance = s.distance;
   std::ostringstream out, errors;
   const int st = parse_settings(static_cast<int>(words.size()), argv.data(), r, out, errors);
@@ -65,8 +62,9 @@ settings parse(const std::vector<std::string>& args, settings s = {}, int* statu
     EXPECT_EQ(errors.str(), "");
   }
   EXPECT_EQ(out.str(), "");
-  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives, r.maxalt,
-          r.wI, r.wT, r.wiT, r.wTDRL, r.distance};
+  const operation_weights& w = r.weights;
+  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives,
+          r.maxalt, w.inversion, w.transposition, w.inverse_transposition, w.tdrl, r.distance};
 }
 
 std::string joined(const std::vector<std::string>& args) {

@@ -27,11 +27,9 @@
 namespace {
 
 using namespace reference;
+using exact::exchange_weight;
 
-struct weight_set {
-  float wI, wT, wiT, wTDRL;
-};
-const weight_set kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
+const operation_weights kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
 
 // Orders for a test file: random signed permutations, and near orders one or two random
 // inversions or block moves away from a random one.
@@ -61,7 +59,7 @@ mask set_mask(const gene_list& s) {
 // Applies the scenario one operation at a time: every operation keeps the common intervals
 // contiguous and moves whole children of one node, the target is reached, and the weights of
 // the operations add up to the reported weight.
-void check_scenario(const gene_order& g1, const gene_order& g2, const type_weights& cst, const exact_result& r) {
+void check_scenario(const gene_order& g1, const gene_order& g2, const operation_weights& cst, const exact_result& r) {
   const pair_model model(g1, g2);
   gene_order cur = g1;
   float total = 0;
@@ -77,7 +75,7 @@ void check_scenario(const gene_order& g1, const gene_order& g2, const type_weigh
     }
     op->apply(cur);
     EXPECT_TRUE(model.intervals_kept(cur.genes())) << *op;
-    total = total + cst[op];
+    total = total + cst.price(*op);
   }
   EXPECT_EQ(cur, g2);
   EXPECT_FLOAT_EQ(total, r.weight);
@@ -100,14 +98,15 @@ TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
   const ExhaustiveCase tc = GetParam();
   const std::vector<gene_order> orders =
       generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
-  for (const weight_set& ws : kWeightSets) {
-    const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
-    const op_weights_t w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& cst = ws;
+    const operation_weights& w = ws;
     for (const gene_order& a : orders) {
       for (const gene_order& b : orders) {
         if (&a == &b) continue;
-        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
-                     "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
+        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.inversion) + "," +
+                     std::to_string(ws.transposition) + "," + std::to_string(ws.inverse_transposition) + "," +
+                     std::to_string(ws.tdrl));
         const float minimum = brute_force_minimum(a, b, w);
         const exact_result r = exact_scenario(a, b, &cst);
         EXPECT_TRUE(r.proven);
@@ -135,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, ExactExhaustive,
 
 // Every pair of a file: the scenario reaches the target and is never heavier than the
 // weighted method's.
-void expect_never_heavier(const std::vector<gene_order>& orders, const type_weights& cst, unsigned limit) {
+void expect_never_heavier(const std::vector<gene_order>& orders, const operation_weights& cst, unsigned limit) {
   for (const gene_order& a : orders) {
     for (const gene_order& b : orders) {
       if (&a == &b) continue;
@@ -157,13 +156,13 @@ TEST(ExactNeverHeavier, RealGeneOrders) {
   std::vector<std::string> names, nmap;
   read_gene_orders(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
   ASSERT_EQ(orders.size(), 12u);
-  for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+  for (const operation_weights& ws : kWeightSets) expect_never_heavier(orders, ws, 9);
 }
 
 TEST(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
   for (int n = 7; n <= 9; ++n) {
     const std::vector<gene_order> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
-    for (const weight_set& ws : kWeightSets) expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+    for (const operation_weights& ws : kWeightSets) expect_never_heavier(orders, ws, 9);
   }
 }
 
@@ -171,7 +170,7 @@ TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
   // the root is prime with four children; the weighted method needs three operations
   const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, -4, -1, 3}, 0, nullptr, 1);
-  const type_weights cst = weights(1, 1, 1, 1);
+  const operation_weights cst = weights(1, 1, 1, 1);
   const exact_result searched = exact_scenario(a, b, &cst, 4);
   EXPECT_TRUE(searched.proven);
   const exact_result rule = exact_scenario(a, b, &cst, 3);
@@ -191,7 +190,7 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
   const gene_order a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
   for (float bad : {-1.0f, NAN}) {
-    const type_weights cst = weights(1, bad, 1, 1);
+    const operation_weights cst = weights(1, bad, 1, 1);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_FALSE(r.proven);
     EXPECT_TRUE(std::isnan(r.lower_bound));
@@ -206,8 +205,8 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
 // orientation-free or in between, under every weight set; every subset, and a local search.
 TEST(NodeLowerBound, AtMostTheNodeMinimum) {
   std::mt19937 rng(11);
-  for (const weight_set& ws : kWeightSets) {
-    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& w = ws;
     for (int c = 6; c <= 7; ++c) {
       for (int trial = 0; trial < 30; ++trial) {
         std::vector<int> goal(c);
@@ -215,7 +214,7 @@ TEST(NodeLowerBound, AtMostTheNodeMinimum) {
         std::shuffle(goal.begin(), goal.end(), rng);
         std::vector<exact::child_cost> child(c);
         for (auto& cc : child) {
-          const float pick[] = {0, ws.wI, 0.5f * ws.wI, 2 * ws.wI};
+          const float pick[] = {0, ws.inversion, 0.5f * ws.inversion, 2 * ws.inversion};
           cc = {pick[rng() % 4], pick[rng() % 4]};
         }
         exact::prime_solution sol;
@@ -243,10 +242,11 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
   const int c = exact::unit_table_children;
   const auto& ops = exact::quotient_ops(c);
   // equal weights, and weights in half units (each set builds its own table)
-  for (const weight_set& ws : {kWeightSets[0], kWeightSets[3]}) {
-    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-    const bool equal = ws.wI == ws.wT && ws.wT == ws.wiT && ws.wiT == ws.wTDRL;
-    const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+  for (const operation_weights& ws : {kWeightSets[0], kWeightSets[3]}) {
+    const operation_weights& w = ws;
+    const bool equal = ws.inversion == ws.transposition && ws.transposition == ws.inverse_transposition &&
+                       ws.inverse_transposition == ws.tdrl;
+    const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
     for (int trial = 0; trial < 8; ++trial) {
       std::vector<int> goal(c);
       for (int k = 0; k < c; ++k) goal[k] = k;
@@ -254,17 +254,17 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
       float made = 0;
       for (int step = 0; step < steps; ++step) {
         const exact::quotient_op* pick = &ops[rng() % ops.size()];
-        while (!equal && w.of(*pick) != cheapest) pick = &ops[rng() % ops.size()];
+        while (!equal && op_weight(w, *pick) != cheapest) pick = &ops[rng() % ops.size()];
         std::vector<int> next(c);
         for (int q = 0; q < c; ++q) next[q] = goal[pick->src[q]];
         goal = next;
-        made = made + w.of(*pick);
+        made = made + op_weight(w, *pick);
       }
       const bool free_children = trial % 4 < 2;
       std::vector<exact::child_cost> child(c, {0, 0});
       if (!free_children) {
         for (auto& cc : child) {
-          const float pick[] = {0, ws.wI, 0.5f * ws.wI};
+          const float pick[] = {0, ws.inversion, 0.5f * ws.inversion};
           cc = {pick[rng() % 3], pick[rng() % 3]};
         }
       }
@@ -296,7 +296,7 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
             if ((ops[k].flip >> q) & 1u) flipped[next[q]] ^= 1;
           }
           at = next;
-          total = total + w.of(ops[k]);
+          total = total + op_weight(w, ops[k]);
         }
         std::vector<int> want = goal;
         if (o == 1) std::reverse(want.begin(), want.end());
@@ -315,7 +315,7 @@ TEST(UnitTable, EightChildrenBetweenTheirBounds) {
 // arrangement g with every child in the orientation given, at the weight given.
 void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<std::uint8_t>& orient,
                   const std::vector<int>& g, int o, const std::vector<exact::child_cost>& child,
-                  const exact::op_weights& w, float weight) {
+                  const operation_weights& w, float weight) {
   const int c = static_cast<int>(g.size());
   std::vector<int> at(c);
   for (int k = 0; k < c; ++k) at[k] = k;
@@ -328,7 +328,7 @@ void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<
       if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
     }
     at = next;
-    total = total + w.of(op);
+    total = total + op_weight(w, op);
   }
   EXPECT_EQ(at, g);
   for (int k = 0; k < c; ++k) {
@@ -345,9 +345,9 @@ void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<
 // lighter and proves it; a known lower bound ends the descent without a refutation.
 TEST(SatSearch, DescendsToTheTableMinimum) {
   std::mt19937 rng(17);
-  for (const weight_set& ws : kWeightSets) {
-    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-    const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& w = ws;
+    const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
     for (int c = 5; c <= 7; ++c) {
       for (int trial = 0; trial < 4; ++trial) {
         std::vector<int> goal(c);
@@ -355,7 +355,7 @@ TEST(SatSearch, DescendsToTheTableMinimum) {
         std::shuffle(goal.begin(), goal.end(), rng);
         std::vector<exact::child_cost> child(c, {0, 0});
         for (auto& cc : child) {
-          const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+          const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
           if (trial % 2 == 1) cc = {pick[rng() % 4], pick[rng() % 4]};
         }
         exact::prime_solution table;
@@ -389,8 +389,8 @@ TEST(SatSearch, DescendsToTheTableMinimum) {
 // weighted method's.
 TEST(LargeNodeSearch, NineChildrenAgreeWithTheBestFirstSearch) {
   const std::vector<gene_order> orders = generated(9, 3, 3, false, 901u);
-  for (const weight_set& ws : kWeightSets) {
-    const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& cst = ws;
     for (const gene_order& a : orders) {
       for (const gene_order& b : orders) {
         if (&a == &b) continue;
@@ -418,8 +418,8 @@ TEST(LargeNodeSearch, NineChildrenAgreeWithTheBestFirstSearch) {
 // weight; one quantum below it runs through and finds none.
 TEST(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
   std::mt19937 rng(29);
-  for (const weight_set& ws : kWeightSets) {
-    const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& w = ws;
     float quantum = 0;
     ASSERT_TRUE(exact::weight_quantum(w, quantum));
     for (int trial = 0; trial < 4; ++trial) {
@@ -433,9 +433,9 @@ TEST(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
         for (int q = 0; q < c; ++q) next[q] = goal[op.src[q]];
         goal = next;
       }
-      std::vector<exact::child_cost> child(c, {0, ws.wI});
+      std::vector<exact::child_cost> child(c, {0, ws.inversion});
       if (trial % 2 == 1) {
-        const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+        const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
         for (auto& cc : child) cc = {pick[rng() % 4], pick[rng() % 4]};
       }
       exact::prime_solution best;
@@ -462,7 +462,7 @@ TEST(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
 struct TextCase {
   const char* label;
   std::vector<int> from, to;
-  weight_set w;
+  operation_weights w;
   float weight;
   const char* expected;
 };
@@ -486,7 +486,7 @@ TEST(ExactText, OperationsInApplicationOrder) {
   for (const TextCase& tc : kTextCases) {
     SCOPED_TRACE(tc.label);
     const gene_order a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
-    const type_weights cst = weights(tc.w.wI, tc.w.wT, tc.w.wiT, tc.w.wTDRL);
+    const operation_weights& cst = tc.w;
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_TRUE(r.proven);
     EXPECT_EQ(r.weight, tc.weight);

@@ -1,7 +1,7 @@
 // The composite scenarios: unordered sets, alternatives and ordered sequences.
 #include <gtest/gtest.h>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "ops_fixture.h"
 #include "failure_check.h"
 
@@ -130,7 +130,7 @@ TEST(Clone, DeepCopiesKeepClassAndFlag) {
 // ---------------------------------------------------------------- sizes, counts and flags
 
 TEST(Counts, EmptyComposites) {
-  type_weights cst;
+  operation_weights cst;
   unordered u;
   EXPECT_EQ(u.length(1), 0u);
   EXPECT_EQ(u.length(2), 0u);
@@ -383,10 +383,7 @@ TEST(Collect, SetsAndSequencesCollectEveryMember) {
 // ---------------------------------------------------------------- costs
 
 TEST(Costs, CheapestResolution) {
-  type_weights cst;
-  cst.set("I", 1.0f);
-  cst.set("T", 2.0f);
-  cst.set("iT", 1.5f);
+  operation_weights cst{1.0f, 2.0f, 1.5f};
   operation_ptr alt = tra({1}, {2, 3})->make_alternatives();
   EXPECT_EQ(alt->min_cost(&cst), 2.0f);
   operation_list l;
@@ -394,7 +391,7 @@ TEST(Costs, CheapestResolution) {
   EXPECT_EQ(list_text(l), "T(1 ,2 3 ,)");
 
   // two readings cost 2.5; the first in set order wins
-  cst.set("T", 3.0f);
+  cst.transposition = 3.0f;
   EXPECT_EQ(alt->min_cost(&cst), 2.5f);
   l.clear();
   alt->cheapest_basic_operations(l, &cst);
@@ -409,8 +406,8 @@ TEST(Costs, CheapestResolution) {
 }
 
 TEST(Costs, NothingCheaperThanStartValue) {
-  type_weights cst;
-  cst.set("I", 1e7f);
+  operation_weights cst;
+  cst.inversion = 1e7f;
   auto a = make_set<alternative>(inv({1}));
   EXPECT_EQ(a->min_cost(&cst), 999999.875f);
   operation_list l;

@@ -57,7 +57,7 @@ TEST(DeepChain, WeightedPairsOnASmallStack) {
   const auto pair = chain_pair(n);
   const gene_order& g1 = pair.first;
   const gene_order& g2 = pair.second;
-  const type_weights cst = weights(1, 1, 1, 1);
+  const operation_weights cst = weights(1, 1, 1, 1);
   run_on_small_stack(kSmallStack, [&] {
     for (const auto& [src, tgt] : {std::pair{&g1, &g2}, std::pair{&g2, &g1}}) {
       const weighted_scenario scen(*src, *tgt, &cst);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "reader/gene_order_reader.h"
@@ -34,11 +34,11 @@ struct Result {
   std::array<operation_ptr, 2> dpr;
 };
 
-float price(const cost_model* cst, const operation& op) { return (*cst)[&op]; }
+float price(const operation_weights* cst, const operation& op) { return cst->price(op); }
 
 class Reference {
  public:
-  Reference(const gene_order& g1, const flat_interval_tree& t, const cost_model* cst)
+  Reference(const gene_order& g1, const flat_interval_tree& t, const operation_weights* cst)
       : g1_(g1), t_(t), g_(t.relabelled), cst_(cst) {}
 
   void main(size_t v, Result& res) {
@@ -274,7 +274,7 @@ class Reference {
   const flat_interval_tree& t_;
   const gene_order& g_;
   interval_workspace work_;
-  const cost_model* cst_;
+  const operation_weights* cst_;
 };
 
 std::string text(const operation& r) {
@@ -286,7 +286,7 @@ std::string text(const operation& r) {
 bool same_float(float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); }
 
 // Root weights and scenarios of both orientations, fast walk against the reference.
-void compare(const gene_order& g1, const gene_order& g2, const cost_model& cst) {
+void compare(const gene_order& g1, const gene_order& g2, const operation_weights& cst) {
   SCOPED_TRACE(::testing::Message() << "source " << g1 << " target " << g2);
   flat_interval_tree tree;
   flat_tree(g1, g2, tree);
@@ -347,7 +347,7 @@ std::pair<gene_order, gene_order> nested_pair(int n, std::mt19937& rng) {
 TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const type_weights variants[] = {
+  const operation_weights variants[] = {
       weights(1, 1, 1, 1),       weights(1, 3, 3, 1),         weights(10, 1, 1, 1),    weights(2, 1, 1.5f, 0.5f),
       weights(1, 0, 0, 2),       weights(0, 0, 0, 0),         weights(2, 2, 2, 2),     weights(-1, 1, 1, 1),
       weights(1, -1, -2, 1),     weights(100, 1, 1, 1),       weights(2, 1, 1, 1),     weights(3, 1, 1, 3),
@@ -378,7 +378,7 @@ TEST(WeightedReference, SameScenariosOnTheExampleGeneOrders) {
   std::vector<std::string> names, nmap;
   read_gene_orders(path, genomes, names, 1, nmap, true, false, 1);
   ASSERT_GE(genomes.size(), 2u);
-  const type_weights variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
+  const operation_weights variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
                                       weights(0, 1, -1, 1)};
   for (const auto& cst : variants) {
     for (const auto& a : genomes) {

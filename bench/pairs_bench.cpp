@@ -19,7 +19,8 @@ namespace {
 
 // One pair: the scenario's length; a scenario that misses the target ends the run.
 unsigned one_pair(const gene_order& src, const gene_order& tgt, const operation_weights* cst) {
-  const weighted_scenario scen(src, tgt, cst);
+  thread_local weighted_workspace work;  // kept between pairs, as a worker of the pair loop does
+  const weighted_scenario scen(src, tgt, cst, work);
   const unsigned d = scen.length(1);
   if (d > 0) {
     gene_order reached = src;

@@ -106,9 +106,9 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact_tree);
+    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
   } else {
-    approx.emplace(src, tgt, &s.weights);
+    approx.emplace(src, tgt, &s.weights, ws.weighted);
   }
   const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();

@@ -16,7 +16,9 @@
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
 #include "intervals/strong_intervals.h"
+#include "exact/exact.h"
 #include "methods/first_generation.h"
+#include "methods/weighted.h"
 #include "support/failure.h"
 #include "tables/pair_result.h"
 
@@ -58,8 +60,9 @@ struct pair_workspace {
   std::vector<std::string> names;
   gene_order src, tgt;
   std::string text;
+  weighted_workspace weighted;
   first_generation_workspace first_generation;
-  flat_interval_tree exact_tree;
+  exact_workspace exact;
 };
 
 // Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is

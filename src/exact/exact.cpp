@@ -429,9 +429,10 @@ bool searchable(const operation_weights& w) {
 }
 
 // The weighted method's scenario and weight for the pair, in the exact mode's result form.
-exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
+exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                             weighted_workspace& work) {
   weighted_scenario::weights w{0, 0};
-  operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w);
+  operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w, work);
   exact_result res;
   res.scenario = std::make_unique<single_member>(scen->simplify());
   res.weight = w[0];
@@ -452,12 +453,12 @@ long long bound_evaluations(double seconds) {
 
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                             size_t budget, double seconds) {
-  flat_interval_tree tree;
-  return exact_scenario(g1, g2, cst, limit, budget, seconds, tree);
+  exact_workspace work;
+  return exact_scenario(g1, g2, cst, limit, budget, seconds, work);
 }
 
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
-                            size_t budget, double seconds, flat_interval_tree& tree) {
+                            size_t budget, double seconds, exact_workspace& work) {
   const unsigned n = g1.size();
   if (n == 0) {
     exact_result res;
@@ -465,8 +466,9 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
     return res;
   }
   const operation_weights& w = *cst;
-  if (!searchable(w)) return weighted_result(g1, g2, cst);
+  if (!searchable(w)) return weighted_result(g1, g2, cst, work.weighted);
 
+  flat_interval_tree& tree = work.tree;
   flat_tree(g1, g2, tree);
   // first with the bound search alone; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
@@ -489,7 +491,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
   if (!res.proven) {
     // a node decided by the weighted rule can, through its children's orientations, end
     // heavier than the weighted method itself; the lighter of the two is kept
-    exact_result wt = weighted_result(g1, g2, cst);
+    exact_result wt = weighted_result(g1, g2, cst, work.weighted);
     if (wt.weight < res.weight) {
       wt.lower_bound = std::min(res.lower_bound, wt.weight);
       wt.proven = wt.lower_bound >= wt.weight;

@@ -7,9 +7,10 @@
 #include "costs/operation_weights.h"
 #include "exact/quotient_search.h"
 #include "gene_order/gene_order.h"
+#include "intervals/strong_intervals.h"
+#include "methods/weighted.h"
 #include "operations/scenarios.h"
 
-struct flat_interval_tree;
 
 // Prime nodes with more children than this use the weighted method's rule by default.
 constexpr unsigned exact_default_limit = 16;
@@ -49,10 +50,17 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
                             unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget,
                             double seconds = exact_default_seconds);
 
-// The same, with the strong interval tree of the pair built in `tree`, whose storage the
-// caller keeps between pairs.
+// The storage of one pair's exact search, kept by its owner (a worker) between pairs: the
+// pair's strong interval tree, and the weighted method's walk for the pairs that fall back on
+// it (a second tree, as the exact plan still refers to the first).
+struct exact_workspace {
+  flat_interval_tree tree;
+  weighted_workspace weighted;
+};
+
+// The same, with the storage in `work`.
 exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
-                            std::size_t budget, double seconds, flat_interval_tree& tree);
+                            std::size_t budget, double seconds, exact_workspace& work);
 
 // The same, in the form: scenario returned, `proven` set.
 operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,

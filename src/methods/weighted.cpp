@@ -84,23 +84,6 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
 
 }  // namespace
 
-namespace {
-
-// Per-node storage of a walk, kept by each thread between pairs so that its vectors (the
-// recorded sorts of prime nodes above all) are allocated once rather than for every pair.
-struct walk_storage {
-  flat_interval_tree tree;
-  std::vector<node_result> res;
-  std::vector<int> req;
-  rename_map quotient_genes;
-  gene_order quotient, target;  // a prime node's quotient and the order it is sorted to
-  std::vector<operation_set> sets;  // the members of every node's simplified scenario
-  operation_list ops;               // a linear node's operations
-  bool in_use = false;
-};
-thread_local walk_storage walk_pool;
-
-}  // namespace
 
 // The walk over the strong interval tree of one pair. Nodes are numbered in pre-order, so
 // that every node's number is above its parent's: the bottom-up passes run from the last
@@ -108,17 +91,15 @@ thread_local walk_storage walk_pool;
 // depth of the tree.
 class weighted_scenario::walk {
  public:
-  walk(const gene_order& g1, const gene_order& g2, const operation_weights* cst)
+  walk(const gene_order& g1, const gene_order& g2, const operation_weights* cst, weighted_workspace& st)
       : g1_(g1),
         w_(*cst),
-        pooled_(!walk_pool.in_use),
-        st_(pooled_ ? walk_pool : own_),
+        st_(st),
         tree_(st_.tree),
         g_(st_.tree.relabelled),
         res_(st_.res),
         req_(st_.req),
         quotient_genes_(st_.quotient_genes) {
-    st_.in_use = true;
     flat_tree(g1, g2, tree_);
     g_.set_gene_names(g1.gene_names());
     // results kept from an earlier pair are reset; their storage is reused
@@ -138,7 +119,6 @@ class weighted_scenario::walk {
       }
     }
   }
-  ~walk() { st_.in_use = false; }
   walk(const walk&) = delete;
   walk& operator=(const walk&) = delete;
 
@@ -499,10 +479,7 @@ class weighted_scenario::walk {
 
   const gene_order& g1_;
   const operation_weights& w_;
-  // the storage of the walk: the thread's, unless a walk of this thread holds it already
-  bool pooled_;
-  walk_storage own_;
-  walk_storage& st_;
+  weighted_workspace& st_;
   flat_interval_tree& tree_;
   gene_order& g_;  // g2 relabelled so that g1 is the identity
   std::vector<node_result>& res_;
@@ -512,22 +489,39 @@ class weighted_scenario::walk {
 };
 
 weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
+  weighted_workspace work;
+  build(g1, g2, cst, work);
+}
+
+weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                                     weighted_workspace& work) {
+  build(g1, g2, cst, work);
+}
+
+void weighted_scenario::build(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                              weighted_workspace& work) {
   // a plain insertion: an empty scenario becomes the member too
   if (g1.size() == 0) {
     _sce.insert(std::make_unique<empty_scenario>());
     return;
   }
-  walk w(g1, g2, cst);
+  walk w(g1, g2, cst, work);
   _sce.insert(w.simplified(0));
 }
 
 operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
                                               int o, weights& w) {
+  weighted_workspace work;
+  return unsimplified(g1, g2, cst, o, w, work);
+}
+
+operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                                              int o, weights& w, weighted_workspace& work) {
   if (g1.size() == 0) {
     w = {0, 0};
     return std::make_unique<empty_scenario>();
   }
-  walk wk(g1, g2, cst);
+  walk wk(g1, g2, cst, work);
   w = wk.root_weights();
   return wk.nested(o);
 }

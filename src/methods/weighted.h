@@ -10,9 +10,15 @@
 #include "operations/scenarios.h"
 
 // An alternative that holds exactly one scenario from g1 to g2 (over the same genes).
+struct weighted_workspace;
+
 class weighted_scenario : public alternative {
  public:
+  // With a workspace, the walk keeps its storage there between pairs; without one it uses its
+  // own for this pair only.
   weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst);
+  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                    weighted_workspace& work);
 
   // Per orientation index: 0 the node's genes end as in the target, 1 as its mirror.
   using weights = std::array<float, 2>;
@@ -42,7 +48,23 @@ class weighted_scenario : public alternative {
   // and both weights of the root.
   static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst, int o,
                                     weights& w);
+  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst, int o,
+                                    weights& w, weighted_workspace& work);
 
  private:
   class walk;
+  void build(const gene_order& g1, const gene_order& g2, const operation_weights* cst, weighted_workspace& work);
+};
+
+// The storage of the walk over one pair's tree, kept by its owner (a worker) between pairs so
+// that its vectors (the recorded sorts of prime nodes above all) are allocated once rather than
+// for every pair. One walk uses it at a time.
+struct weighted_workspace {
+  flat_interval_tree tree;
+  std::vector<weighted_scenario::node_result> res;
+  std::vector<int> req;
+  rename_map quotient_genes;
+  gene_order quotient, target;      // a prime node's quotient and the order it is sorted to
+  std::vector<operation_set> sets;  // the members of every node's simplified scenario
+  operation_list ops;               // a linear node's operations
 };

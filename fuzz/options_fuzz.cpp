@@ -12,6 +12,7 @@
 
 #include "driver/settings.h"
 #include "fuzz_input.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -44,7 +45,13 @@ parse_result parse(const std::vector<std::string>& words) {
   argv.push_back(nullptr);
   run_settings s;
   std::ostringstream out, err;
-  const int status = parse_settings(static_cast<int>(copy.size()), argv.data(), s, out, err);
+  int status = -1;
+  try {
+    if (!parse_settings(static_cast<int>(copy.size()), argv.data(), s, out)) status = 0;
+  } catch (const run_failure& f) {
+    status = f.status();
+    for (const failure_text::piece& p : f.text().pieces) (p.to_stdout ? out : err) << p.text;
+  }
   return {status, settings_key(s), out.str(), err.str()};
 }
 
@@ -77,13 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char*> argv;
   for (std::string& w : copy) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::ostringstream out, err;
-  parse_settings(static_cast<int>(copy.size()), argv.data(), s, out, err);
+  std::ostringstream out;
+  parse_settings(static_cast<int>(copy.size()), argv.data(), s, out);
   for (float w : {s.weights.inversion, s.weights.transposition, s.weights.inverse_transposition, s.weights.tdrl})
     if (!std::isfinite(w)) fuzz::fail("a weight that is not finite was accepted");
   if (s.first_generation && s.bps) fuzz::fail("--orvane1 together with --bp was accepted");
   if (s.threads > max_threads) fuzz::fail("too many threads accepted");
   if (s.part < 1 || s.part > s.parts) fuzz::fail("a part outside 1..parts accepted");
-  if (!out.str().empty() || !err.str().empty()) fuzz::fail("a run that goes on wrote a message");
+  if (!out.str().empty()) fuzz::fail("a run that goes on wrote a message");
   return 0;
 }

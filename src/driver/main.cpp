@@ -18,8 +18,7 @@ namespace {
 // The run; a failure is thrown as a run_failure, and the value returned is the exit status.
 int run(int argc, char* argv[]) {
   run_settings settings;
-  const int status = parse_settings(argc, argv, settings, std::cout, std::cerr);
-  if (status >= 0) return status;
+  if (!parse_settings(argc, argv, settings, std::cout)) return 0;
 
   if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;

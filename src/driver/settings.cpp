@@ -159,6 +159,9 @@ bool check_weights(const weight_texts& w, std::ostream& err) {
   return true;
 }
 
+// Throws the error written to `err`, for standard error.
+[[noreturn]] void refuse(const std::ostringstream& err) { throw run_failure(failure_text{{{false, err.str()}}}); }
+
 }  // namespace
 
 void write_usage(std::ostream& out) {
@@ -171,7 +174,8 @@ void usage() {
   throw run_failure(failure_text{{{true, text.str()}}});
 }
 
-int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err) {
+bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) {
+  std::ostringstream err;  // an error is written here, then thrown by refuse
   optind = 0;  // full re-initialisation of getopt's state
   weight_texts weights;
   auto weight = [&weights](int k, float& w) {
@@ -199,7 +203,7 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         if (!read_count(optarg, max_threads, t)) {
           err << "error: --threads takes a whole number from 0 (one per core) to " << max_threads << ", not '"
               << optarg << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         s.threads = static_cast<unsigned>(t);
         break;
@@ -212,7 +216,7 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         if (slash == std::string::npos || !read_count(v.substr(0, slash), limit, k) ||
             !read_count(v.substr(slash + 1), limit, n) || k < 1 || n < 1 || k > n) {
           err << "error: --part takes K/N, two whole numbers with 1 <= K <= N, not '" << v << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         s.part = k;
         s.parts = n;
@@ -227,7 +231,7 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         s.input = input_format_of(optarg, ok);
         if (!ok) {
           err << "error: --input-format takes orders, genbank, gff or bed, not '" << optarg << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         break;
       }
@@ -240,7 +244,7 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         if (!read_count(optarg, max_search_memory_mib, mib) || mib == 0) {
           err << "error: --search-memory takes a whole number of MiB from 1 to " << max_search_memory_mib << ", not '"
               << optarg << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         s.search_memory_mib = mib;
         break;
@@ -250,7 +254,7 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
         if (*optarg == '\0') {
           err << "error: " << (c == opt_matrix ? "--matrix" : "--table")
               << " takes a file name, or - for standard output" << std::endl;
-          return 1;
+          refuse(err);
         }
         (c == opt_matrix ? s.matrix : s.table) = optarg;
         break;
@@ -258,18 +262,18 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
       case opt_gene_orders:
         if (*optarg == '\0') {
           err << "error: --gene-orders takes a file name, or - for standard output" << std::endl;
-          return 1;
+          refuse(err);
         }
         s.gene_orders = optarg;
         break;
       case opt_common_genes: s.common_genes = true; break;
-      case opt_version: out << "orvane2 " << orvane2_version << std::endl; return 0;
+      case opt_version: out << "orvane2 " << orvane2_version << std::endl; return false;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
         std::uint64_t k = 0;
         if (!read_count(optarg, 1000000, k)) {
           err << "error: --exact-limit takes a whole number of children, not '" << optarg << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         s.exact_limit = static_cast<unsigned>(k);
         break;
@@ -277,46 +281,50 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
       case opt_exact_seconds:
         if (!read_decimal(optarg, 1e6, s.exact_seconds)) {
           err << "error: --exact-seconds takes a non-negative number of seconds, not '" << optarg << "'" << std::endl;
-          return 1;
+          refuse(err);
         }
         break;
-      case '?': return 1;  // getopt_long has written its diagnostic
-      default: write_usage(out); return 1;
+      case '?': throw run_failure(failure_text{});  // getopt_long has written its diagnostic
+      default: {
+        std::ostringstream text;
+        write_usage(text);
+        throw run_failure(failure_text{{{true, text.str()}}});
+      }
     }
   }
   if (s.first_generation && s.bps) {
     err << "the options --orvane1 and --bp must not be set simultaneously" << std::endl;
-    return 1;
+    refuse(err);
   }
-  if (!check_weights(weights, err)) return 1;
+  if (!check_weights(weights, err)) refuse(err);
   if (s.exact && s.first_generation) {
     err << "error: --exact computes weighted scenarios and cannot be combined with --orvane1" << std::endl;
-    return 1;
+    refuse(err);
   }
   if (s.matrix == "-" && s.table == "-") {
     err << "error: --matrix and --table cannot both write to standard output (-); give one of them a file"
         << std::endl;
-    return 1;
+    refuse(err);
   }
   if (!s.matrix.empty() && s.matrix == s.table) {
     err << "error: --matrix and --table must be written to different files, not both to '" << s.matrix << "'"
         << std::endl;
-    return 1;
+    refuse(err);
   }
   if (s.gene_orders == "-" && (!s.matrix.empty() || !s.table.empty() || s.svg_given)) {
     err << "error: --gene-orders - writes the gene orders only and computes no pair, so it cannot be combined with "
            "--matrix, --table or --svg"
         << std::endl;
-    return 1;
+    refuse(err);
   }
   if (!s.gene_orders.empty() && (s.gene_orders == s.matrix || s.gene_orders == s.table)) {
     err << "error: --gene-orders must be written to its own file, not to '" << s.gene_orders << "' with "
         << (s.gene_orders == s.matrix ? "--matrix" : "--table") << std::endl;
-    return 1;
+    refuse(err);
   }
   if (!s.matrix.empty() && s.parts > 1) {
     err << "error: --matrix needs every pair and cannot be combined with --part" << std::endl;
-    return 1;
+    refuse(err);
   }
-  return -1;
+  return true;
 }

@@ -45,10 +45,10 @@ struct run_settings {
 constexpr unsigned max_threads = 1024;
 constexpr std::uint64_t max_search_memory_mib = std::uint64_t{1} << 30;
 
-// Parses argv from the start into `s` (settings not named keep their values). Returns -1 when
-// the run goes on, otherwise the exit status: the usage text (on `out`) and error messages (on
-// `err`) have then been written. getopt_long writes its own diagnostics to standard error.
-int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err);
+// Parses argv from the start into `s` (settings not named keep their values). Returns true when
+// the run goes on, false when it is done (--version, written on `out`). A bad option or value is
+// thrown as a run_failure (getopt_long writes its own diagnostics to standard error first).
+bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out);
 
 // Writes the usage text to `out`.
 void write_usage(std::ostream& out);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/settings.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -50,7 +51,13 @@ settings parse(const std::vector<std::string>& args, settings s = {}, int* statu
   r.weights = {s.wI, s.wT, s.wiT, s.wTDRL};
   r.distance = s.distance;
   std::ostringstream out, errors;
-  const int st = parse_settings(static_cast<int>(words.size()), argv.data(), r, out, errors);
+  int st = -1;
+  try {
+    if (!parse_settings(static_cast<int>(words.size()), argv.data(), r, out)) st = 0;
+  } catch (const run_failure& f) {
+    st = f.status();
+    for (const failure_text::piece& p : f.text().pieces) (p.to_stdout ? out : errors) << p.text;
+  }
   if (status != nullptr) {
     *status = st;
   } else {

@@ -11,6 +11,7 @@
 // not exceed the weighted method's, and its lower bound must not exceed its weight; a
 // violation ends the run with status 1. With -p, one line per pair: source and target
 // index, largest prime node (0: none), weight, lower bound, proven.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "exact/exact.h"
 #include "intervals/strong_intervals.h"
 #include "methods/weighted.h"
@@ -49,11 +50,7 @@ int main(int argc, char* argv[]) {
   float wts[4] = {1, 1, 1, 1};
   for (int k = 0; k < 4 && k + 1 < static_cast<int>(args.size()); ++k) wts[k] = std::strtof(args[k + 1].c_str(), nullptr);
   const unsigned limit = args.size() > 5 ? static_cast<unsigned>(std::atoi(args[5].c_str())) : exact_default_limit;
-  type_weights cst;
-  cst.set("I", wts[0]);
-  cst.set("T", wts[1]);
-  cst.set("iT", wts[2]);
-  cst.set("tdrl", wts[3]);
+  const operation_weights cst{wts[0], wts[1], wts[2], wts[3]};
 
   std::vector<gene_order> genomes;
   std::vector<std::string> names, nmap;
@@ -75,6 +72,7 @@ int main(int argc, char* argv[]) {
       if (c >= b) g = b;
     return g;
   };
+  flat_interval_tree tree;  // the pair's tree, for the size of its largest prime node
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
       if (i == j) continue;
@@ -102,19 +100,9 @@ int main(int argc, char* argv[]) {
       ++pairs;
       proven += r.proven;
       int largest = 0;
-      {
-        std::unique_ptr<interval_node> root;
-        interval_tree(genomes[i], genomes[j], genomes[i].size(), root);
-        std::vector<const interval_node*> stack{root.get()};
-        while (!stack.empty()) {
-          const interval_node* x = stack.back();
-          stack.pop_back();
-          if (x->type == 1 && static_cast<int>(x->children.size()) > largest)
-            largest = static_cast<int>(x->children.size());
-          for (const auto& ch : x->children) stack.push_back(ch.get());
-        }
-        interval_tree_free(root);
-      }
+      flat_tree(genomes[i], genomes[j], tree);
+      for (std::size_t v = 0; v < tree.size(); ++v)
+        if (tree[v].type == 1) largest = std::max(largest, static_cast<int>(tree[v].kid_count));
       bucket& bk = by_size[group_of(largest)];
       ++bk.pairs;
       bk.proven += r.proven;

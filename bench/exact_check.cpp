@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../tests/exact/tree_aligned_reference.h"
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "exact/exact.h"
 
 namespace {
@@ -37,16 +37,12 @@ int main(int argc, char* argv[]) {
   std::mt19937 rng(static_cast<unsigned>(std::atoi(argv[4])));
   const std::size_t cap = argc > 5 ? static_cast<std::size_t>(std::atol(argv[5])) : 0;
   const unsigned limit = argc > 6 ? static_cast<unsigned>(std::atoi(argv[6])) : 3;
-  const reference::op_weights_t sets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
+  const operation_weights sets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
   int status = 0;
   for (int circular = 0; circular < 2; ++circular) {
     const std::vector<gene_order> orders = generated(n, random_count, near_count, circular == 1, rng);
     for (const auto& w : sets) {
-      type_weights cst;
-      cst.set("I", w.wI);
-      cst.set("T", w.wT);
-      cst.set("iT", w.wiT);
-      cst.set("tdrl", w.wTDRL);
+      const operation_weights& cst = w;
       long pairs = 0, proven = 0, checked = 0, wrong = 0;
       for (const gene_order& a : orders) {
         for (const gene_order& b : orders) {
@@ -68,9 +64,9 @@ int main(int argc, char* argv[]) {
           }
         }
       }
-      std::cout << n << " genes " << (circular ? "circular" : "linear") << " weights " << w.wI << "," << w.wT << ","
-                << w.wiT << "," << w.wTDRL << ": " << pairs << " pairs, " << proven << " proven, " << checked
-                << " checked by the reference, " << wrong << " differ" << std::endl;
+      std::cout << n << " genes " << (circular ? "circular" : "linear") << " weights " << w.inversion << ","
+                << w.transposition << "," << w.inverse_transposition << "," << w.tdrl << ": " << pairs << " pairs, "
+                << proven << " proven, " << checked << " checked by the reference, " << wrong << " differ" << std::endl;
     }
   }
   return status;

@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
 #include "methods/weighted.h"
 #include "reader/gene_order_reader.h"
 
 namespace {
 
-type_weights unit_weights() {
-  type_weights c;
-  for (const char* t : {"I", "T", "iT", "tdrl"}) c.set(t, 1.0f);
-  return c;
-}
-
 // One pair: the scenario's length; a scenario that misses the target ends the run.
-unsigned one_pair(const gene_order& src, const gene_order& tgt, const cost_model* cst) {
+unsigned one_pair(const gene_order& src, const gene_order& tgt, const operation_weights* cst) {
   const weighted_scenario scen(src, tgt, cst);
   const unsigned d = scen.length(1);
   if (d > 0) {
@@ -50,7 +44,7 @@ data_set distinct;
 // Every ordered pair of distinct gene orders, row by row; one benchmark iteration is one pair.
 void BM_distinct334_distance(benchmark::State& state) {
   const data_set& d = distinct;
-  const type_weights cst = unit_weights();
+  const operation_weights cst;  // every weight 1
   const size_t n = d.genomes.size();
   size_t i = 0, j = 1;
   unsigned long sum = 0;
@@ -85,7 +79,7 @@ std::vector<gene_order> chain_pair(int n) {
 // Both ordered pairs of a chain, as the pair loop runs them.
 void BM_chain_pair(benchmark::State& state) {
   const std::vector<gene_order> g = chain_pair(static_cast<int>(state.range(0)));
-  const type_weights cst = unit_weights();
+  const operation_weights cst;  // every weight 1
   for (auto _ : state) {
     benchmark::DoNotOptimize(one_pair(g[0], g[1], &cst));
     benchmark::DoNotOptimize(one_pair(g[1], g[0], &cst));

@@ -24,8 +24,9 @@ std::string settings_key(const run_settings& s) {
     return u;
   };
   k << s.fname.size() << ':' << s.fname << ' ' << s.circular << s.expand_alternatives << s.bps << s.first_generation
-    << s.breakpoint_alternatives << ' ' << s.maxalt << ' ' << bits(s.wI) << ' ' << bits(s.wT) << ' ' << bits(s.wiT)
-    << ' ' << bits(s.wTDRL) << ' ' << s.distance << ' ' << s.threads << ' ' << s.part << '/' << s.parts;
+    << s.breakpoint_alternatives << ' ' << s.maxalt << ' ' << bits(s.weights.inversion) << ' '
+    << bits(s.weights.transposition) << ' ' << bits(s.weights.inverse_transposition) << ' ' << bits(s.weights.tdrl)
+    << ' ' << s.distance << ' ' << s.threads << ' ' << s.part << '/' << s.parts;
   return k.str();
 }
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(nullptr);
   std::ostringstream out, err;
   parse_settings(static_cast<int>(copy.size()), argv.data(), s, out, err);
-  for (float w : {s.wI, s.wT, s.wiT, s.wTDRL})
+  for (float w : {s.weights.inversion, s.weights.transposition, s.weights.inverse_transposition, s.weights.tdrl})
     if (!std::isfinite(w)) fuzz::fail("a weight that is not finite was accepted");
   if (s.first_generation && s.bps) fuzz::fail("--orvane1 together with --bp was accepted");
   if (s.threads > max_threads) fuzz::fail("too many threads accepted");

@@ -1,5 +1,5 @@
 // Fuzz target: the gene-order reader on arbitrary bytes. Malformed text may only end in
-// gene_file_error; every gene order read must point to the name table and hold genes of it.
+// a run_failure; every gene order read must point to the name table and hold genes of it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "fuzz_input.h"
 #include "reader/gene_order_reader.h"
+#include "support/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names, nmap;
   try {
     read_gene_orders(in, "fuzz", genomes, names, circular, nmap, allowdel, allowdup, 1, err);
-  } catch (const gene_file_error&) {
+  } catch (const run_failure&) {
     return 0;
   }
   if (genomes.size() != names.size()) fuzz::fail("as many names as gene orders");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "fuzz_input.h"
 #include "methods/scenario_methods.h"
 
@@ -23,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int n = static_cast<int>(in.below(61));
   const int circular = in.bit() ? 1 : 0;
   const bool near = in.bit();
-  type_weights cst;
+  operation_weights cst;
   bool negative = false;
-  for (const char* type : {"I", "T", "iT", "tdrl"}) {
-    const float w = weight_table[in.below(16)];
-    negative |= w < 0;
-    cst.set(type, w);
+  for (float* w : {&cst.inversion, &cst.transposition, &cst.inverse_transposition, &cst.tdrl}) {
+    *w = weight_table[in.below(16)];
+    negative |= *w < 0;
   }
 
   std::vector<int> genes(static_cast<size_t>(n));

@@ -1,10 +1,8 @@
-// Entry point: settings, cost function, gene-order or annotation file, then every ordered pair.
+// Entry point: settings, gene-order or annotation file, then every ordered pair.
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/gene_order_output.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
@@ -13,17 +11,15 @@
 #include "gene_order/common_genes.h"
 #include "gene_order/gene_order.h"
 #include "reader/input_format.h"
+#include "support/failure.h"
 
-int main(int argc, char* argv[]) {
-  prepare_standard_output();
+namespace {
+
+// The run; a failure is thrown as a run_failure, and the value returned is the exit status.
+int run(int argc, char* argv[]) {
   run_settings settings;
-  getoptions(argc, argv, settings);
-
-  auto cst = std::make_unique<type_weights>();
-  cst->set("I", settings.wI);
-  cst->set("T", settings.wT);
-  cst->set("iT", settings.wiT);
-  cst->set("tdrl", settings.wTDRL);
+  const int status = parse_settings(argc, argv, settings, std::cout, std::cerr);
+  if (status >= 0) return status;
 
   if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
@@ -40,13 +36,7 @@ int main(int argc, char* argv[]) {
     usage();
   }
 
-  if (settings.select_given) {
-    const std::string error = select_gene_orders(settings.select, genomes, names);
-    if (!error.empty()) {
-      std::cerr << error << std::endl;
-      return 1;
-    }
-  }
+  if (settings.select_given) select_gene_orders(settings.select, genomes, names);
 
   if (settings.common_genes) {
     const common_genes_report report = keep_common_genes(genomes, nmap);
@@ -59,5 +49,19 @@ int main(int argc, char* argv[]) {
     if (status >= 0) return status;
   }
 
-  return run_pairs(genomes, names, nmap, cst.get(), settings);
+  return run_pairs(genomes, names, nmap, settings);
+}
+
+}  // namespace
+
+// Every failure of a run ends here: its text is written and its status returned. The exceptions
+// that end the process abnormally (no_interval_error, non_adjacent_blocks_error) are not caught.
+int main(int argc, char* argv[]) {
+  prepare_standard_output();
+  try {
+    return run(argc, argv);
+  } catch (const run_failure& f) {
+    f.write();
+    return f.status();
+  }
 }

@@ -1,8 +1,6 @@
 #include "driver/pair_results.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -12,6 +10,7 @@
 #include "exact/exact.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
+#include "tables/pair_table.h"
 
 namespace {
 
@@ -41,8 +40,8 @@ std::string missing_genes(const gene_order& g, const std::vector<int>& from, con
   return s;
 }
 
-failure_text differing_content(const std::string& a, const std::string& b, const gene_order& ga,
-                               const std::vector<int>& ca, const std::vector<int>& cb) {
+run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
+                              const std::vector<int>& ca, const std::vector<int>& cb) {
   const std::string a_lacks = missing_genes(ga, cb, ca);
   const std::string b_lacks = missing_genes(ga, ca, cb);
   std::ostringstream m;
@@ -51,41 +50,39 @@ failure_text differing_content(const std::string& a, const std::string& b, const
   if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
   if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
   m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
-failure_text not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
+run_failure not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
   std::ostringstream m;
   m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
   m << "source= " << src << '\n';
   m << "reached genome= " << reached << '\n';
   m << "target= " << tgt << '\n';
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
-failure_text out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
+run_failure out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
   std::ostringstream m;
   m << "error: out of memory while computing the pair " << a << " -> " << b;
   if (first_generation)
     m << "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
   m << '\n';
-  return failure_text{{{false, m.str()}}};
+  return run_failure(failure_text{{{false, m.str()}}});
 }
 
 // Draws the picture of a pair that needs operations into the run's picture directory.
 void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene_order& src, const gene_order& tgt,
                const operation& scen, pair_outcome& res) {
   const run_settings& s = *ctx.settings;
-  const run_weights weights{s.wI, s.wT, s.wiT, s.wTDRL};
   const std::string& a = (*ctx.shortnames)[i];
   const std::string& b = (*ctx.shortnames)[j];
   try {
-    const std::string svg = s.first_generation
-                                ? scenario_svg(src, tgt, scen, a, b, "first-generation method", weights, nullptr)
-                                : scenario_svg(src, tgt, scen, a, b, "weighted method", weights, ctx.cst);
+    const std::string svg = s.first_generation ? scenario_svg(src, tgt, scen, a, b, "first-generation method", nullptr)
+                                               : scenario_svg(src, tgt, scen, a, b, "weighted method", &s.weights);
     write_picture_file(s.svg_dir, a, b, svg);
   } catch (const std::exception& e) {
-    res.failure = failure_text{{{false, std::string("error: ") + e.what() + "\n"}}};
+    res.failure = failure_line(std::string("error: ") + e.what());
     res.after_output = true;
   }
 }
@@ -109,16 +106,16 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   if (s.exact) {
-    ex = exact_scenario(src, tgt, ctx.cst, s.exact_limit, exact::default_budget, s.exact_seconds);
+    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact_tree);
   } else {
-    approx.emplace(src, tgt, ctx.cst);
+    approx.emplace(src, tgt, &s.weights);
   }
   const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;
   r->distance = scen.length(1);
-  if (ctx.count_operations) r->counts = count_operations(scen, ctx.cst);
+  if (ctx.count_operations) r->counts = count_operations(scen, &s.weights);
   gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
@@ -161,7 +158,7 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
   ws.tgt.set_gene_names(&ws.names);
   const run_settings& s = *ctx.settings;
   const first_generation_scenario scen(ws.src, ws.tgt, s.breakpoint_alternatives, s.maxalt, s.expand_alternatives,
-                                       static_cast<std::size_t>(s.search_memory_mib) << 20);
+                                       static_cast<std::size_t>(s.search_memory_mib) << 20, ws.first_generation);
   auto r = std::make_unique<pair_result>();
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, nullptr);
@@ -177,16 +174,6 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
-
-void append_exact_weight(std::string& out, float w) {
-  if (std::isnan(w)) {
-    out += "NA";
-    return;
-  }
-  char num[64];
-  const auto res = std::to_chars(num, num + sizeof num, w);
-  out.append(num, res.ptr);
-}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;
@@ -206,23 +193,22 @@ order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
 
 pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws) {
   pair_outcome res;
-  const failures_throw guard;
   try {
     if (ctx.settings->first_generation) {
       first_generation_pair(ctx, i, j, ws, res);
     } else {
       weighted_pair(ctx, i, j, ws, res);
     }
-  } catch (const fatal_failure& f) {
+  } catch (run_failure& f) {
     res.result.reset();
-    res.failure = f.text();
+    res.failure = std::move(f);
   } catch (const search_memory_exceeded&) {
     res.result.reset();
     std::ostringstream m;
     m << "error: the search of the pair " << (*ctx.shortnames)[i] << " -> " << (*ctx.shortnames)[j]
       << " would hold more than " << ctx.settings->search_memory_mib
       << " MiB (--search-memory); use -m 1 or the weighted method\n";
-    res.failure = failure_text{{{false, m.str()}}};
+    res.failure = run_failure(failure_text{{{false, m.str()}}});
   } catch (const std::bad_alloc&) {
     res.result.reset();
     res.failure = out_of_memory((*ctx.shortnames)[i], (*ctx.shortnames)[j], ctx.settings->first_generation);

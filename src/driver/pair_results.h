@@ -1,5 +1,5 @@
-// The result of one ordered pair of gene orders, computed once per pair of identical-order
-// classes and shared by every pair of gene orders of those classes.
+// Computing the result of one ordered pair of gene orders, once per pair of identical-order
+// classes, and keeping it for every pair of gene orders of those classes.
 #pragma once
 
 #include <atomic>
@@ -13,30 +13,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
+#include "intervals/strong_intervals.h"
+#include "methods/first_generation.h"
 #include "support/failure.h"
-#include "tables/counts.h"
-
-struct pair_result {
-  bool same = false;      // weighted method: no operation needed ("==")
-  unsigned distance = 0;  // length(1) of the scenario
-  std::string body;       // normal mode: every line of the pair's output after its first line
-  bool exact = false;     // exact mode: the scenario is proven of minimum weight
-  float lower_bound = 0;  // exact mode: no scenario is lighter (NaN: unknown)
-  operation_counts counts;  // with pair_context::count_operations: the operations by printed type
-};
-
-// Appends an exact-mode weight as the per-pair table prints weights (shortest form that
-// reads back to the same float), or "NA" when it is not a number.
-void append_exact_weight(std::string& out, float w);
+#include "tables/pair_result.h"
 
 // What computing a pair gave: a result, or a failure that ends the run.
 struct pair_outcome {
   std::unique_ptr<pair_result> result;
   // A failure; when `after_output` the pair's own lines (from `result`) are written before it.
-  std::optional<failure_text> failure;
+  std::optional<run_failure> failure;
   bool after_output = false;
   std::exception_ptr abnormal;  // an exception that ends the process abnormally, as when uncaught
 };
@@ -53,7 +41,6 @@ order_classes identical_order_classes(const std::vector<gene_order>& genomes);
 struct pair_context {
   const std::vector<gene_order>* genomes = nullptr;
   const std::vector<std::string>* shortnames = nullptr;
-  const cost_model* cst = nullptr;
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
   order_classes classes;
@@ -63,16 +50,21 @@ struct pair_context {
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation
-// method renames while it works, gene order copies that point to it, and the buffer the scenario
-// text is written to (kept by the worker, so that its storage is reused from pair to pair).
+// method renames while it works, gene order copies that point to it, the buffer the scenario
+// text is written to, and the storage of the first-generation method and of the exact mode's
+// tree (kept by the worker, so that its storage is reused from pair to pair).
 struct pair_workspace {
   explicit pair_workspace(const std::vector<std::string>& nmap) : names(nmap) {}
   std::vector<std::string> names;
   gene_order src, tgt;
   std::string text;
+  first_generation_workspace first_generation;
+  flat_interval_tree exact_tree;
 };
 
-// Computes the pair (i, j) of gene orders. Never ends the process and never throws.
+// Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is
+// returned in the outcome, and only the exceptions that end the process abnormally are kept there
+// to be thrown again.
 pair_outcome compute_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws);
 
 // Results of class pairs, shared by all workers, within a byte budget; once the budget is used

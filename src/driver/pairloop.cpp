@@ -23,9 +23,6 @@
 
 namespace {
 
-// The part of a name before its first comma.
-std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
-
 // Scenario text kept for reuse between pairs of identical gene orders.
 constexpr std::size_t cache_budget = std::size_t{32} << 20;
 
@@ -34,10 +31,21 @@ struct chunk {
   std::string text;
   std::string table;        // lines of the per-pair table when it goes to a file
   std::uint64_t pairs = 0;  // pairs whose output is in `text`
-  std::optional<failure_text> failure;
+  std::optional<run_failure> failure;
   std::exception_ptr abnormal;
   bool done = false;
 };
+
+// A pair's failure while other workers may be deep in their pairs: they cannot be stopped or
+// waited for, and unwinding would free what they use. So the failure is written here and the
+// process ends at once, removing the unfinished table files; with one worker the failure is
+// thrown to `main` instead.
+[[noreturn]] void end_with_workers_busy(const run_failure& f) {
+  f.write();
+  std::fflush(stdout);
+  discard_unfinished_tables();
+  std::_Exit(f.status());
+}
 
 // Appends the lines of pair (i, j) with result r.
 void append_pair(std::string& out, const std::string& a, const std::string& b, const pair_result& r,
@@ -79,6 +87,7 @@ struct run_tables {
   table_file* table = nullptr;  // per-pair table lines go there, or, with `table_text`, to standard output
   bool table_text = false;
   const std::vector<std::string>* table_names = nullptr;
+  pair_table_columns columns;
   class_distances* distances = nullptr;  // filled with the distance of every class pair met
 };
 
@@ -125,17 +134,9 @@ class pair_run {
       if (ch->failure || ch->abnormal) {
         progress.clear();
         out.flush();
-        if (_workers > 1) {
-          // workers may be deep in a pair: leave without waiting for them
-          if (ch->abnormal) std::rethrow_exception(ch->abnormal);
-          ch->failure->write();
-          std::fflush(stdout);
-          discard_unfinished_tables();
-          std::_Exit(1);
-        }
         if (ch->abnormal) std::rethrow_exception(ch->abnormal);
-        ch->failure->write();
-        return 1;
+        if (_workers > 1) end_with_workers_busy(*ch->failure);
+        throw std::move(*ch->failure);
       }
       progress.update(done, out);
     }
@@ -207,13 +208,7 @@ class pair_run {
       if (_tables.pair_output) append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *r, s);
       if (_tables.table_names != nullptr) {
         std::string& table = _tables.table_text ? ch.text : ch.table;
-        append_pair_table_line(table, (*_tables.table_names)[i], (*_tables.table_names)[j], r->counts,
-                               !s.first_generation);
-        if (s.exact) {
-          std::string columns = r->exact ? "\t1\t" : "\t0\t";
-          append_exact_weight(columns, r->lower_bound);
-          table.insert(table.size() - 1, columns);
-        }
+        append_pair_table_row(table, (*_tables.table_names)[i], (*_tables.table_names)[j], *r, _tables.columns);
       }
       if (_tables.distances != nullptr) {
         // workers meeting the same class pair store the same value
@@ -286,8 +281,9 @@ void gene_content_classes(pair_context& ctx) {
   }
 }
 
-// Pictures: at most a bounded number without --select, and a directory that can be made.
-bool check_pictures(const pair_context& ctx, const pair_index& index, std::uint64_t first, std::uint64_t last) {
+// Pictures: at most a bounded number without --select, and a directory that can be made; a
+// run_failure otherwise.
+void check_pictures(const pair_context& ctx, const pair_index& index, std::uint64_t first, std::uint64_t last) {
   const run_settings& s = *ctx.settings;
   if (!s.select_given) {
     std::uint64_t pictures = 0;  // pairs of differing gene orders: each needs operations
@@ -297,27 +293,23 @@ bool check_pictures(const pair_context& ctx, const pair_index& index, std::uint6
       if (ctx.classes.of[i] != ctx.classes.of[j]) ++pictures;
     }
     if (pictures > max_pictures_without_select) {
-      std::cerr << "error: --svg would write " << pictures << " pictures; at most " << max_pictures_without_select
-                << " are written unless --select chooses the gene orders" << std::endl;
-      return false;
+      failure_message m;
+      m.err() << "error: --svg would write " << pictures << " pictures; at most " << max_pictures_without_select
+              << " are written unless --select chooses the gene orders\n";
+      m.raise();
     }
   }
   // a picture is named after its pair: two gene orders of one name would share pictures
   std::set<std::string> seen;
   for (const std::string& name : *ctx.shortnames) {
-    if (!seen.insert(name).second) {
-      std::cerr << "error: --svg needs distinct gene order names, and " << name << " occurs twice" << std::endl;
-      return false;
-    }
+    if (!seen.insert(name).second)
+      raise_failure("error: --svg needs distinct gene order names, and " + name + " occurs twice");
   }
   std::error_code ec;
   std::filesystem::create_directories(s.svg_dir, ec);
-  if (ec || !std::filesystem::is_directory(s.svg_dir)) {
-    std::cerr << "error: cannot make the picture directory " << s.svg_dir << ": "
-              << (ec ? ec.message() : "not a directory") << std::endl;
-    return false;
-  }
-  return true;
+  if (ec || !std::filesystem::is_directory(s.svg_dir))
+    raise_failure("error: cannot make the picture directory " + s.svg_dir + ": " +
+                  (ec ? ec.message() : "not a directory"));
 }
 
 // Computes the pairs [first, last) (of gene orders, or of classes with `tables.class_pairs`) on
@@ -346,7 +338,7 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
 }
 
 int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
-              const std::vector<std::string>& nmap, const cost_model* cst, const run_settings& settings) {
+              const std::vector<std::string>& nmap, const run_settings& settings) {
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
@@ -359,25 +351,19 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   const bool matrix = !settings.matrix.empty(), table = !settings.table.empty();
   std::vector<std::string> matrix_rows, table_names;
   std::unique_ptr<table_file> matrix_out, table_out;
-  try {
-    if (matrix) {
-      matrix_rows = matrix_names(shortnames, settings.phylip_strict);
-      if (settings.matrix != "-") matrix_out = std::make_unique<table_file>(settings.matrix, "distance matrix");
-    }
-    if (table) {
-      table_names.reserve(shortnames.size());
-      for (const auto& name : shortnames) table_names.push_back(pair_table_name(name));
-      if (settings.table != "-") table_out = std::make_unique<table_file>(settings.table, "table");
-    }
-  } catch (const table_error& e) {
-    std::cerr << e.what() << std::endl;
-    return 1;
+  if (matrix) {
+    matrix_rows = matrix_names(shortnames, settings.phylip_strict);
+    if (settings.matrix != "-") matrix_out = std::make_unique<table_file>(settings.matrix, "distance matrix");
+  }
+  if (table) {
+    table_names.reserve(shortnames.size());
+    for (const auto& name : shortnames) table_names.push_back(pair_table_name(name));
+    if (settings.table != "-") table_out = std::make_unique<table_file>(settings.table, "table");
   }
 
   pair_context ctx;
   ctx.genomes = &genomes;
   ctx.shortnames = &shortnames;
-  ctx.cst = cst;
   ctx.settings = &compute;
   ctx.count_operations = table;
   ctx.classes = identical_order_classes(genomes);
@@ -386,7 +372,7 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   const pair_index index{genomes.size()};
   std::uint64_t first = 0, last = 0;
   part_slice(index.count(), settings.part, settings.parts, first, last);
-  if (settings.svg_given && first < last && !check_pictures(ctx, index, first, last)) return 1;
+  if (settings.svg_given && first < last) check_pictures(ctx, index, first, last);
 
   class_distances distances;
   if (matrix) {
@@ -398,11 +384,11 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
     tables.table_names = &table_names;
     tables.table = table_out.get();
     tables.table_text = table_out == nullptr;
+    tables.columns = {!settings.first_generation, settings.exact};
     if (settings.part == 1) {
       // one header for the concatenated parts
       output_sink out;
-      std::string header = pair_table_header();
-      if (settings.exact) header.insert(header.size() - 1, "\texact\tlower_bound");
+      const std::string header = pair_table_header(settings.exact);
       if (table_out != nullptr ? !table_out->write(header) : !out.write(header)) return 1;
     }
   }

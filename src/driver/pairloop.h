@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
 
@@ -26,6 +25,8 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
                 std::uint64_t& last);
 
 // Writes the output of every ordered pair of the settings' slice, row by row, to standard output.
-// Returns the exit status: 0, or 1 after a failure (reported after every line before it).
+// Returns the exit status: 0, or 1 after a failed write (reported as it failed). A failure of a
+// pair is written after every line before it: thrown as a run_failure with one worker, written
+// at once with several, whose process then ends there (see end_with_workers_busy).
 int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
-              const std::vector<std::string>& nmap, const cost_model* cst, const run_settings& settings);
+              const std::vector<std::string>& nmap, const run_settings& settings);

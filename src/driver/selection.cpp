@@ -2,8 +2,9 @@
 
 #include <set>
 
-std::string select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes,
-                               std::vector<std::string>& names) {
+#include "support/failure.h"
+
+void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes, std::vector<std::string>& names) {
   std::set<std::string> listed;
   std::vector<std::string> order;  // listed names in the order given, for the message
   size_t start = 0;
@@ -18,9 +19,9 @@ std::string select_gene_orders(const std::string& wanted, std::vector<gene_order
   std::vector<gene_order> kept_genomes;
   std::vector<std::string> kept_names;
   for (size_t i = 0; i < genomes.size(); ++i) {
-    const std::string short_name = names[i].substr(0, names[i].find(','));
-    if (listed.count(short_name) == 0) continue;
-    found.insert(short_name);
+    const std::string listed_as = short_name(names[i]);
+    if (listed.count(listed_as) == 0) continue;
+    found.insert(listed_as);
     kept_genomes.push_back(genomes[i]);
     kept_names.push_back(names[i]);
   }
@@ -30,9 +31,8 @@ std::string select_gene_orders(const std::string& wanted, std::vector<gene_order
     unknown += unknown.empty() ? "" : ", ";
     unknown += name;
   }
-  if (order.empty()) return "error: --select names no gene order";
-  if (!unknown.empty()) return "error: --select names gene orders that are not in the file: " + unknown;
+  if (order.empty()) raise_failure("error: --select names no gene order");
+  if (!unknown.empty()) raise_failure("error: --select names gene orders that are not in the file: " + unknown);
   genomes = std::move(kept_genomes);
   names = std::move(kept_names);
-  return {};
 }

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
+
+#include "support/failure.h"
 
 namespace {
 
+// Fixed output text: the usage text lists only some of the options, and scripts compare it.
 const char* const usage_lines[] = {
     ("Orvane2 is an algorithm that aims to compute a weight-minimum sequence of rearrangements for arbitrary "
     "mitochondrial gene orders and the following types of weighted rearrangement operations: inversions, "
@@ -162,8 +166,9 @@ void write_usage(std::ostream& out) {
 }
 
 void usage() {
-  write_usage(std::cout);
-  std::exit(1);
+  std::ostringstream text;
+  write_usage(text);
+  throw run_failure(failure_text{{{true, text.str()}}});
 }
 
 int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err) {
@@ -185,10 +190,10 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
       case 'l': s.circular = 0; break;
       case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
       case 'o': s.breakpoint_alternatives = false; break;
-      case 'I': weight(0, s.wI); break;
-      case 'T': weight(1, s.wT); break;
-      case 'N': weight(2, s.wiT); break;
-      case 'D': weight(3, s.wTDRL); break;
+      case 'I': weight(0, s.weights.inversion); break;
+      case 'T': weight(1, s.weights.transposition); break;
+      case 'N': weight(2, s.weights.inverse_transposition); break;
+      case 'D': weight(3, s.weights.tdrl); break;
       case opt_threads: {
         std::uint64_t t = 0;
         if (!read_count(optarg, max_threads, t)) {
@@ -314,9 +319,4 @@ int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, s
     return 1;
   }
   return -1;
-}
-
-void getoptions(int argc, char* argv[], run_settings& s) {
-  const int status = parse_settings(argc, argv, s, std::cout, std::cerr);
-  if (status >= 0) std::exit(status);
 }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "costs/operation_weights.h"
 #include "exact/exact.h"
 #include "reader/input_format.h"
 
@@ -16,7 +17,7 @@ struct run_settings {
   bool first_generation = false;        // first-generation method instead of the weighted one
   bool breakpoint_alternatives = true;  // first generation: breakpoint scenarios at prime nodes
   unsigned maxalt = 2;     // first generation: alternatives kept per prime node
-  float wI = 1.0f, wT = 1.0f, wiT = 1.0f, wTDRL = 1.0f;  // weighted method: operation weights
+  operation_weights weights;  // weighted method: the weights of the four rearrangement types
   bool distance = false;   // one line with the number of operations per pair
 
   unsigned threads = 1;     // worker threads; 0: one per core
@@ -49,11 +50,8 @@ constexpr std::uint64_t max_search_memory_mib = std::uint64_t{1} << 30;
 // `err`) have then been written. getopt_long writes its own diagnostics to standard error.
 int parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out, std::ostream& err);
 
-// parse_settings on the standard streams; ends the process when it does not return -1.
-void getoptions(int argc, char* argv[], run_settings& s);
-
 // Writes the usage text to `out`.
 void write_usage(std::ostream& out);
 
-// Writes the usage text to standard output and ends the process with status 1.
+// Throws the usage text, on standard output, as a run_failure of status 1.
 [[noreturn]] void usage();

@@ -61,12 +61,12 @@ struct subset {
 
 class searcher {
  public:
-  searcher(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w,
+  searcher(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const operation_weights& w,
            float quantum, const arrangement_distances& table, int s, long long budget)
       : g_(g), o_(o), child_(child), w_(w), q_(quantum), table_(table), s_(s), c_(static_cast<int>(g.size())),
         left_(budget) {
-    const op_weights rw = restricted_weights(w);
-    inversion_ = weight_units(rw.wI, quantum);
+    const operation_weights rw = restricted_weights(w);
+    inversion_ = weight_units(rw.inversion, quantum);
     for (int x = 0; x < c_; ++x) {
       cu_[x][0] = weight_units(child[x][0], quantum);
       cu_[x][1] = weight_units(child[x][1], quantum);
@@ -76,11 +76,11 @@ class searcher {
     const auto& ops = search_ops(c_);
     op_units_.reserve(ops.size());
     for (const quotient_op& op : ops) {
-      const long long u = weight_units(w.of(op), quantum);
+      const long long u = weight_units(op_weight(w, op), quantum);
       valid_ = valid_ && u >= 0;
       op_units_.push_back(static_cast<int>(u));
     }
-    tdrl_units_ = weight_units(w.wTDRL, quantum);
+    tdrl_units_ = weight_units(w.tdrl, quantum);
     valid_ = valid_ && tdrl_units_ >= 0 && !op_units_.empty();
     least_ = tdrl_units_;
     for (int u : op_units_) least_ = std::min<long long>(least_, u);
@@ -103,7 +103,7 @@ class searcher {
       arrangement at = a;
       for (const quotient_op& op : path_) {
         out.ops.push_back(op);
-        out.weight = out.weight + w_.of(op);
+        out.weight = out.weight + op_weight(w_, op);
         at = apply(at, op);
       }
       out.orient.assign(c_, 0);
@@ -421,13 +421,14 @@ class searcher {
   }
 
   long long op_weight_units(const quotient_op& op) const {
-    return op.kind == quotient_op_kind::tdrl ? tdrl_units_ : static_cast<long long>(std::nearbyint(w_.of(op) / q_));
+    return op.kind == quotient_op_kind::tdrl ? tdrl_units_
+                                             : static_cast<long long>(std::nearbyint(op_weight(w_, op) / q_));
   }
 
   const std::vector<int>& g_;
   int o_;
   const std::vector<child_cost>& child_;
-  op_weights w_;
+  operation_weights w_;
   float q_;
   const arrangement_distances& table_;
   int s_, c_;
@@ -443,12 +444,12 @@ class searcher {
   std::unordered_map<key, long long, key_hash> seen_;
 };
 
-bound_outcome search(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w,
+bound_outcome search(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const operation_weights& w,
                      float target, long long budget) {
   const int c = static_cast<int>(g.size());
   float quantum = 0;
   if (c <= unit_table_children || c > max_c || budget <= 0 || !weight_quantum(w, quantum)) return {};
-  const op_weights rw = restricted_weights(w);
+  const operation_weights rw = restricted_weights(w);
   int s = unit_table_children;
   while (s > 1 && distances_of(s, rw) == nullptr) --s;
   if (s < 2) return {};
@@ -460,7 +461,7 @@ bound_outcome search(const std::vector<int>& g, int o, const std::vector<child_c
 }  // namespace
 
 bound_outcome search_to_bound(const std::vector<int>& g, int o, const std::vector<child_cost>& child,
-                              const op_weights& w, float target, long long budget) {
+                              const operation_weights& w, float target, long long budget) {
   // the same nodes recur across the pairs of a run and in both walks of a pair
   thread_local std::map<std::vector<std::uint32_t>, bound_outcome> memo;
   std::vector<std::uint32_t> key = node_search_key(w, {target}, o, budget, g, child);

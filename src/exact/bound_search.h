@@ -34,6 +34,6 @@ struct bound_outcome {
 // Nothing is searched (neither flag set) when the weights have no quantum or no distance
 // table. Deterministic: the outcome depends only on the arguments.
 bound_outcome search_to_bound(const std::vector<int>& g, int o, const std::vector<child_cost>& child,
-                              const op_weights& w, float target, long long budget);
+                              const operation_weights& w, float target, long long budget);
 
 }  // namespace exact

@@ -41,7 +41,8 @@
 namespace {
 
 using exact::child_cost;
-using exact::op_weights;
+using exact::exchange_as_tdrl;
+using exact::exchange_weight;
 using exact::quotient_op;
 using exact::quotient_op_kind;
 
@@ -69,7 +70,7 @@ struct node_plan {
   std::vector<node_plan> children;
 };
 
-int natural(const interval_node* n) { return n->sign == 1 ? 1 : 0; }
+int natural(const flat_interval_node& n) { return n.sign == 1 ? 1 : 0; }
 
 // Parity of the flips a set of linear operations gives child k of c.
 int linear_flip(unsigned set, size_t k, size_t c) {
@@ -81,54 +82,55 @@ int linear_flip(unsigned set, size_t k, size_t c) {
 
 class walker {
  public:
-  walker(const gene_order& g1, const gene_order& g, const cost_model* cst, const op_weights& w, unsigned limit,
-         size_t budget, long long conflicts, long long evaluations)
-      : g1_(g1), g_(g), cst_(cst), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
+  walker(const gene_order& g1, const flat_interval_tree& t, const operation_weights& w, unsigned limit, size_t budget,
+         long long conflicts, long long evaluations)
+      : g1_(g1), t_(t), g_(t.relabelled), w_(w), limit_(limit), budget_(budget), conflicts_(conflicts),
         evaluations_(evaluations) {}
 
   // Some prime node is left unproven with more children than any search takes.
   bool unprovable() const { return unprovable_; }
 
-  // `root`: only the first orientation of the node is asked for
-  void solve(const interval_node* n, node_plan& res, bool root = false) {
-    if (n->children.empty()) {
+  // Node v of the tree; `root`: only the first orientation of the node is asked for.
+  void solve(size_t v, node_plan& res, bool root = false) {
+    const flat_interval_node& n = t_[v];
+    if (n.kid_count == 0) {
       res.kind = node_kind::leaf;
       const int s = natural(n);
       res.w[s] = 0;
-      res.w[1 - s] = w_.wI;
+      res.w[1 - s] = w_.inversion;
       res.lb = res.w;
       return;
     }
-    const size_t c = n->children.size();
+    const size_t c = n.kid_count;
     res.children.resize(c);
-    for (size_t k = 0; k < c; ++k) solve(n->children[k].get(), res.children[k]);
-    if (n->type == 0) {
-      solve_linear(n, res);
+    for (size_t k = 0; k < c; ++k) solve(t_.kid(v, k), res.children[k]);
+    if (n.type == 0) {
+      solve_linear(v, res);
     } else {
-      solve_prime(n, res, root);
+      solve_prime(v, res, root);
     }
   }
 
   // Appends the operations of node n for orientation o: the children's first, then its own.
-  void emit(const interval_node* n, node_plan& res, int o, ordered& out) {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+  void emit(size_t v, node_plan& res, int o, ordered& out) {
+    const flat_interval_node& n = t_[v];
+    const size_t c = n.kid_count;
     switch (res.kind) {
       case node_kind::leaf:
-        if (o != natural(n)) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
+        if (o != natural(n)) out.push_back(std::make_unique<inversion>(n.i.first, n.i.second, g1_));
         return;
       case node_kind::linear: {
         const unsigned set = res.ops_set[o];
-        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], o ^ linear_flip(set, k, c), out);
-        emit_linear_ops(n, set, out);
+        for (size_t k = 0; k < c; ++k) emit(t_.kid(v, k), res.children[k], o ^ linear_flip(set, k, c), out);
+        emit_linear_ops(v, set, out);
         return;
       }
       case node_kind::prime:
-        for (size_t k = 0; k < c; ++k) emit(ch[k].get(), res.children[k], res.orient[o][k], out);
+        for (size_t k = 0; k < c; ++k) emit(t_.kid(v, k), res.children[k], res.orient[o][k], out);
         if (res.by_rule[o]) {
           for (auto& op : res.rule_ops[o]) out.push_back(std::move(op));
         } else {
-          emit_quotient_ops(n, res.ops[o], out);
+          emit_quotient_ops(v, res.ops[o], out);
         }
         return;
     }
@@ -137,11 +139,12 @@ class walker {
  private:
   // The linear node's minimum is exact given its children's weights and grows with them, so
   // the same sets on the children's lower bounds give its lower bound.
-  void solve_linear(const interval_node* n, node_plan& res) {
+  void solve_linear(size_t v, node_plan& res) {
     res.kind = node_kind::linear;
-    const size_t c = n->children.size();
-    const int sigma = natural(n);
-    const std::array<float, 4> opw{w_.wI, w_.wiT, w_.wiT, w_.exchange()};
+    const size_t c = t_[v].kid_count;
+    const int sigma = natural(t_[v]);
+    const std::array<float, 4> opw{w_.inversion, w_.inverse_transposition, w_.inverse_transposition,
+                                   exchange_weight(w_)};
     res.w = {INFINITY, INFINITY};
     res.lb = {INFINITY, INFINITY};
     for (unsigned set = 0; set < 16; ++set) {
@@ -163,45 +166,45 @@ class walker {
     }
   }
 
-  void emit_linear_ops(const interval_node* n, unsigned set, ordered& out) const {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
-    if (set & LIN_INV) out.push_back(std::make_unique<inversion>(n->i.first, n->i.second, g1_));
+  void emit_linear_ops(size_t v, unsigned set, ordered& out) const {
+    const interval_t& i = t_[v].i;
+    const size_t c = t_[v].kid_count;
+    const auto ch = [this, v](size_t k) -> const interval_t& { return t_.child(v, k).i; };
+    if (set & LIN_INV) out.push_back(std::make_unique<inversion>(i.first, i.second, g1_));
     if (set & LIN_KEEP_FIRST)
-      out.push_back(std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first,
-                                                            ch[0]->i.second, g1_));
+      out.push_back(
+          std::make_unique<inverse_transposition>(ch(1).first, ch(c - 1).second, ch(0).first, ch(0).second, g1_));
     if (set & LIN_KEEP_LAST)
-      out.push_back(std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                                            ch[c - 1]->i.second, g1_));
+      out.push_back(std::make_unique<inverse_transposition>(ch(0).first, ch(c - 2).second, ch(c - 1).first,
+                                                            ch(c - 1).second, g1_));
     if (set & LIN_EXCHANGE) {
-      if (w_.exchange_as_tdrl()) {
+      if (exchange_as_tdrl(w_)) {
         std::vector<bool> keep(g1_.size(), false);
-        for (int p = 0; p < ch[0]->i.first; ++p) keep[p] = true;
-        for (int p = ch[1]->i.first; p <= ch[1]->i.second; ++p) keep[p] = true;
+        for (int p = 0; p < ch(0).first; ++p) keep[p] = true;
+        for (int p = ch(1).first; p <= ch(1).second; ++p) keep[p] = true;
         out.push_back(std::make_unique<tdrl>(keep, g1_));
       } else {
-        out.push_back(std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_));
+        out.push_back(std::make_unique<transposition>(ch(0).first, ch(0).second + 1, ch(1).second + 1, g1_));
       }
     }
   }
 
   // Rank of every child (source order) in the target: 0-based.
-  std::vector<int> target_ranks(const interval_node* n) const {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+  std::vector<int> target_ranks(size_t v) const {
+    const size_t c = t_[v].kid_count;
     std::vector<int> order(c);
     for (size_t k = 0; k < c; ++k) order[k] = static_cast<int>(k);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-      return std::abs(g_[ch[a]->i.first]) < std::abs(g_[ch[b]->i.first]);
-    });
+    const auto first = [this, v](int k) { return t_.child(v, static_cast<size_t>(k)).i.first; };
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return std::abs(g_[first(a)]) < std::abs(g_[first(b)]); });
     std::vector<int> rank(c);
     for (size_t r = 0; r < c; ++r) rank[order[r]] = static_cast<int>(r);
     return rank;
   }
 
-  void solve_prime(const interval_node* n, node_plan& res, bool root) {
-    const size_t c = n->children.size();
-    const std::vector<int> rank = target_ranks(n);
+  void solve_prime(size_t v, node_plan& res, bool root) {
+    const size_t c = t_[v].kid_count;
+    const std::vector<int> rank = target_ranks(v);
     std::vector<int> goal(c);
     for (size_t k = 0; k < c; ++k) goal[rank[k]] = static_cast<int>(k);
     bool children_exact = true;
@@ -229,7 +232,7 @@ class walker {
         return;
       }
     }
-    solve_prime_by_rule(n, res, rank);
+    solve_prime_by_rule(v, res, rank);
     node_bound(goal, lbs, res);
     if (res.lb[0] >= res.w[0] && res.lb[1] >= res.w[1]) return;
     if (c > limit_ || c > static_cast<size_t>(exact::sat_max_children)) {
@@ -308,7 +311,7 @@ class walker {
   // and in the second walk of a pair
   std::array<float, 2> restriction_bound(const std::vector<int>& goal, const std::vector<child_cost>& lbs) const {
     thread_local std::map<std::vector<float>, std::array<float, 2>> memo;
-    std::vector<float> key{w_.wI, w_.wT, w_.wiT, w_.wTDRL};
+    std::vector<float> key{w_.inversion, w_.transposition, w_.inverse_transposition, w_.tdrl};
     for (int x : goal) key.push_back(static_cast<float>(x));
     for (const auto& cc : lbs) {
       key.push_back(cc[0]);
@@ -324,17 +327,17 @@ class walker {
 
   // The weighted method's rule: every child takes its cheaper orientation (ties by the
   // child's sign), and the quotient is sorted by the four-type sorting.
-  void solve_prime_by_rule(const interval_node* n, node_plan& res, const std::vector<int>& rank) {
+  void solve_prime_by_rule(size_t v, node_plan& res, const std::vector<int>& rank) {
     res.kind = node_kind::prime;
     res.by_rule = {true, true};
-    const auto& ch = n->children;
-    const size_t c = ch.size();
+    const size_t c = t_[v].kid_count;
+    const auto ch = [this, v](size_t k) -> const flat_interval_node& { return t_.child(v, k); };
     gene_order qperm(static_cast<int>(c), 0, false);
     std::vector<std::uint8_t> orient(c, 0);
     for (size_t k = 0; k < c; ++k) {
       qperm[k] = rank[k] + 1;
       const child_cost& cw = res.children[k].w;
-      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch[k]->sign == 1)) {
+      if (cw[1] < cw[0] || (cw[1] == cw[0] && ch(k).sign == 1)) {
         qperm[k] = -qperm[k];
         orient[k] = 1;
       }
@@ -342,7 +345,7 @@ class walker {
     rename_map quotgmap(c + 1);
     for (size_t k = 0; k < c; ++k) {
       auto& genes = quotgmap[rank[k] + 1];
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) genes.push_back(std::abs(g1_[p]));
+      for (int p = ch(k).i.first; p <= ch(k).i.second; ++p) genes.push_back(std::abs(g1_[p]));
     }
     const gene_order id(static_cast<int>(c), 0, false);
     const gene_order inv_id(static_cast<int>(c), 0, true);
@@ -354,7 +357,7 @@ class walker {
       if (sorted) {
         sorted->rename(quotgmap, g1_.gene_names(), g1_.size());
         sorted->basic_operations(res.rule_ops[o], 1);
-        for (const auto& op : res.rule_ops[o]) x = x + (*cst_)[op.get()];
+        for (const auto& op : res.rule_ops[o]) x = x + w_.price(*op);
       }
       for (size_t k = 0; k < c; ++k) x = x + res.children[k].w[orient[k]];
       res.w[o] = x;
@@ -364,12 +367,13 @@ class walker {
 
   // The searched operations, built on the node's quotient as it changes and carried over
   // to the children's genes.
-  void emit_quotient_ops(const interval_node* n, const std::vector<quotient_op>& seq, ordered& out) const {
-    const auto& ch = n->children;
-    const int c = static_cast<int>(ch.size());
+  void emit_quotient_ops(size_t v, const std::vector<quotient_op>& seq, ordered& out) const {
+    const int c = static_cast<int>(t_[v].kid_count);
     rename_map map(c + 1);
-    for (int k = 0; k < c; ++k)
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
+    for (int k = 0; k < c; ++k) {
+      const interval_t& i = t_.child(v, static_cast<size_t>(k)).i;
+      for (int p = i.first; p <= i.second; ++p) map[k + 1].push_back(std::abs(g1_[p]));
+    }
     gene_order q(c, 0, false);
     for (const quotient_op& op : seq) {
       operation_ptr r;
@@ -383,7 +387,7 @@ class walker {
           r = std::make_unique<inversion>(op.i, op.j, q);
           break;
         case quotient_op_kind::exchange:
-          if (w_.exchange_as_tdrl()) {
+          if (exchange_as_tdrl(w_)) {
             r = std::make_unique<tdrl>(keep_of(op.i, op.k - 1, [&](int p) { return p >= op.j; }), q);
           } else {
             r = std::make_unique<transposition>(op.i, op.j, op.k, q);
@@ -408,9 +412,9 @@ class walker {
   }
 
   const gene_order& g1_;
-  const gene_order& g_;
-  const cost_model* cst_;
-  op_weights w_;
+  const flat_interval_tree& t_;
+  const gene_order& g_;  // the target relabelled so that g1 is the identity
+  const operation_weights& w_;
   unsigned limit_;
   size_t budget_;
   long long conflicts_;
@@ -418,29 +422,14 @@ class walker {
   bool unprovable_ = false;
 };
 
-op_weights price_types(const cost_model* cst) {
-  op_weights w;
-  const std::set<int> a{1}, b{2};
-  const inversion r(a, nullptr);
-  const transposition t(std::vector<std::set<int>>{a, b}, nullptr);
-  const inverse_transposition rt(a, b, nullptr);
-  const gene_order four(4, 0, false);
-  const tdrl d(std::vector<bool>{false, true, false, true}, four);
-  w.wI = (*cst)[&r];
-  w.wT = (*cst)[&t];
-  w.wiT = (*cst)[&rt];
-  w.wTDRL = (*cst)[&d];
-  return w;
-}
-
-bool searchable(const op_weights& w) {
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL})
+bool searchable(const operation_weights& w) {
+  for (float x : {w.inversion, w.transposition, w.inverse_transposition, w.tdrl})
     if (!std::isfinite(x) || x < 0) return false;
   return true;
 }
 
 // The weighted method's scenario and weight for the pair, in the exact mode's result form.
-exact_result weighted_result(const gene_order& g1, const gene_order& g2, const cost_model* cst) {
+exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
   weighted_scenario::weights w{0, 0};
   operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w);
   exact_result res;
@@ -461,31 +450,35 @@ long long bound_evaluations(double seconds) {
   return static_cast<long long>(std::llround(seconds * exact_evaluations_per_second));
 }
 
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                             size_t budget, double seconds) {
+  flat_interval_tree tree;
+  return exact_scenario(g1, g2, cst, limit, budget, seconds, tree);
+}
+
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+                            size_t budget, double seconds, flat_interval_tree& tree) {
   const unsigned n = g1.size();
   if (n == 0) {
     exact_result res;
     res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
     return res;
   }
-  const op_weights w = price_types(cst);
+  const operation_weights& w = *cst;
   if (!searchable(w)) return weighted_result(g1, g2, cst);
 
-  gene_order g = g2.relabel(g1);
-  std::unique_ptr<interval_node> root;
-  interval_tree(g1, g2, n, root);
+  flat_tree(g1, g2, tree);
   // first with the bound search alone; the SAT search then runs only on pairs it may prove
   // (no unproven node above the limit), where its budget counts
   const long long evaluations = bound_evaluations(seconds);
-  walker walk(g1, g, cst, w, limit, budget, 0, evaluations);
+  walker walk(g1, tree, w, limit, budget, 0, evaluations);
   node_plan plan;
-  walk.solve(root.get(), plan, true);
+  walk.solve(0, plan, true);
   const long long conflicts = sat_conflicts(seconds);
   if (plan.lb[0] < plan.w[0] && !walk.unprovable() && conflicts > 0) {
-    walker sat_walk(g1, g, cst, w, limit, budget, conflicts, evaluations);
+    walker sat_walk(g1, tree, w, limit, budget, conflicts, evaluations);
     node_plan sat_plan;
-    sat_walk.solve(root.get(), sat_plan, true);
+    sat_walk.solve(0, sat_plan, true);
     plan = std::move(sat_plan);
   }
 
@@ -498,19 +491,17 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
     // heavier than the weighted method itself; the lighter of the two is kept
     exact_result wt = weighted_result(g1, g2, cst);
     if (wt.weight < res.weight) {
-      interval_tree_free(root);
       wt.lower_bound = std::min(res.lower_bound, wt.weight);
       wt.proven = wt.lower_bound >= wt.weight;
       return wt;
     }
   }
   auto seq = std::make_unique<ordered>();
-  walk.emit(root.get(), plan, 0, *seq);
-  interval_tree_free(root);
+  walk.emit(0, plan, 0, *seq);
   // the weight as the operations' weights add up in the order they are listed, as the
   // per-pair table sums them; a proven scenario's bound is that same number
   float listed = 0;
-  for (const auto& op : seq->members()) listed = listed + (*cst)[op.get()];
+  for (const auto& op : seq->members()) listed = listed + w.price(*op);
   res.weight = listed;
   res.lower_bound = res.proven ? listed : std::min(res.lower_bound, listed);
   if (seq->members().empty()) {
@@ -521,7 +512,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const co
   return res;
 }
 
-operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                              bool& proven) {
   exact_result r = exact_scenario(g1, g2, cst, limit);
   proven = r.proven;

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "exact/quotient_search.h"
 #include "gene_order/gene_order.h"
 #include "operations/scenarios.h"
+
+struct flat_interval_tree;
 
 // Prime nodes with more children than this use the weighted method's rule by default.
 constexpr unsigned exact_default_limit = 16;
@@ -43,10 +45,15 @@ struct exact_result {
 // the best-first search at prime nodes with more than exact::table_children children;
 // `seconds` is the budget of the bound and SAT searches per node and orientation. Never
 // heavier than the weighted method's scenario for the same pair.
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
                             unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget,
                             double seconds = exact_default_seconds);
 
+// The same, with the strong interval tree of the pair built in `tree`, whose storage the
+// caller keeps between pairs.
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+                            std::size_t budget, double seconds, flat_interval_tree& tree);
+
 // The same, in the form: scenario returned, `proven` set.
-operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst, unsigned limit,
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
                              bool& proven);

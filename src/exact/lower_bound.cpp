@@ -30,9 +30,9 @@ int longest_monotone(const std::vector<int>& x) {
 // The restriction bound of one final orientation, for subsets of `size` children.
 class restriction {
  public:
-  restriction(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& rw,
+  restriction(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& rw,
               const arrangement_distances& table, int size, int o)
-      : child_(child), table_(table), size_(size), o_(o), inversion_(rw.wI) {
+      : child_(child), table_(table), size_(size), o_(o), inversion_(rw.inversion) {
     target_ = goal;
     if (o == 1) std::reverse(target_.begin(), target_.end());
     rank_.assign(goal.size(), 0);
@@ -162,16 +162,16 @@ float best_subset(const restriction& rs, int c, int s, long long all_up_to) {
 
 }  // namespace
 
-op_weights restricted_weights(const op_weights& w) {
-  op_weights r = w;
-  r.wI = std::min(w.wI, w.wiT);
+operation_weights restricted_weights(const operation_weights& w) {
+  operation_weights r = w;
+  r.inversion = std::min(w.inversion, w.inverse_transposition);
   return r;
 }
 
 std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::vector<child_cost>& child,
-                                      const op_weights& w, const subset_choice& choice) {
+                                      const operation_weights& w, const subset_choice& choice) {
   const int c = static_cast<int>(goal.size());
-  const op_weights rw = restricted_weights(w);
+  const operation_weights rw = restricted_weights(w);
   float base = 0;
   for (const child_cost& cc : child) base = base + std::min(cc[0], cc[1]);
 
@@ -181,13 +181,13 @@ std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::v
   const int longest = longest_monotone(x);
   int needed = 0;
   for (int blocks = (c + longest - 1) / std::max(longest, 1); (1 << needed) < blocks;) ++needed;
-  const float cheapest = std::min({rw.wI, rw.exchange(), rw.wiT, rw.wTDRL});
+  const float cheapest = std::min({rw.inversion, exchange_weight(rw), rw.inverse_transposition, rw.tdrl});
   std::array<float, 2> out{};
   out[0] = out[1] = base + static_cast<float>(needed) * cheapest;
 
   int s = std::min(c, choice.size > 0 ? choice.size : unit_table_children);
   // all children: no operation is restricted, the node's own weights apply
-  const op_weights& tw = s == c ? w : rw;
+  const operation_weights& tw = s == c ? w : rw;
   while (s > 0 && distances_of(s, tw) == nullptr) --s;
   if (s < 2) return out;
   const arrangement_distances& table = *distances_of(s, tw);
@@ -198,7 +198,7 @@ std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::v
   return out;
 }
 
-rest_bound::rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w)
+rest_bound::rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w)
     : goal_(goal), child_(child), rw_(restricted_weights(w)) {
   if (goal.size() != static_cast<std::size_t>(unit_table_children) + 1) return;
   table_ = distances_of(unit_table_children, rw_);

@@ -25,7 +25,7 @@ namespace exact {
 
 // The weights of the restricted operations: an inversion on a subset may come from an
 // inverse transposition.
-op_weights restricted_weights(const op_weights& w);
+operation_weights restricted_weights(const operation_weights& w);
 
 // How the restriction bound picks its subsets.
 struct subset_choice {
@@ -37,7 +37,7 @@ struct subset_choice {
 // A lower bound on solve_node's weight for both final orientations (goal and child as
 // there, any number of children). Deterministic: the subsets tried depend only on the input.
 std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::vector<child_cost>& child,
-                                      const op_weights& w, const subset_choice& choice = {});
+                                      const operation_weights& w, const subset_choice& choice = {});
 
 // A lower bound on the rest of the weight from any arrangement met while searching a node of
 // unit_table_children + 1 children: the restriction bound of every subset leaving one child
@@ -46,7 +46,7 @@ std::array<float, 2> node_lower_bound(const std::vector<int>& goal, const std::v
 // uses it stays exact.
 class rest_bound {
  public:
-  rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w);
+  rest_bound(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w);
   bool usable() const { return table_ != nullptr; }
   // p[q]: the child (source index) at position q; m: bit q set when it is mirrored
   float operator()(const std::uint8_t* p, unsigned m) const;
@@ -54,7 +54,7 @@ class rest_bound {
  private:
   std::vector<int> goal_;
   std::vector<child_cost> child_;
-  op_weights rw_;
+  operation_weights rw_;
   const arrangement_distances* table_ = nullptr;
   float base_ = 0;
 };

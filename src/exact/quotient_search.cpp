@@ -128,12 +128,12 @@ struct dist_table : arrangement_distances {
   float at(std::uint32_t rank, unsigned mask) const override { return dist[(std::size_t{rank} << c) | mask]; }
 };
 
-std::unique_ptr<dist_table> make_table(int c, const op_weights& w) {
+std::unique_ptr<dist_table> make_table(int c, const operation_weights& w) {
   const structure& s = structure_of(c);
   const auto& ops = all_ops[c];
   const std::size_t nops = ops.size();
   std::vector<float> opw(nops);
-  for (std::size_t o = 0; o < nops; ++o) opw[o] = w.of(ops[o]);
+  for (std::size_t o = 0; o < nops; ++o) opw[o] = op_weight(w, ops[o]);
   const unsigned masks = 1u << c;
   const std::size_t n = s.perms.size() * masks;
   auto t = std::make_unique<dist_table>();
@@ -169,8 +169,8 @@ using table_key = std::tuple<int, float, float, float, float>;
 std::mutex table_mutex;
 std::map<table_key, std::shared_ptr<const dist_table>> table_cache;
 
-std::shared_ptr<const dist_table> table_of(int c, const op_weights& w) {
-  const table_key key{c, w.wI, w.wT, w.wiT, w.wTDRL};
+std::shared_ptr<const dist_table> table_of(int c, const operation_weights& w) {
+  const table_key key{c, w.inversion, w.transposition, w.inverse_transposition, w.tdrl};
   {
     std::lock_guard<std::mutex> lock(table_mutex);
     auto it = table_cache.find(key);
@@ -196,7 +196,7 @@ struct unit_table : arrangement_distances {
   }
 };
 
-std::unique_ptr<unit_table> make_unit_table(const op_weights& w) {
+std::unique_ptr<unit_table> make_unit_table(const operation_weights& w) {
   constexpr int c = unit_table_children;
   constexpr unsigned masks = 1u << c;
   auto t = std::make_unique<unit_table>();
@@ -205,7 +205,7 @@ std::unique_ptr<unit_table> make_unit_table(const op_weights& w) {
   const std::size_t nops = ops.size();
   t->op_units.resize(nops);
   for (std::size_t o = 0; o < nops; ++o)
-    t->op_units[o] = static_cast<std::uint8_t>(std::lround(w.of(ops[o]) / t->quantum));
+    t->op_units[o] = static_cast<std::uint8_t>(std::lround(op_weight(w, ops[o]) / t->quantum));
   std::vector<std::array<std::uint8_t, c>> perms;
   std::array<std::uint8_t, c> p{};
   for (int q = 0; q < c; ++q) p[q] = static_cast<std::uint8_t>(q);
@@ -262,8 +262,8 @@ std::map<std::tuple<float, float, float, float>, std::unique_ptr<std::once_flag>
 std::map<std::tuple<float, float, float, float>, std::unique_ptr<unit_table>> unit_tables;
 
 // The unit table of a weight set, built once (by the first thread that asks; the others wait).
-const unit_table* unit_table_of(const op_weights& w) {
-  const std::tuple<float, float, float, float> key{w.wI, w.wT, w.wiT, w.wTDRL};
+const unit_table* unit_table_of(const operation_weights& w) {
+  const std::tuple<float, float, float, float> key{w.inversion, w.transposition, w.inverse_transposition, w.tdrl};
   std::once_flag* once = nullptr;
   {
     std::lock_guard<std::mutex> lock(unit_table_mutex);
@@ -292,7 +292,7 @@ void fill_orient(const std::vector<int>& g, int o, unsigned m, std::vector<std::
   for (std::size_t p = 0; p < g.size(); ++p) orient[g[p]] = static_cast<std::uint8_t>(o ^ ((m >> p) & 1u));
 }
 
-bool solve_by_table(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+bool solve_by_table(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w,
                     prime_solution& out) {
   const int c = static_cast<int>(goal.size());
   const structure& s = structure_of(c);
@@ -392,7 +392,7 @@ bool solve_by_unit_table(const std::vector<int>& goal, const std::vector<child_c
 
 // Dijkstra over packed states (4 bits per position, orientation mask from bit 40) with the
 // least terminal cost as the bound on the remaining weight.
-bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w,
                      std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());
   const auto& ops = all_ops[c];
@@ -415,7 +415,7 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
   float h0 = 0;
   for (const auto& cc : child) h0 = h0 + std::min(cc[0], cc[1]);
   float wmin = INF;
-  for (const auto& op : ops) wmin = std::min(wmin, w.of(op));
+  for (const auto& op : ops) wmin = std::min(wmin, op_weight(w, op));
 
   struct entry {
     float g;
@@ -483,7 +483,7 @@ bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>
       }
       rm ^= op.flip;
       const state y = pack(r, rm);
-      const float ng = gx + w.of(op);
+      const float ng = gx + op_weight(w, op);
       auto it = seen.find(y);
       if (it == seen.end()) {
         it = seen.emplace(y, entry{ng, x, static_cast<std::uint16_t>(o), false}).first;
@@ -520,18 +520,14 @@ thread_local std::unordered_map<std::vector<std::uint32_t>, std::optional<prime_
 
 }  // namespace
 
-float op_weights::of(const quotient_op& op) const {
+float op_weight(const operation_weights& w, const quotient_op& op) {
   switch (op.kind) {
-    case quotient_op_kind::inversion:
-      return wI;
-    case quotient_op_kind::exchange:
-      return exchange();
-    case quotient_op_kind::inverse_exchange:
-      return wiT;
-    case quotient_op_kind::tdrl:
-      return wTDRL;
+    case quotient_op_kind::inversion: return w.inversion;
+    case quotient_op_kind::exchange: return exchange_weight(w);
+    case quotient_op_kind::inverse_exchange: return w.inverse_transposition;
+    case quotient_op_kind::tdrl: return w.tdrl;
   }
-  return wI;
+  return w.inversion;
 }
 
 const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
@@ -603,14 +599,14 @@ std::uint32_t arrangement_rank(const std::uint8_t* p, int c) {
   return rank;
 }
 
-const arrangement_distances* distances_of(int c, const op_weights& w) {
+const arrangement_distances* distances_of(int c, const operation_weights& w) {
   if (c == unit_table_children) return unit_table_of(w);
   if (c < 1 || c > table_children) return nullptr;
   return table_of(c, w).get();
 }
 
-bool weight_quantum(const op_weights& w, float& quantum) {
-  const std::array<float, 4> ws{w.wI, w.exchange(), w.wiT, w.wTDRL};
+bool weight_quantum(const operation_weights& w, float& quantum) {
+  const std::array<float, 4> ws{w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl};
   float least = INF;
   for (float x : ws) {
     if (!(x > 0) || !std::isfinite(x)) return false;
@@ -638,12 +634,12 @@ long long weight_units(float x, float quantum) {
   return static_cast<long long>(u);
 }
 
-std::vector<std::uint32_t> node_search_key(const op_weights& w, std::initializer_list<float> marks, int o,
+std::vector<std::uint32_t> node_search_key(const operation_weights& w, std::initializer_list<float> marks, int o,
                                            long long budget, const std::vector<int>& g,
                                            const std::vector<child_cost>& child) {
   std::vector<std::uint32_t> key;
   auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
-  for (float x : {w.wI, w.wT, w.wiT, w.wTDRL}) key.push_back(bits(x));
+  for (float x : {w.inversion, w.transposition, w.inverse_transposition, w.tdrl}) key.push_back(bits(x));
   for (float x : marks) key.push_back(bits(x));
   key.push_back(static_cast<std::uint32_t>(o));
   key.push_back(static_cast<std::uint32_t>(budget));
@@ -656,7 +652,7 @@ std::vector<std::uint32_t> node_search_key(const op_weights& w, std::initializer
   return key;
 }
 
-bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w,
                 std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());
   if (c <= table_children) return solve_by_table(goal, child, w, out);

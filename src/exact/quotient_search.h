@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "costs/operation_weights.h"
+
 namespace exact {
 
 // The largest number of children the best-first search works on.
@@ -39,14 +41,11 @@ struct quotient_op {
   std::uint16_t flip = 0;
 };
 
-// Weights of the node-level operation types; an exchange of two adjacent blocks costs the
-// cheaper of a transposition and a two-block TDRL.
-struct op_weights {
-  float wI = 1, wT = 1, wiT = 1, wTDRL = 1;
-  float exchange() const { return exchange_as_tdrl() ? wTDRL : wT; }
-  bool exchange_as_tdrl() const { return wTDRL < wT; }
-  float of(const quotient_op& op) const;
-};
+// An exchange of two adjacent blocks costs the cheaper of a transposition and a two-block TDRL.
+inline bool exchange_as_tdrl(const operation_weights& w) { return w.tdrl < w.transposition; }
+inline float exchange_weight(const operation_weights& w) { return exchange_as_tdrl(w) ? w.tdrl : w.transposition; }
+// The weight of one operation on a node's children.
+float op_weight(const operation_weights& w, const quotient_op& op);
 
 // Every operation on c positions that changes the arrangement (c from 1 to max_children).
 const std::vector<quotient_op>& quotient_ops(int c);
@@ -74,7 +73,7 @@ struct prime_solution {
 // goal[p] is the child (index in source order) at position p of the target; child[k] are
 // the children's costs. Returns false when a node with no distance table exhausts its
 // search budget (`budget` expanded states); `out` is then unspecified.
-bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const op_weights& w,
+bool solve_node(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w,
                 std::size_t budget, prime_solution& out);
 
 // Default budget of expanded states for nodes above table_children.
@@ -95,11 +94,11 @@ std::uint32_t arrangement_rank(const std::uint8_t* p, int c);
 // The distances for c children (1 to unit_table_children), built on first use and shared;
 // nullptr when no table can be built for these weights (c = unit_table_children: some weight
 // is zero, or the weights are no small multiples of one quantum).
-const arrangement_distances* distances_of(int c, const op_weights& w);
+const arrangement_distances* distances_of(int c, const operation_weights& w);
 
 // The weight quantum of the unit table and the operations' weights in quanta; false when
 // the weights have none (a weight zero, or above 32 quanta of the least weight / 12).
-bool weight_quantum(const op_weights& w, float& quantum);
+bool weight_quantum(const operation_weights& w, float& quantum);
 
 // Whole quanta of x, or -1 when x is no (small) whole multiple of the quantum.
 long long weight_units(float x, float quantum);
@@ -107,7 +106,7 @@ long long weight_units(float x, float quantum);
 // The arguments of a search of one node, as a key for remembering its outcome: the weights,
 // the search's own weights `marks`, the end orientation o, its budget, the end arrangement g
 // and the children's costs.
-std::vector<std::uint32_t> node_search_key(const op_weights& w, std::initializer_list<float> marks, int o,
+std::vector<std::uint32_t> node_search_key(const operation_weights& w, std::initializer_list<float> marks, int o,
                                            long long budget, const std::vector<int>& g,
                                            const std::vector<child_cost>& child);
 

@@ -31,13 +31,14 @@ enum step_mode { mode_noop, mode_inversion, mode_exchange, mode_inverse_exchange
 
 class encoding {
  public:
-  encoding(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w, float quantum)
+  encoding(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const operation_weights& w,
+           float quantum)
       : g_(g), o_(o), child_(child), w_(w), c_(static_cast<int>(g.size())) {
     units_[mode_noop] = 0;
-    units_[mode_inversion] = weight_units(w.wI, quantum);
-    units_[mode_exchange] = weight_units(w.exchange(), quantum);
-    units_[mode_inverse_exchange] = weight_units(w.wiT, quantum);
-    units_[mode_tdrl] = weight_units(w.wTDRL, quantum);
+    units_[mode_inversion] = weight_units(w.inversion, quantum);
+    units_[mode_exchange] = weight_units(exchange_weight(w), quantum);
+    units_[mode_inverse_exchange] = weight_units(w.inverse_transposition, quantum);
+    units_[mode_tdrl] = weight_units(w.tdrl, quantum);
     // exchanges that cost less than a TDRL need their own mode; otherwise the TDRL mode
     // covers them at the same price
     has_exchange_ = units_[mode_exchange] < units_[mode_tdrl];
@@ -160,7 +161,7 @@ class encoding {
       at = next;
       mask = next_mask ^ op.flip;
       total += op_units(op);
-      weight = weight + w_.of(op);
+      weight = weight + op_weight(w_, op);
       ops.push_back(op);
     }
     orient.assign(c, 0);
@@ -407,7 +408,7 @@ class encoding {
   const std::vector<int>& g_;
   int o_;
   const std::vector<child_cost>& child_;
-  op_weights w_;
+  operation_weights w_;
   int c_;
   std::array<long long, mode_count> units_{};
   bool has_exchange_ = false;
@@ -429,7 +430,7 @@ class encoding {
   encoding& operator=(const encoding&) = delete;
 };
 
-sat_outcome descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w,
+sat_outcome descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const operation_weights& w,
                     float best, float lower, long long conflicts) {
   sat_outcome out;
   const int c = static_cast<int>(g.size());
@@ -478,8 +479,8 @@ constexpr std::size_t memo_capacity = 1 << 14;
 
 }  // namespace
 
-sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w,
-                        float best, float lower, long long conflicts) {
+sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child,
+                        const operation_weights& w, float best, float lower, long long conflicts) {
   // the same node recurs across the pairs of a run; the outcome is a function of the
   // arguments, so it is kept for all threads
   memo_key key = node_search_key(w, {best, lower}, o, conflicts, g, child);

@@ -44,7 +44,7 @@ struct sat_outcome {
 // refutation proves minimality, or when the solver has spent `conflicts` conflicts in all.
 // Nothing is searched when the weights or costs are not whole multiples of one quantum.
 // Deterministic: the outcome depends only on the arguments.
-sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child, const op_weights& w,
-                        float best, float lower, long long conflicts);
+sat_outcome sat_descend(const std::vector<int>& g, int o, const std::vector<child_cost>& child,
+                        const operation_weights& w, float best, float lower, long long conflicts);
 
 }  // namespace exact

@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* msg) { fatal_line(msg); }
+[[noreturn]] void fail(const char* msg) { raise_failure(msg); }
 
 // Where the sorting steps go: `take` applies a step to temp and records it, `take_tdrl`
 // records the TDRL of a keep vector over temp (already applied).
@@ -120,27 +120,35 @@ bool finish_in_one_step(gene_order& temp, const gene_order& iota, const std::vec
   return accept(std::make_unique<inverse_transposition>(min_neg_pos, max_neg_pos, k, l, temp));
 }
 
-// Scratch storage of the sorting steps, kept between calls so that the steps of a pair
-// allocate only what they return.
-struct workspace {
-  std::vector<unsigned> start;  // first position of every increasing run, then the size
-  std::vector<int> new_chromo;
-  std::vector<unsigned char> sf;
-  gene_order iota, temp, positions;  // the identity, the order being sorted, its start
-  std::vector<int> strips, upsilon, inverse;
-  rename_map temp_to_pi_map;
-  std::vector<int> element_of;  // gene -> quotient element, while a recorded sort is renamed
-  std::vector<int> merge_front, merge_back;  // the two runs a TDRL step merges
-  std::vector<unsigned> cuts;                 // first position of every strip
+// Storage that the sorts reuse from call to call on one thread, so that the steps of a pair
+// allocate only what they return. Every user fills its members before it reads them and holds
+// them only while it runs. Users nest in one way alone: sort_steps holds identity, sorting,
+// strip_sizes, upsilon and strip_starts while increasing_runs and tdrl_step work in the run
+// and merge members, and four_type_sort_record holds on_positions while sort_steps runs; the
+// steps' operations, which sort_steps applies, and the renamings keep storage of their own.
+// No sort starts another, so no call finds its members in use.
+struct four_type_scratch {
+  std::vector<unsigned> run_starts;          // increasing_runs: first position of every increasing run, then the size
+  std::vector<int> merged;                   // tdrl_step: the order after the merge
+  std::vector<unsigned char> kept;           // tdrl_step: its keep vector (1: keeps the first copy)
+  std::vector<int> merge_front, merge_back;  // tdrl_step: the two runs it merges
+  gene_order identity, sorting;              // sort_steps: the identity and the order being sorted
+  std::vector<int> strip_sizes;              // sort_steps: sizes of the maximal runs of consecutive values
+  std::vector<unsigned> strip_starts;        // sort_steps: first position of every strip
+  std::vector<int> upsilon;                  // sort_steps: absolute values of the negative entries
+  std::vector<int> pi_positions;             // positions_of: signed position (from 1) of every gene of pi
+  gene_order on_positions;                   // positions_of: sigma on the positions of pi
+  rename_map positions_to_genes;             // four_type_sort: the gene at every position of pi
+  std::vector<int> element_of;               // four_type_renamed_scenario: quotient element of every gene
 };
-thread_local workspace ws;
+thread_local four_type_scratch scratch;
 
 // Number of increasing runs of temp; the first position of every run, then the size, go to
-// ws.start (written without a branch per position: every position is stored, and kept when
-// a run starts there).
+// scratch.run_starts (written without a branch per position: every position is stored, and
+// kept when a run starts there).
 unsigned increasing_runs(const gene_order& temp) {
   const std::vector<int>& c = temp.genes();
-  std::vector<unsigned>& start = ws.start;
+  std::vector<unsigned>& start = scratch.run_starts;
   start.resize(c.size() + 2);
   unsigned* st = start.data();
   size_t runs = 1;
@@ -154,20 +162,21 @@ unsigned increasing_runs(const gene_order& temp) {
 }
 
 // Merges the first half of the increasing runs with the second half; the recorded TDRL
-// turns the merged order back into the previous one. The mis runs of temp are in ws.start.
+// turns the merged order back into the previous one. The mis runs of temp are in
+// scratch.run_starts.
 template <class Sink>
 void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   const std::vector<int>& c = temp.genes();
   // run i occupies positions start[i] .. start[i+1]-1 and is sorted ascending
-  const std::vector<unsigned>& start = ws.start;
+  const std::vector<unsigned>& start = scratch.run_starts;
   const unsigned r = mis;
   const unsigned h = (r + 1) / 2, f = r / 2;
 
   // run i (i < h) is merged with run h+i; runs before h form the front group of the TDRL
   const size_t n = c.size();
-  std::vector<int>& new_chromo = ws.new_chromo;
+  std::vector<int>& new_chromo = scratch.merged;
   new_chromo.resize(n);
-  std::vector<unsigned char>& sf = ws.sf;
+  std::vector<unsigned char>& sf = scratch.kept;
   sf.resize(n);
   int* out = new_chromo.data();
   unsigned char* side = sf.data();
@@ -176,8 +185,8 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
   // than a branch per position. The values are distinct, so the smaller half of the merged
   // pair is found from the fronts and the larger half from the backs at the same time: two
   // independent chains of half the length.
-  std::vector<int>& front = ws.merge_front;
-  std::vector<int>& back = ws.merge_back;
+  std::vector<int>& front = scratch.merge_front;
+  std::vector<int>& back = scratch.merge_back;
   front.resize(n + 2);
   back.resize(n + 2);
   size_t w = 0;
@@ -193,8 +202,8 @@ void tdrl_step(gene_order& temp, unsigned mis, Sink& steps) {
     const int* fa = front.data();
     const int* fb = back.data();
     const unsigned total = la + lb, low = total / 2;
-    unsigned a = 1, b = 1;            // next entries from the fronts
-    unsigned ra = la, rb = lb;        // next entries from the backs
+    unsigned a = 1, b = 1;      // next entries from the fronts
+    unsigned ra = la, rb = lb;  // next entries from the backs
     int* lo_out = out + w;
     unsigned char* lo_side = side + w;
     for (unsigned k = 0; k < low; ++k) {
@@ -259,14 +268,14 @@ template <class Sink>
 void sort_steps(const gene_order& g, Sink& steps) {
   // the workspace's orders and lists keep their storage from one sort to the next
   const unsigned n = g.size();
-  gene_order& iota = ws.iota;
+  gene_order& iota = scratch.identity;
   if (iota.size() != n) iota = gene_order(static_cast<int>(n), 0, false);
   if (g == iota) return;
 
-  gene_order& temp = ws.temp;
+  gene_order& temp = scratch.sorting;
   temp = g;
-  std::vector<int>& strips = ws.strips;  // sizes of the maximal runs of consecutive increasing values
-  std::vector<int>& upsilon = ws.upsilon;
+  std::vector<int>& strips = scratch.strip_sizes;  // sizes of the maximal runs of consecutive increasing values
+  std::vector<int>& upsilon = scratch.upsilon;
   for (;;) {
     // the identity is one increasing run: only then is the comparison needed
     const unsigned mis = increasing_runs(temp);
@@ -279,7 +288,7 @@ void sort_steps(const gene_order& g, Sink& steps) {
     }
     // the strips from their first positions (stored at every position, kept where a strip
     // starts), and the first and last negative entry, without a branch per position
-    std::vector<unsigned>& cuts = ws.cuts;
+    std::vector<unsigned>& cuts = scratch.strip_starts;
     cuts.resize(static_cast<size_t>(n) + 1);
     size_t count = 1;
     cuts[0] = 0;
@@ -324,8 +333,7 @@ void sort_steps(const gene_order& g, Sink& steps) {
           if (temp[static_cast<unsigned>(i)] < 0) upsilon.push_back(-temp[static_cast<unsigned>(i)]);
       std::sort(upsilon.begin(), upsilon.end());
       upsilon.erase(std::unique(upsilon.begin(), upsilon.end()), upsilon.end());
-      const bool cond5 =
-          upsilon.empty() || upsilon.back() - upsilon.front() + 1 == static_cast<int>(upsilon.size());
+      const bool cond5 = upsilon.empty() || upsilon.back() - upsilon.front() + 1 == static_cast<int>(upsilon.size());
       const bool cond6 = !upsilon.empty();
       one_step = cond5 && cond6;
     }
@@ -339,18 +347,18 @@ void sort_steps(const gene_order& g, Sink& steps) {
 // pi and sigma), in the workspace.
 const gene_order& positions_of(const gene_order& pi, const gene_order& sigma) {
   if (pi.size() != sigma.size()) {
-    fatal_message m;
+    failure_message m;
     m.err() << "ERROR: genomes do not have the same length: " << pi << " <-> " << sigma << "! ---> exiting!" << '\n';
     m.raise();
   }
   const unsigned n = pi.size();
-  std::vector<int>& cr_ipi = ws.inverse;
+  std::vector<int>& cr_ipi = scratch.pi_positions;
   cr_ipi.assign(n, INT_MAX);
   for (unsigned i = 0; i < n; ++i) {
     const int p = static_cast<int>(i) + 1;
     cr_ipi[static_cast<unsigned>(std::abs(pi[i]) - 1)] = pi[i] < 0 ? -p : p;
   }
-  gene_order& res = ws.positions;
+  gene_order& res = scratch.on_positions;
   res = sigma;
   for (unsigned x = 0; x < n; ++x) {
     const int e = cr_ipi[static_cast<unsigned>(std::abs(sigma[x]) - 1)];
@@ -387,7 +395,7 @@ operation_ptr four_type_renamed_scenario(four_type_record& rec, const rename_map
   auto res = std::make_unique<ordered>(operation_list{}, false);
   const std::size_t n = rec.n;
   // the mapping inverted, for the TDRLs: the element of every gene, 0 for genes of no element
-  std::vector<int>& element_of = ws.element_of;
+  std::vector<int>& element_of = scratch.element_of;
   element_of.assign(static_cast<size_t>(mx) + 1, 0);
   for (std::size_t x = 1; x < mapping.size(); ++x)
     for (int y : mapping[x]) element_of[static_cast<size_t>(std::abs(y))] = static_cast<int>(x);
@@ -426,7 +434,7 @@ void four_type_sort(gene_order pi, gene_order sigma, operation_ptr& scenario) {
   if (!steps) return;
 
   const unsigned n = pi.size();
-  rename_map& temp_to_pi_map = ws.temp_to_pi_map;
+  rename_map& temp_to_pi_map = scratch.positions_to_genes;
   temp_to_pi_map.resize(static_cast<size_t>(n) + 1);
   for (auto& genes : temp_to_pi_map) genes.clear();
   for (unsigned x = 1; x <= n; ++x) temp_to_pi_map[x].push_back(std::abs(pi[x - 1]));

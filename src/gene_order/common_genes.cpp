@@ -7,8 +7,6 @@ namespace {
 // Lists of at most this many gene orders are written as names, longer ones as a number.
 constexpr std::size_t most_names_listed = 3;
 
-std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
-
 }  // namespace
 
 common_genes_report keep_common_genes(std::vector<gene_order>& genomes, std::vector<std::string>& nmap) {

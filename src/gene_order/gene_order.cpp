@@ -14,18 +14,22 @@
 
 namespace {
 
-// Scratch inverse of relabel, reused while the gene count stays the same.
-thread_local std::vector<int> relabel_scratch;
-// Scratch positions of interval(), by gene.
-thread_local std::vector<int> interval_scratch;
-// Marks of the genes of a set while interval() looks for its block.
-thread_local std::vector<unsigned char> mark_scratch;
-// Text of a gene order being written.
-thread_local std::string text_scratch;
-// Marks of sort_unique_genes, by gene number.
-thread_local std::vector<unsigned char> present_scratch;
+// Storage that the functions below reuse from call to call on one thread, so that a pair's
+// many calls allocate only while it grows. Each member has one user, which fills it before it
+// reads it and holds it only while it runs; no user calls another user of the same member
+// (interval_of gives its marks back before it falls back on locate), so no call finds its
+// member in use. Only relabel_positions is read where a call has not written it (see
+// relabel_into).
+struct gene_order_scratch {
+  std::vector<int> relabel_positions;        // relabel_into: signed position (from 1) of every gene
+  std::vector<int> block_positions;          // locate: position of every gene
+  std::vector<unsigned char> block_marks;    // interval_of: the set's genes, unmarked again on return
+  std::string named_text;                    // operator<<: a named order's text, written at once
+  std::vector<unsigned char> present_genes;  // sort_unique_genes: which gene numbers occur
+};
+thread_local gene_order_scratch scratch;
 
-[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
+[[noreturn]] void fail(const std::string& msg) { raise_failure(msg); }
 
 }  // namespace
 
@@ -80,7 +84,7 @@ void sort_unique_genes(std::vector<int>& v) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
     return;
   }
-  std::vector<unsigned char>& present = present_scratch;
+  std::vector<unsigned char>& present = scratch.present_genes;
   present.assign(static_cast<size_t>(mx) + 1, 0);
   for (int x : v) present[static_cast<size_t>(x)] = 1;
   v.clear();
@@ -143,7 +147,9 @@ void gene_order::relabel_into(const gene_order& q, gene_order& out) const {
   const size_t n = _genes.size();
   int maxgene = 0;
   for (int x : _genes) maxgene = std::max(maxgene, std::abs(x));
-  std::vector<int>& inv = relabel_scratch;
+  // written at the genes of this order only: a gene of q that this order lacks reads what an
+  // earlier call left there (0 when none did), so q is meant to hold the genes of this order
+  std::vector<int>& inv = scratch.relabel_positions;
   if (inv.size() < static_cast<size_t>(maxgene) + 1) inv.assign(static_cast<size_t>(maxgene) + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     const int x = _genes[i];
@@ -187,7 +193,7 @@ std::pair<int, int> locate(const gene_order& g, const std::vector<int>& genes, c
   auto failure = [&] { return no_interval_error(g, std::set<int>(elements.begin(), elements.end())); };
   if (elements.empty()) throw failure();
   // positions by gene as inverse(false) gives them, in storage kept between calls
-  std::vector<int>& inv = interval_scratch;
+  std::vector<int>& inv = scratch.block_positions;
   int m = 0;
   for (int x : genes) m = std::max(m, std::abs(x));
   inv.assign(static_cast<size_t>(m) + 1, INT_MAX);
@@ -216,7 +222,7 @@ std::pair<int, int> gene_order::interval_of(const gene_set& elements) const {
   // The genes are marked; the block must start at the first marked position and hold
   // only marked genes. Without repeated genes in the order this is the same test as the
   // position table's, in time of the block's start and size.
-  std::vector<unsigned char>& mark = mark_scratch;
+  std::vector<unsigned char>& mark = scratch.block_marks;
   const size_t top = static_cast<size_t>(elements.back());
   if (mark.size() <= top) mark.resize(top + 1, 0);
   for (int e : elements) mark[static_cast<size_t>(e)] = 1;
@@ -296,7 +302,7 @@ std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   const std::vector<std::string>* nm = g.gene_names();
   if (nm != nullptr) {
     // names are gathered into one string, so that the stream is written once
-    std::string& text = text_scratch;
+    std::string& text = scratch.named_text;
     text.clear();
     append_gene_order_text(text, g);
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -314,20 +320,6 @@ std::ostream& operator<<(std::ostream& os, const gene_order& g) {
   }
   return os;
 }
-
-void reverse(gene_order& g, int start, int end) {
-  if (end < start) std::swap(start, end);
-  while (end - start > 0) {
-    const int a = g[start];
-    g[start] = -g[end];
-    g[end] = -a;
-    ++start;
-    --end;
-  }
-  if (start == end) g[start] = -g[start];
-}
-
-void reverse(gene_order& g, const std::pair<int, int>& r) { reverse(g, r.first, r.second); }
 
 void reverse(gene_order& g, const std::set<int>& elements) {
   const std::pair<int, int> r = g.interval(elements);
@@ -372,7 +364,7 @@ void transpose_reporting(gene_order& g, const std::vector<Genes>& transposition)
   auto [x, y] = locate_two(g, transposition[0], transposition[1]);
   if (x.second + 1 != y.first) {
     std::cerr << "error: transpose non tandem intervals" << std::endl;
-    fatal_message m;
+    failure_message m;
     for (const auto& s : transposition) {
       m.out() << "{";
       for (int e : s) m.out() << e << " ";

@@ -1,6 +1,7 @@
 // A gene order: signed gene numbers from 1, a circularity flag and a shared gene name table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <set>
@@ -78,6 +79,9 @@ class gene_order {
   char _circular = 0;
 };
 
+// The short name of a gene order: its name up to the first comma.
+inline std::string short_name(const std::string& name) { return name.substr(0, name.find(',')); }
+
 // The inverted identity -n .. -1, linear, without name table.
 gene_order inverted_identity(int n);
 
@@ -96,9 +100,26 @@ class non_adjacent_blocks_error : public std::runtime_error {
       : std::runtime_error("NonConsecutiveIntervalsException") {}
 };
 
-// Inversion of the positions start..end (both included, any order).
-void reverse(gene_order& g, int start, int end);
-void reverse(gene_order& g, const std::pair<int, int>& r);
+// Inversion of the positions start..end of `genes` (both included, any order): the stretch's
+// order reversed and its signs flipped. Inline, as the inversion searches run it in their
+// innermost loops.
+inline void invert_positions(std::vector<int>& genes, int start, int end) {
+  if (end < start) std::swap(start, end);
+  for (; start < end; ++start, --end) {
+    const int x = genes[static_cast<std::size_t>(start)];
+    genes[static_cast<std::size_t>(start)] = -genes[static_cast<std::size_t>(end)];
+    genes[static_cast<std::size_t>(end)] = -x;
+  }
+  if (start == end) genes[static_cast<std::size_t>(start)] = -genes[static_cast<std::size_t>(start)];
+}
+
+inline void invert_positions(std::vector<int>& genes, const std::pair<int, int>& r) {
+  invert_positions(genes, r.first, r.second);
+}
+
+// The same inversion of the positions of g.
+inline void reverse(gene_order& g, int start, int end) { invert_positions(g.genes(), start, end); }
+inline void reverse(gene_order& g, const std::pair<int, int>& r) { invert_positions(g.genes(), r); }
 void reverse(gene_order& g, const std::set<int>& elements);
 void reverse(gene_order& g, const gene_set& elements);
 

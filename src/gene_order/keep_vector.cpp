@@ -9,10 +9,14 @@
 
 namespace {
 
-// Positions of the genes of g, reused while the gene count stays the same.
-thread_local std::vector<int> chain_positions;
-// The gene order after a TDRL, while apply_tdrl builds it.
-thread_local std::vector<int> tdrl_result_scratch;
+// Storage that apply_tdrl and tdrl_chaincnt reuse from call to call on one thread, so that a
+// pair's many calls allocate only while it grows. Each member has one user, which fills it
+// before it reads it and calls neither the other nor itself while it holds it.
+struct keep_scratch {
+  std::vector<int> gene_positions;  // tdrl_chaincnt: position of every gene of g
+  std::vector<int> tdrl_result;     // apply_tdrl: the order after the TDRL, swapped into g
+};
+thread_local keep_scratch scratch;
 
 }  // namespace
 
@@ -20,11 +24,11 @@ unsigned ceil_log2(unsigned x) { return static_cast<unsigned>(ceilf(log2f(static
 
 void apply_tdrl(gene_order& g, const keep_vector& keep) {
   if (keep.size() < g.size()) {
-    fatal_line("tdl: keep vector smaller than genome");
+    raise_failure("tdl: keep vector smaller than genome");
   }
   std::vector<int>& c = g.genes();
   // built in the thread's scratch, which keeps the gene order's former storage after the swap
-  std::vector<int>& res = tdrl_result_scratch;
+  std::vector<int>& res = scratch.tdrl_result;
   res.clear();
   res.reserve(c.size());
   for (size_t i = 0; i < c.size(); ++i)
@@ -36,18 +40,8 @@ void apply_tdrl(gene_order& g, const keep_vector& keep) {
 
 void tdrl_normal_form(const keep_vector& keep, int& s, int& e) { tdrl_normal_range(keep, s, e); }
 
-bool is_tdrl(const keep_vector& keep, unsigned s, unsigned e) {
-  unsigned changes = 0;
-  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
-    if (!keep[i] && keep[i + 1]) {
-      if (++changes == 2) return true;
-    }
-  }
-  return false;
-}
-
 unsigned tdrl_chaincnt(const gene_order& g, const gene_order& h) {
-  std::vector<int>& pos = chain_positions;
+  std::vector<int>& pos = scratch.gene_positions;
   int maxgene = 0;
   for (unsigned i = 0; i < g.size(); ++i) maxgene = std::max(maxgene, std::abs(g[i]));
   if (pos.size() != static_cast<size_t>(maxgene) + 1) pos.resize(static_cast<size_t>(maxgene) + 1);

@@ -33,7 +33,18 @@ void tdrl_normal_range(const Keep& keep, int& s, int& e) {
     }
   }
 }
-bool is_tdrl(const keep_vector& keep, unsigned s, unsigned e);
+// True when the range s..e holds at least two changes from losing to keeping the first copy:
+// a TDRL that is not a transposition.
+template <class Keep>
+bool is_tdrl(const Keep& keep, unsigned s, unsigned e) {
+  unsigned changes = 0;
+  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
+    if (!keep[i] && keep[i + 1]) {
+      if (++changes == 2) return true;
+    }
+  }
+  return false;
+}
 
 // ceil(log2(x)) in single precision, as the TDRL counts are defined.
 unsigned ceil_log2(unsigned x);

@@ -13,50 +13,9 @@
 
 namespace {
 
-// Scratch storage, reused while the gene count stays the same. Every entry that a call
-// reads is written earlier in the same call, except p_inv[0] (always 0) and the arrays of
-// strong_intervals, which are returned to their fill values as they are consumed.
-struct generator_scratch {
-  std::vector<int> p, p_inv, lmax, rmax, lmin, rmin, m, M;
-};
-struct canonical_scratch {
-  std::vector<int> rsup, lsup, rc, lc;
-};
-struct strong_scratch {
-  std::vector<int> a, alb, tlb, trb;
-};
-struct tree_scratch {
-  std::vector<int> r, l;
-  std::vector<interval_t> strong_int;
-};
-struct quotient_scratch {
-  std::vector<int> bucket;
-};
-struct sort_scratch {
-  std::vector<int> count;
-  std::vector<interval_t> tmp;
-};
-
-thread_local generator_scratch gen_s;
-thread_local canonical_scratch can_s;
-thread_local strong_scratch str_s;
-thread_local tree_scratch tree_s;
-thread_local quotient_scratch quot_s;
-thread_local sort_scratch sort_s;
-// Positions grouped by their bound, while support() works on one word.
-thread_local std::vector<std::uint64_t> support_s;
-// One integer stack shared by the bracket and bound computations (none of them nests).
-thread_local std::vector<int> stack_s;
-
-// Nodes waiting to be released by ~interval_node.
-thread_local std::vector<std::unique_ptr<interval_node>> release_s;
-
-// Node stack of the pre-order tree walks (they do not nest).
-thread_local std::vector<interval_node*> node_stack_s;
-
 constexpr int empty_slot = INT_MAX;
 
-[[noreturn]] void fail(const std::string& msg) { fatal_line(msg); }
+[[noreturn]] void fail(const std::string& msg) { raise_failure(msg); }
 
 void ensure_size(std::vector<int>& v, std::size_t n) {
   if (v.size() < n) v.resize(n, 0);
@@ -113,15 +72,14 @@ void small_run_bounds(const int* p_inv, int n, int* lmax, int* rmax, int* lmin, 
 
 }  // namespace
 
-void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf) {
+void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf, interval_workspace& s) {
   const int n = static_cast<int>(g.size());
-  generator_scratch& s = gen_s;
   const std::size_t n1 = static_cast<std::size_t>(n) + 1;
   if (s.p.size() != n1 + 1) {
     s.p.assign(n1 + 1, 0);
     s.p_inv.assign(n1 + 1, 0);
     for (auto* v : {&s.lmax, &s.rmax, &s.lmin, &s.rmin, &s.m, &s.M}) v->assign(n1, 0);
-    stack_s.reserve(n1 + 1);
+    s.stack.reserve(n1 + 1);
   }
   if (n == 0) return;
   ensure_size(sup, n1);
@@ -145,7 +103,7 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
   if (n + 2 <= 64) {
     small_run_bounds(p_inv.data(), n, s.lmax.data(), s.rmax.data(), s.lmin.data(), s.rmin.data());
   } else {
-    std::vector<int>& st = stack_s;
+    std::vector<int>& st = s.stack;
     st.resize(2 * (n1 + 1));
     run_bounds(p.data(), n, true, s.lmin.data(), s.lmax.data(), st.data(), st.data() + n1 + 1);
     run_bounds(p.data(), n, false, s.rmin.data(), s.rmax.data(), st.data(), st.data() + n1 + 1);
@@ -176,14 +134,15 @@ void generator(const gene_order& g, std::vector<int>& sup, std::vector<int>& inf
   }
 }
 
-void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<int>& rsup, std::vector<int>& lsup) {
+void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<int>& rsup, std::vector<int>& lsup,
+             interval_workspace& ws) {
   if (r.empty()) return;
   const int n = static_cast<int>(r.size()) - 1;
   if (n + 2 <= 64) {
     // rsup[i] is the last j < i with r[j] >= i, lsup[i] the first j > i with l[j] <= i: the
     // positions that qualify are the bits of one word, which gains the next position and
     // loses those whose bound has just been passed (grouped by bound first)
-    std::vector<std::uint64_t>& ending = support_s;
+    std::vector<std::uint64_t>& ending = ws.support_words;
     ending.assign(2 * (static_cast<std::size_t>(n) + 2), 0);
     std::uint64_t* by_r = ending.data();
     std::uint64_t* by_l = ending.data() + n + 2;
@@ -203,7 +162,7 @@ void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<i
     }
     return;
   }
-  std::vector<int>& st = stack_s;
+  std::vector<int>& st = ws.stack;
   st.clear();
   st.push_back(1);
   for (int i = 2; i <= n; ++i) {
@@ -221,16 +180,15 @@ void support(const std::vector<int>& r, const std::vector<int>& l, std::vector<i
   st.clear();
 }
 
-void canonical_generator(std::vector<int>& r, std::vector<int>& l) {
+void canonical_generator(std::vector<int>& r, std::vector<int>& l, interval_workspace& s) {
   if (r.empty()) return;
   const int n = static_cast<int>(r.size()) - 1;
-  canonical_scratch& s = can_s;
   if (s.rc.size() != r.size()) {
     for (auto* v : {&s.rsup, &s.lsup, &s.rc, &s.lc}) v->assign(r.size(), 0);
-    stack_s.reserve(r.size() + 1);
+    s.stack.reserve(r.size() + 1);
   }
   if (n == 0) return;
-  support(r, l, s.rsup, s.lsup);
+  support(r, l, s.rsup, s.lsup, s);
   std::vector<int>& rc = s.rc;
   std::vector<int>& lc = s.lc;
 
@@ -253,20 +211,19 @@ void canonical_generator(std::vector<int>& r, std::vector<int>& l) {
 }
 
 void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std::vector<interval_t>& strong_int,
-                      bool uniq, bool trivial) {
+                      bool uniq, bool trivial, interval_workspace& s) {
   if (r.empty()) {
     strong_int.clear();
     return;
   }
   const std::size_t N = r.size();
   const int n = static_cast<int>(N) - 1;
-  strong_scratch& s = str_s;
   if (s.trb.size() != N) {
     s.a.assign(4 * (N - 1) + 1, 0);
     s.alb.assign(4 * (N - 1) + 1, 0);
     s.tlb.assign(N, 1);
     s.trb.assign(N, 1);
-    stack_s.reserve(2 * N);
+    s.stack.reserve(2 * N);
   }
   // Every call writes all 2n entries; keep the vector at that size.
   strong_int.resize(2 * static_cast<std::size_t>(n));
@@ -291,8 +248,8 @@ void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std:
     tlb[x] = 1;
     trb[x] = 1;
   }
-  // at most 2n brackets open: the stack lives in the shared scratch, indexed directly
-  std::vector<int>& st = stack_s;
+  // at most 2n brackets open: the stack lives in the workspace, indexed directly
+  std::vector<int>& st = s.stack;
   st.clear();
   st.resize(2 * static_cast<std::size_t>(n) + 1);
   int* top = st.data();
@@ -320,20 +277,20 @@ void strong_intervals(const std::vector<int>& r, const std::vector<int>& l, std:
 }
 
 void strong_intervals(const gene_order& g1, const gene_order& g2, std::vector<int>& r, std::vector<int>& l,
-                      std::vector<interval_t>& strong_int, bool uniq, bool trivial) {
+                      std::vector<interval_t>& strong_int, bool uniq, bool trivial, interval_workspace& ws) {
   const std::size_t n1 = static_cast<std::size_t>(g1.size()) + 1;
   if (r.size() != n1) r.assign(n1, 0);
   if (l.size() != n1) l.assign(n1, 0);
   const gene_order g = g1.relabel(g2);
-  generator(g, r, l);
-  canonical_generator(r, l);
-  strong_intervals(r, l, strong_int, uniq, trivial);
+  generator(g, r, l, ws);
+  canonical_generator(r, l, ws);
+  strong_intervals(r, l, strong_int, uniq, trivial, ws);
 }
 
 bool cmp_interval_first(const interval_t& a, const interval_t& b) { return a.first < b.first; }
 bool cmp_interval_second(const interval_t& a, const interval_t& b) { return a.second < b.second; }
 
-void sort_intervals(std::vector<interval_t>& intervals) {
+void sort_intervals(std::vector<interval_t>& intervals, interval_workspace& ws) {
   // Ascending first positions, and on equal first positions descending second ones: the
   // order of a stable sort by second positions, reversed, then a stable sort by first
   // positions. Entries equal in both are interchangeable. Positions are small non-negative
@@ -352,8 +309,8 @@ void sort_intervals(std::vector<interval_t>& intervals) {
     });
     return;
   }
-  std::vector<int>& count = sort_s.count;
-  std::vector<interval_t>& tmp = sort_s.tmp;
+  std::vector<int>& count = ws.sort_count;
+  std::vector<interval_t>& tmp = ws.sort_tmp;
   tmp.resize(m);
   count.assign(span + 1, 0);
   for (const interval_t& x : intervals) ++count[static_cast<std::size_t>(hi - x.second) + 1];
@@ -363,68 +320,6 @@ void sort_intervals(std::vector<interval_t>& intervals) {
   for (const interval_t& x : tmp) ++count[static_cast<std::size_t>(x.first - lo) + 1];
   for (std::size_t k = 1; k <= span; ++k) count[k] += count[k - 1];
   for (const interval_t& x : tmp) intervals[static_cast<std::size_t>(count[static_cast<std::size_t>(x.first - lo)]++)] = x;
-}
-
-interval_node::~interval_node() {
-  if (children.empty()) return;
-  // the nodes below are released one by one from a per-thread list; each of them has no
-  // children left when it goes, so this is never reentered with a non-empty list
-  std::vector<std::unique_ptr<interval_node>>& pending = release_s;
-  const std::size_t base = pending.size();
-  for (auto& c : children) pending.push_back(std::move(c));
-  children.clear();
-  while (pending.size() > base) {
-    std::unique_ptr<interval_node> n = std::move(pending.back());
-    pending.pop_back();
-    for (auto& c : n->children) pending.push_back(std::move(c));
-    n->children.clear();
-  }
-}
-
-void init_interval_node(const interval_t& i, interval_node* parent, std::unique_ptr<interval_node>& n) {
-  n = std::make_unique<interval_node>();
-  n->parent = parent;
-  n->i = i;
-  n->type = -1;
-  n->sign = -1;
-}
-
-void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot) {
-  gene_order relabelled;
-  interval_tree(g1, g2, n, itroot, relabelled);
-}
-
-void interval_tree(const gene_order& g1, const gene_order& g2, unsigned n, std::unique_ptr<interval_node>& itroot,
-                   gene_order& relabelled) {
-  relabelled = g2.relabel(g1);
-  tree_scratch& s = tree_s;
-  if (s.strong_int.size() != 2 * static_cast<std::size_t>(n)) {
-    s.r.assign(static_cast<std::size_t>(n) + 1, 0);
-    s.l.assign(static_cast<std::size_t>(n) + 1, 0);
-    s.strong_int.assign(2 * static_cast<std::size_t>(n), interval_t(0, 0));
-  }
-  if (n == 0) {  // no genes, no tree
-    itroot.reset();
-    return;
-  }
-  strong_intervals(g1, g2, s.r, s.l, s.strong_int, false, true);
-  const gene_order& g = relabelled;
-  sort_intervals(s.strong_int);
-
-  init_interval_node(s.strong_int[0], nullptr, itroot);
-  interval_node* cur = itroot.get();
-  for (std::size_t k = 1; k < s.strong_int.size(); ++k) {
-    const interval_t& x = s.strong_int[k];
-    while (x.first < cur->i.first || x.second > cur->i.second) cur = cur->parent;
-    if (x == cur->i) continue;
-    std::unique_ptr<interval_node> node;
-    init_interval_node(x, cur, node);
-    interval_node* raw = node.get();
-    cur->children.push_back(std::move(node));
-    cur = raw;
-  }
-  interval_tree_type(itroot.get(), s.r, s.l, g);
-  interval_tree_sign(itroot.get(), g);
 }
 
 void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t) {
@@ -437,6 +332,10 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     t.r.assign(n + 1, 0);
     t.l.assign(n + 1, 0);
   }
+  // a tree of n leaves has fewer than 2n nodes: room for the largest one, once per gene count
+  for (auto* v : {&t.kids, &t.done}) v->reserve(2 * n);
+  t.nodes.reserve(2 * n);
+  t.done_first.reserve(2 * n);
   // g1 relabelled by g2 is the signed inverse of g2 relabelled by g1 when both hold the same
   // genes once each; otherwise it is made as such, and the generator reports the fault
   {
@@ -452,8 +351,8 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     }
     if (!whole) g1.relabel_into(g2, t.relabelled_inverse);
   }
-  generator(t.relabelled_inverse, t.r, t.l);
-  canonical_generator(t.r, t.l);
+  generator(t.relabelled_inverse, t.r, t.l, t.work);
+  canonical_generator(t.r, t.l, t.work);
   const std::vector<int>& r = t.r;
   const std::vector<int>& l = t.l;
 
@@ -510,9 +409,13 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
     if (p.parent >= 0) p.parent = static_cast<int>(turned(static_cast<std::size_t>(p.parent)));
   for (unsigned& k : kids) k = turned(k);
 
-  // types and signs, parents before children
-  const gene_order& g = t.relabelled;
-  for (std::size_t v = 0; v < m; ++v) {
+  assign_types_and_signs(t, r, l, t.relabelled);
+}
+
+void assign_types_and_signs(flat_interval_tree& t, const std::vector<int>& r, const std::vector<int>& l,
+                            const gene_order& g) {
+  std::vector<flat_interval_node>& nodes = t.nodes;
+  for (std::size_t v = 0; v < nodes.size(); ++v) {
     flat_interval_node& p = nodes[v];
     p.type = 1;
     bool linear = true;
@@ -541,77 +444,8 @@ void flat_tree(const gene_order& g1, const gene_order& g2, flat_interval_tree& t
   }
 }
 
-void interval_tree_type(interval_node* root, const std::vector<int>& r, const std::vector<int>& l,
-                        const gene_order& g) {
-  // pre-order with an explicit stack: a node's type is settled before its children's
-  std::vector<interval_node*>& pending = node_stack_s;
-  pending.assign(1, root);
-  while (!pending.empty()) {
-    interval_node* p = pending.back();
-    pending.pop_back();
-    p->type = 1;
-    bool linear = true;
-    if (p->children.size() > 2) {
-      // Linear exactly when the first two children together form a common interval.
-      const int a = p->children[0]->i.first + 1;
-      const int b = p->children[1]->i.second + 1;
-      if (l[b] > a || a > b || r[a] < b) linear = false;
-    }
-    if (linear) {
-      p->type = 0;
-      if (p->children.empty()) {
-        p->sign = g[static_cast<unsigned>(p->i.first)] < 1 ? 1 : 0;
-      } else {
-        const int first = std::abs(g[static_cast<unsigned>(p->children[0]->i.first)]);
-        const int second = std::abs(g[static_cast<unsigned>(p->children[1]->i.first)]);
-        p->sign = second <= first ? 1 : 0;
-      }
-    }
-    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
-  }
-}
-
-void interval_tree_sign(interval_node* root, const gene_order&) {
-  // pre-order: a prime node takes the sign of its parent, which is settled first
-  std::vector<interval_node*>& pending = node_stack_s;
-  pending.assign(1, root);
-  while (!pending.empty()) {
-    interval_node* p = pending.back();
-    pending.pop_back();
-    if (p->type == 1) {
-      if (p->parent == nullptr) {
-        p->sign = 0;
-      } else if (p->parent->type == 1) {
-        p->sign = -1;
-      } else {
-        p->sign = p->parent->sign;
-      }
-    }
-    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) pending.push_back(it->get());
-  }
-}
-
-void interval_tree_free(std::unique_ptr<interval_node>& p) { p.reset(); }
-
-void interval_tree_nodes(interval_node* root, std::vector<interval_node*>& result, bool leaves) {
-  // post-order with an explicit stack of (node, number of children visited), kept per thread
-  thread_local std::vector<std::pair<interval_node*, size_t>> pending;
-  pending.clear();
-  pending.emplace_back(root, 0);
-  while (!pending.empty()) {
-    auto& [p, next] = pending.back();
-    if (next < p->children.size()) {
-      interval_node* c = p->children[next++].get();
-      pending.emplace_back(c, 0);
-      continue;
-    }
-    if (leaves || !p->children.empty()) result.push_back(p);
-    pending.pop_back();
-  }
-}
-
-void quotient_permutation(gene_order& quot, unsigned n) {
-  std::vector<int>& bucket = quot_s.bucket;
+void quotient_permutation(gene_order& quot, unsigned n, interval_workspace& ws) {
+  std::vector<int>& bucket = ws.bucket;
   if (bucket.size() != static_cast<std::size_t>(n) + 1) bucket.assign(static_cast<std::size_t>(n) + 1, empty_slot);
   for (unsigned i = 0; i < quot.size(); ++i) bucket[static_cast<std::size_t>(std::abs(quot[i]))] = static_cast<int>(i) + 1;
   int k = 0;
@@ -623,13 +457,25 @@ void quotient_permutation(gene_order& quot, unsigned n) {
   }
 }
 
-std::vector<std::pair<const void*, std::size_t>> intervals_scratch_buffers() {
+std::vector<std::pair<const void*, std::size_t>> interval_workspace::buffers() const {
   std::vector<std::pair<const void*, std::size_t>> out;
   const auto add = [&out](const auto& v) { out.emplace_back(static_cast<const void*>(v.data()), v.capacity()); };
-  for (const auto* v : {&gen_s.p, &gen_s.p_inv, &gen_s.lmax, &gen_s.rmax, &gen_s.lmin, &gen_s.rmin, &gen_s.m, &gen_s.M,
-                        &can_s.rsup, &can_s.lsup, &can_s.rc, &can_s.lc, &str_s.a, &str_s.alb, &str_s.tlb, &str_s.trb,
-                        &tree_s.r, &tree_s.l, &quot_s.bucket, &stack_s})
+  for (const auto* v : {&p, &p_inv, &lmax, &rmax, &lmin, &rmin, &m, &M, &rsup, &lsup, &rc, &lc, &a, &alb, &tlb, &trb,
+                        &stack, &sort_count, &bucket})
     add(*v);
-  add(tree_s.strong_int);
+  add(support_words);
+  add(sort_tmp);
+  return out;
+}
+
+std::vector<std::pair<const void*, std::size_t>> flat_interval_tree::buffers() const {
+  std::vector<std::pair<const void*, std::size_t>> out = work.buffers();
+  const auto add = [&out](const auto& v) { out.emplace_back(static_cast<const void*>(v.data()), v.capacity()); };
+  add(nodes);
+  add(kids);
+  add(relabelled.genes());
+  add(relabelled_inverse.genes());
+  for (const auto* v : {&r, &l, &r_count, &open, &done_first}) add(*v);
+  add(done);
   return out;
 }

@@ -83,35 +83,13 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
   }
 }
 
-[[noreturn]] void not_reached() { fatal_line("add_quot_rrrmt(): target quotient permutation not reached"); }
-
-// Storage of one pair's computation, reused by the pairs a thread computes.
-struct pair_workspace_fg {
-  // the pair with equal gene content, renumbered, and the target with the source as identity
-  gene_order src, tgt, relabelled;
-  std::vector<unsigned char> held;  // which input orders hold every gene number
-  std::vector<int> new_numbers;     // number of every common gene after the renumbering
-  rename_map renumbering;           // input number of every renumbered gene
-  name_table saved_names;           // name table entries the renumbering overwrote
-  std::vector<interval_node*> nodes;                       // the tree's nodes in post-order
-  // of a prime node: genes of the quotient elements, a quotient order as scenarios change it,
-  // the genes that keep their second copy in a TDRL, and the keep vectors and TDRL counts of
-  // its scenarios
-  rename_map element_genes;
-  std::vector<int> element_of;  // element_genes inverted: gene -> quotient element (0: none)
-  gene_order order;
-  std::vector<int> moved;
-  std::vector<unsigned char> keeps;
-  std::vector<size_t> tdrl_counts;
-};
-
-thread_local pair_workspace_fg pair_scratch;
+// fixed output text: add_quot_rrrmt is the name of an earlier version's function
+[[noreturn]] void not_reached() { raise_failure("add_quot_rrrmt(): target quotient permutation not reached"); }
 
 // The TDRL of a keep vector of bytes (of q's length) applied to q: the kept genes move to the
-// front, the others follow, each group in its order.
-void apply_keep_bytes(gene_order& q, const unsigned char* keep) {
+// front, the others follow, each group in its order; `moved` is scratch.
+void apply_keep_bytes(gene_order& q, const unsigned char* keep, std::vector<int>& moved) {
   std::vector<int>& c = q.genes();
-  std::vector<int>& moved = pair_scratch.moved;
   moved.clear();
   size_t w = 0;
   for (size_t i = 0; i < c.size(); ++i) {
@@ -131,14 +109,8 @@ struct node_genes_map {
   const int* element_of;  // genes inverted: element_of[y] is the element holding gene y, 0 if none
   name_table* names;
   unsigned mx;
+  std::vector<int>& moved;  // scratch of the TDRLs applied to the quotient
 };
-
-// Inversion of positions a..b of q, given 0 <= a <= b < q.size(): order reversed, signs flipped.
-void invert_positions(gene_order& q, int a, int b) {
-  std::vector<int>& c = q.genes();
-  std::reverse(c.begin() + a, c.begin() + b + 1);
-  for (int p = a; p <= b; ++p) c[static_cast<size_t>(p)] = -c[static_cast<size_t>(p)];
-}
 
 // The operations of one quotient scenario (the inversions revs, then the TDRLs keeps, each
 // built on q as it changes) in the form that renaming the quotient operations by m and
@@ -156,12 +128,12 @@ operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& 
       for (int y : m.genes[static_cast<size_t>(std::abs(q[static_cast<unsigned>(p)]))]) genes.push_back(std::abs(y));
     sort_unique_genes(genes);
     ops.push_back(std::make_unique<inversion>(std::move(genes), m.names));
-    invert_positions(q, a, b);
+    reverse(q, a, b);
   }
   for (size_t t = 0; t < tdrls; ++t) {
     const unsigned char* keep = keeps + t * q.size();
     ops.push_back(tdrl::renamed_simplified(keep, q.genes().data(), q.size(), m.element_of, m.names, m.mx));
-    apply_keep_bytes(q, keep);
+    apply_keep_bytes(q, keep, m.moved);
   }
   if (ops.empty()) return std::make_unique<empty_scenario>();
   if (ops.size() == 1) return std::move(ops.front());
@@ -171,10 +143,9 @@ operation_ptr renamed_quotient_scenario(const std::vector<std::pair<int, int>>& 
 }
 
 // Estimated heap bytes (as scenario_bytes counts them) of the quotient scenario of the
-// inversions revs on q followed by ntdrls TDRLs, as a member of a set.
+// inversions revs on start followed by ntdrls TDRLs, as a member of a set; q is scratch.
 size_t quotient_scenario_bytes(const std::vector<std::pair<int, int>>& revs, size_t ntdrls, const gene_order& start,
-                               const std::vector<size_t>& genes, size_t n, size_t s) {
-  gene_order& q = pair_scratch.order;
+                               const std::vector<size_t>& genes, size_t n, size_t s, gene_order& q) {
   q = start;
   constexpr size_t object = 128, set_node = 48;
   size_t b = set_node + object + ntdrls * (object + heap_bytes(4 * (n + 1)) + 2 * heap_bytes(4 * s));
@@ -185,7 +156,7 @@ size_t quotient_scenario_bytes(const std::vector<std::pair<int, int>>& revs, siz
       c += e < genes.size() ? genes[e] : 1;
     }
     b += object + set_node * c;
-    invert_positions(q, x, y);
+    reverse(q, x, y);
   }
   return b;
 }
@@ -202,14 +173,12 @@ void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_or
 void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
                             const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
                             const gene_order& tgt, bool revfirst, alternative& alt) {
-  if (ts.size() != rs.size())
-    std::cerr << "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios" << std::endl;
-  const tdrl_scenario no_tdrls;
+  // fixed output text: add_quot_rrrmt is the name of an earlier version's function
+  if (ts.size() != rs.size()) raise_failure("internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios");
   for (size_t i = 0; i < rs.size(); ++i) {
     auto sc = std::make_unique<ordered>();
     gene_order tmpq = q;
-    // a missing TDRL scenario counts as none
-    const tdrl_scenario& keeps = i < ts.size() ? ts[i] : no_tdrls;
+    const tdrl_scenario& keeps = ts[i];
     if (revfirst) {
       append_revs(*sc, rs[i], tmpq);
       append_tdrls(*sc, keeps, tmpq);
@@ -219,8 +188,8 @@ void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
     }
     alt.insert(std::move(sc));
     if (tmpq != tgt) {
-      fatal_message m;
-      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';
+      failure_message m;
+      m.err() << "add_quot_rrrmt(): target quotient permutation not reached" << '\n';  // fixed, as above
       m.err() << q << " -> " << tmpq << " != " << tgt << '\n';
       m.raise();
     }
@@ -230,49 +199,60 @@ void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
 first_generation_scenario::first_generation_scenario(const gene_order& src, const gene_order& tgt, bool bps,
                                                      unsigned max_scenarios, bool expand_alternatives,
                                                      size_t search_bound) {
+  first_generation_workspace ws;
+  compute(src, tgt, bps, max_scenarios, expand_alternatives, search_bound, ws);
+}
+
+first_generation_scenario::first_generation_scenario(const gene_order& src, const gene_order& tgt, bool bps,
+                                                     unsigned max_scenarios, bool expand_alternatives,
+                                                     size_t search_bound, first_generation_workspace& ws) {
+  compute(src, tgt, bps, max_scenarios, expand_alternatives, search_bound, ws);
+}
+
+void first_generation_scenario::compute(const gene_order& src, const gene_order& tgt, bool bps, unsigned max_scenarios,
+                                        bool expand_alternatives, size_t search_bound, first_generation_workspace& ws) {
   if (src.size() < 2 || tgt.size() < 2) {
-    fatal_message m;
+    failure_message m;
     m.err() << "internal error: orvane received a genome of size < 2" << '\n';
     m.err() << "  src: " << src << '\n';
     m.err() << "  tgt: " << tgt << '\n';
     m.raise();
   }
 
-  gene_order& srcp = pair_scratch.src;
-  gene_order& tgtp = pair_scratch.tgt;
+  gene_order& srcp = ws.src;
+  gene_order& tgtp = ws.tgt;
   indel_lists indels;
-  rename_map& rnm = pair_scratch.renumbering;
-  name_table& orgnmap = pair_scratch.saved_names;
+  rename_map& rnm = ws.renumbering;
+  name_table& orgnmap = ws.saved_names;
   // the renumbering writes into the shared name table; it is put back also when the search
   // stops with an exception
   name_table_restore restore{src.gene_names(), orgnmap};
-  equalise_gene_content(src, tgt, srcp, tgtp, indels, rnm, orgnmap);
+  equalise_gene_content(src, tgt, indels, ws);
   search_memory mem(search_bound);
 
   // Without a common gene there is nothing to rearrange: the scenario is the indels alone.
-  std::unique_ptr<interval_node> root;
   if (srcp.size() > 0) {
-    gene_order& relabelled = pair_scratch.relabelled;
-    interval_tree(srcp, tgtp, srcp.size(), root, relabelled);
-    std::vector<interval_node*>& nodes = pair_scratch.nodes;
-    nodes.clear();
-    interval_tree_nodes(root.get(), nodes, true);
-    for (interval_node* node : nodes) {
-      if (node->type != 0) {
-        prime_node_alternatives(node, srcp, relabelled, bps, max_scenarios, mem);
+    flat_interval_tree& t = ws.tree;
+    flat_tree(srcp, tgtp, t);
+    // the numbers from the last to the first: the nodes in post-order, children left to right,
+    // so that every node is settled after its children
+    for (size_t v = t.size(); v-- > 0;) {
+      if (t[v].type != 0) {
+        prime_node_alternatives(v, srcp, bps, max_scenarios, mem, ws);
         continue;
       }
-      if (!linear_transpositions(node, srcp) && !linear_inverse_transpositions(node, srcp)) {
-        for (auto& c : node->children) linear_inversions(c.get(), srcp);
+      if (!linear_transpositions(t, v, srcp) && !linear_inverse_transpositions(t, v, srcp)) {
+        for (unsigned k = 0; k < t[v].kid_count; ++k) linear_inversions(t, t.kid(v, k), srcp);
       }
-      if (node->parent == nullptr) linear_inversions(node, srcp);
+      if (t[v].parent < 0) linear_inversions(t, v, srcp);
     }
   }
 
   if (expand_alternatives) {
     operation_ptr e = make_alternatives();
     if (!e->is_empty()) {
-      fatal_line("internal error: orvane:orvane: mkealt() did not return empty");
+      // fixed output text: mkealt is the name of an earlier version's function
+      raise_failure("internal error: orvane:orvane: mkealt() did not return empty");
     }
   }
 
@@ -312,7 +292,7 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
     if (t != src) failure = "orvane: deapply failed";
   }
   if (failure != nullptr) {
-    fatal_message m;
+    failure_message m;
     m.err() << failure << '\n';
     m.err() << ">tgt" << '\n' << tgt << '\n';
     m.err() << ">src" << '\n' << src << '\n';
@@ -324,14 +304,17 @@ first_generation_scenario::first_generation_scenario(const gene_order& src, cons
 
 operation_ptr first_generation_scenario::clone() const { return std::make_unique<first_generation_scenario>(*this); }
 
-void first_generation_scenario::equalise_gene_content(const gene_order& src, const gene_order& tgt, gene_order& srcp,
-                                                      gene_order& tgtp, indel_lists& indels, rename_map& rnm,
-                                                      name_table& orgnmap) {
+void first_generation_scenario::equalise_gene_content(const gene_order& src, const gene_order& tgt,
+                                                      indel_lists& indels, first_generation_workspace& ws) {
+  gene_order& srcp = ws.src;
+  gene_order& tgtp = ws.tgt;
+  rename_map& rnm = ws.renumbering;
+  name_table& orgnmap = ws.saved_names;
   // which of the orders hold every gene number: 1 src, 2 tgt
   int maxgene = 0;
   for (const gene_order* g : {&src, &tgt})
     for (unsigned k = 0; k < g->size(); ++k) maxgene = std::max(maxgene, std::abs((*g)[k]));
-  std::vector<unsigned char>& held = pair_scratch.held;
+  std::vector<unsigned char>& held = ws.held;
   held.assign(static_cast<size_t>(maxgene) + 1, 0);
   for (unsigned k = 0; k < src.size(); ++k) held[static_cast<size_t>(std::abs(src[k]))] |= 1;
   for (unsigned k = 0; k < tgt.size(); ++k) held[static_cast<size_t>(std::abs(tgt[k]))] |= 2;
@@ -352,7 +335,7 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   std::reverse(indels.first.begin(), indels.first.end());
 
   if (srcp.size() != tgtp.size()) {
-    fatal_message m;
+    failure_message m;
     m.err() << "internal error: gene content not equalized" << '\n';
     m.err() << "  src: " << src << '\n';
     m.err() << "  tgt: " << tgt << '\n';
@@ -372,7 +355,7 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   rnm.resize(m + 1);
   for (auto& genes : rnm) genes.clear();
   const size_t N = held.size();
-  std::vector<int>& newnum = pair_scratch.new_numbers;
+  std::vector<int>& newnum = ws.new_numbers;
   newnum.assign(N, 0);
   int nn = 1;
   bool same_numbers = true;
@@ -397,29 +380,33 @@ void first_generation_scenario::equalise_gene_content(const gene_order& src, con
   }
 }
 
-bool first_generation_scenario::linear_inversions(interval_node* node, const gene_order& g1) {
-  if (node->type == 1 || (node->parent != nullptr && node->parent->type == 1)) return false;
-  const bool needed = node->parent == nullptr ? node->sign == 1 : node->parent->sign != node->sign;
+bool first_generation_scenario::linear_inversions(const flat_interval_tree& t, size_t v, const gene_order& g1) {
+  const flat_interval_node& node = t[v];
+  const flat_interval_node* parent = node.parent < 0 ? nullptr : &t[static_cast<size_t>(node.parent)];
+  if (node.type == 1 || (parent != nullptr && parent->type == 1)) return false;
+  const bool needed = parent == nullptr ? node.sign == 1 : parent->sign != node.sign;
   if (!needed) return false;
-  insert(std::make_unique<inversion>(node->i.first, node->i.second, g1));
+  insert(std::make_unique<inversion>(node.i.first, node.i.second, g1));
   return true;
 }
 
-bool first_generation_scenario::linear_transpositions(interval_node* node, const gene_order& g1) {
-  if (node->type != 0 || node->children.size() != 2) return false;
-  const interval_node* c0 = node->children[0].get();
-  const interval_node* c1 = node->children[1].get();
+bool first_generation_scenario::linear_transpositions(flat_interval_tree& t, size_t v, const gene_order& g1) {
+  flat_interval_node& node = t.nodes[v];
+  if (node.type != 0 || node.kid_count != 2) return false;
+  const flat_interval_node& c0 = t.child(v, 0);
+  const flat_interval_node& c1 = t.child(v, 1);
   // both children must stand against the node's orientation
-  const int want = node->sign == 1 ? 0 : node->sign == 0 ? 1 : -1;
-  if (want < 0 || c0->sign != want || c1->sign != want) return false;
-  insert(std::make_unique<transposition>(c0->i.first, c0->i.second + 1, c1->i.second + 1, g1));
-  node->sign = node->sign == 0 ? 1 : 0;
+  const int want = node.sign == 1 ? 0 : node.sign == 0 ? 1 : -1;
+  if (want < 0 || c0.sign != want || c1.sign != want) return false;
+  insert(std::make_unique<transposition>(c0.i.first, c0.i.second + 1, c1.i.second + 1, g1));
+  node.sign = node.sign == 0 ? 1 : 0;
   return true;
 }
 
-bool first_generation_scenario::linear_inverse_transpositions(interval_node* node, const gene_order& g1) {
-  if (node->type == 1) return false;
-  const interval_node* p = node->parent;
+bool first_generation_scenario::linear_inverse_transpositions(flat_interval_tree& t, size_t v, const gene_order& g1) {
+  flat_interval_node& node = t.nodes[v];
+  if (node.type == 1) return false;
+  const flat_interval_node* p = node.parent < 0 ? nullptr : &t[static_cast<size_t>(node.parent)];
   int psign;
   if (p == nullptr || (p->type == 1 && p->sign == -1)) {
     psign = 0;
@@ -428,64 +415,67 @@ bool first_generation_scenario::linear_inverse_transpositions(interval_node* nod
   } else {
     psign = p->sign;
   }
-  if (node->sign == 0 || node->sign == psign) return false;
+  if (node.sign == 0 || node.sign == psign) return false;
 
   // exactly one child must stand against the node's orientation
-  const auto& ch = node->children;
+  const size_t k = node.kid_count;
   size_t cnt = 0, last = 0;
-  for (size_t k = 0; k < ch.size(); ++k) {
-    if (ch[k]->type != 1 && ch[k]->sign != node->sign) {
+  for (size_t j = 0; j < k; ++j) {
+    const flat_interval_node& c = t.child(v, j);
+    if (c.type != 1 && c.sign != node.sign) {
       ++cnt;
-      last = k;
+      last = j;
     }
   }
   if (cnt != 1) return false;
-  const size_t k = ch.size();
+  const auto ch = [&t, v](size_t j) -> const interval_t& { return t.child(v, j).i; };
   if (last == 0) {
-    insert(std::make_unique<inverse_transposition>(ch[1]->i.first, ch[k - 1]->i.second, ch[0]->i.first, ch[0]->i.second,
-                                                   g1));
+    insert(std::make_unique<inverse_transposition>(ch(1).first, ch(k - 1).second, ch(0).first, ch(0).second, g1));
   } else if (last == k - 1) {
-    insert(std::make_unique<inverse_transposition>(ch[0]->i.first, ch[k - 2]->i.second, ch[k - 1]->i.first,
-                                                   ch[k - 1]->i.second, g1));
+    insert(std::make_unique<inverse_transposition>(ch(0).first, ch(k - 2).second, ch(k - 1).first, ch(k - 1).second,
+                                                   g1));
   } else {
     return false;
   }
-  node->sign = node->sign == 0 ? 1 : 0;
+  node.sign = node.sign == 0 ? 1 : 0;
   return true;
 }
 
-bool first_generation_scenario::prime_node_alternatives(interval_node* node, const gene_order& g1, const gene_order& g,
-                                                        bool bps, unsigned max_scenarios, search_memory& mem) {
-  if (node->type != 1) return false;
+bool first_generation_scenario::prime_node_alternatives(size_t v, const gene_order& g1, bool bps,
+                                                        unsigned max_scenarios, search_memory& mem,
+                                                        first_generation_workspace& ws) {
+  flat_interval_tree& t = ws.tree;
+  const gene_order& g = t.relabelled;
+  if (t[v].type != 1) return false;
   // The alternatives of the node go out of scope last: when the search runs out of memory the
   // rest is released before them.
   auto alts = std::make_unique<alternative>();
 
   // quotient permutation of the children, signed by their orientation
-  const auto& ch = node->children;
-  const size_t k = ch.size();
+  const size_t k = t[v].kid_count;
+  const auto ch = [&t, v](size_t j) -> const flat_interval_node& { return t.child(v, j); };
   gene_order quot;
-  for (const auto& c : ch) quot.push_back(g[static_cast<unsigned>(c->i.first)]);
-  quotient_permutation(quot, g1.size());
+  for (size_t j = 0; j < k; ++j) quot.push_back(g[static_cast<unsigned>(ch(j).i.first)]);
+  quotient_permutation(quot, g1.size(), t.work);
   for (size_t j = 0; j < k; ++j)
-    if (ch[j]->sign == 1) quot[static_cast<unsigned>(j)] = -quot[static_cast<unsigned>(j)];
+    if (ch(j).sign == 1) quot[static_cast<unsigned>(j)] = -quot[static_cast<unsigned>(j)];
 
-  rename_map& quotgmap = pair_scratch.element_genes;
+  rename_map& quotgmap = ws.element_genes;
   if (quotgmap.size() < k + 1) quotgmap.resize(k + 1);
   // entries beyond k stay empty: no element maps to them
   for (auto& genes : quotgmap) genes.clear();
   for (size_t j = 0; j < k; ++j) {
     auto& genes = quotgmap[static_cast<size_t>(std::abs(quot[static_cast<unsigned>(j)]))];
-    for (int p = ch[j]->i.first; p <= ch[j]->i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
+    for (int p = ch(j).i.first; p <= ch(j).i.second; ++p) genes.push_back(std::abs(g1[static_cast<unsigned>(p)]));
   }
 
   // genes per quotient element and of the whole node, for the estimates of the scenarios
   std::vector<size_t> elem_genes(k + 1, 0);
   for (size_t x = 0; x <= k; ++x) elem_genes[x] = quotgmap[x].size();
-  const size_t node_genes = static_cast<size_t>(node->i.second - node->i.first + 1);
+  const size_t node_genes = static_cast<size_t>(t[v].i.second - t[v].i.first + 1);
   search_memory::scope charges(&mem);
 
-  const bool decreasing = node->parent != nullptr && node->parent->sign == 1;
+  const bool decreasing = t[v].parent >= 0 && t[static_cast<size_t>(t[v].parent)].sign == 1;
   const gene_order tgt =
       decreasing ? inverted_identity(static_cast<int>(k)) : gene_order(static_cast<int>(k), 0, false);
   const int psign = decreasing ? 1 : 0;
@@ -514,14 +504,14 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
   }
   // the TDRL scenario of every path (keep vectors of k bytes, one after the other), sorted out
   // from the order the path reaches (the search has applied its inversions, so they fit)
-  std::vector<unsigned char>& keeps = pair_scratch.keeps;
-  std::vector<size_t>& tdrl_counts = pair_scratch.tdrl_counts;
+  std::vector<unsigned char>& keeps = ws.keeps;
+  std::vector<size_t>& tdrl_counts = ws.tdrl_counts;
   keeps.clear();
   tdrl_counts.clear();
-  gene_order& tmpq = pair_scratch.order;
+  gene_order& tmpq = ws.order;
   for (const auto& path : inv_paths) {
     tmpq = quot;
-    for (const auto& [a, b] : path) invert_positions(tmpq, a, b);
+    for (const auto& [a, b] : path) reverse(tmpq, a, b);
     tdrl_counts.push_back(tdrl_sort_keeps(tmpq, tgt, keeps));
   }
   if (!blocks.empty()) {
@@ -538,11 +528,11 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
   // scenarios would make them. Where two of them coincide, which of the two remains depends
   // on the order of the quotient scenarios: then the quotient scenarios are built, renamed and
   // simplified as they are.
-  std::vector<int>& element_of = pair_scratch.element_of;
+  std::vector<int>& element_of = ws.element_of;
   element_of.assign(static_cast<size_t>(g1.size()) + 1, 0);
   for (size_t x = 0; x < quotgmap.size(); ++x)
     for (int y : quotgmap[x]) element_of[static_cast<size_t>(std::abs(y))] = static_cast<int>(x);
-  const node_genes_map m{quotgmap, element_of.data(), g1.gene_names(), g1.size()};
+  const node_genes_map m{quotgmap, element_of.data(), g1.gene_names(), g1.size(), ws.moved};
   size_t alts_bytes = 128;
   bool direct = true;
   if (!bp_members.empty()) {
@@ -568,7 +558,8 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
     }
     // a quotient scenario without operations is empty and stays out of the set
     if (!inv_paths[i].empty() || tdrl_counts[i] != 0)
-      alts_bytes += quotient_scenario_bytes(inv_paths[i], tdrl_counts[i], quot, elem_genes, g1.size(), node_genes);
+      alts_bytes +=
+          quotient_scenario_bytes(inv_paths[i], tdrl_counts[i], quot, elem_genes, g1.size(), node_genes, tmpq);
   }
 
   if (direct) {
@@ -602,7 +593,7 @@ bool first_generation_scenario::prime_node_alternatives(interval_node* node, con
     asce.rename(quotgmap, g1.gene_names(), g1.size());
     insert(asce.simplify());
   }
-  node->type = 0;
-  node->sign = psign;
+  t.nodes[v].type = 0;
+  t.nodes[v].sign = psign;
   return true;
 }

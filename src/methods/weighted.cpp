@@ -43,31 +43,6 @@ operation_ptr wrap_simplified(operation_ptr cand) {
   return wrap.simplify();
 }
 
-// Adds the weights of the basic operations of a scenario in the order `basic_operations(list, 1)`
-// would list them; an operation of a type the weighted method cannot price is fatal.
-template <class Operation>
-void add_operation(const Operation& op, const cost_model* cst, float& w) {
-  const int t = op.type();
-  if (t == INDEL || t == UNORDERED || t == ORDERED || t == ALTERNATIVE) {
-    fatal_line("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
-  }
-  w = w + (*cst)[&op];
-}
-
-// A basic operation known by its type code only, as the cost model prices it.
-struct step_type {
-  int code;
-  int type() const { return code; }
-  std::string type_name(unsigned) const {
-    switch (code) {
-      case INVERSION: return "I";
-      case TRANSPOSITION: return "T";
-      case INVERSE_TRANSPOSITION: return "iT";
-      default: return "tdrl";
-    }
-  }
-};
-
 // Adds an operation to a set unless an equivalent one is there. The end is tried first: the
 // operations of a node mostly order after those of its descendants.
 void add_member(operation_set& to, operation_ptr op) { to.insert(to.end(), std::move(op)); }
@@ -133,9 +108,9 @@ thread_local walk_storage walk_pool;
 // depth of the tree.
 class weighted_scenario::walk {
  public:
-  walk(const gene_order& g1, const gene_order& g2, const cost_model* cst)
+  walk(const gene_order& g1, const gene_order& g2, const operation_weights* cst)
       : g1_(g1),
-        cst_(cst),
+        w_(*cst),
         pooled_(!walk_pool.in_use),
         st_(pooled_ ? walk_pool : own_),
         tree_(st_.tree),
@@ -275,29 +250,10 @@ class weighted_scenario::walk {
     }
   }
 
-  void price_node_operations() {
-    if (priced_) return;
-    // the cost functions price by operation type: sample operations on the first positions
-    const inversion sample_inversion(0, 1, g1_);
-    const transposition sample_transposition(0, 1, 2, g1_);
-    const inverse_transposition sample_inverse_transposition(0, 1, 2, g1_);
-    w_.wI = (*cst_)[&sample_inversion];
-    w_.wT = (*cst_)[&sample_transposition];
-    w_.wiT = (*cst_)[&sample_inverse_transposition];
-    priced_ = true;
-  }
-
   void leaf(size_t v) {
-    const flat_interval_node& n = tree_[v];
-    if (!leaf_priced_) {
-      // every leaf inversion is of the same type and weighs the same
-      const inversion leaf_inversion(n.i.first, n.i.second, g1_);
-      leaf_weight_ = (*cst_)[&leaf_inversion];
-      leaf_priced_ = true;
-    }
-    const int s = natural(n);
+    const int s = natural(tree_[v]);
     res_[v].dps[s] = 0;
-    res_[v].dps[1 - s] = leaf_weight_;
+    res_[v].dps[1 - s] = w_.inversion;
   }
 
   // Child weights of a linear node: a(j) in the node's natural orientation, b(j) mirrored.
@@ -305,7 +261,6 @@ class weighted_scenario::walk {
   float b(size_t v, size_t j) const { return child(v, j).dps[1 - natural(tree_[v])]; }
 
   void linear(size_t v) {
-    price_node_operations();
     node_result& res = res_[v];
     const int sigma = natural(tree_[v]);
     const int nu = 1 - sigma;
@@ -338,14 +293,14 @@ class weighted_scenario::walk {
     const size_t c = tree_[v].kid_count;
     std::array<float, 4> cw{NA, NA, NA, NA};
     const std::array<bool, 4> applies{true, c == 2, true, true};
-    float x = w_.wI;
+    float x = w_.inversion;
     for (size_t j = 0; j < c; ++j) x = x + a(v, j);
     cw[0] = x;
-    if (c == 2) cw[1] = (w_.wT + b(v, 0)) + b(v, 1);
-    x = w_.wiT + b(v, 0);
+    if (c == 2) cw[1] = (w_.transposition + b(v, 0)) + b(v, 1);
+    x = w_.inverse_transposition + b(v, 0);
     for (size_t j = 1; j < c; ++j) x = x + a(v, j);
     cw[2] = x;
-    x = w_.wiT + b(v, c - 1);
+    x = w_.inverse_transposition + b(v, c - 1);
     for (size_t j = 0; j + 1 < c; ++j) x = x + a(v, j);
     cw[3] = x;
     return first_minimum(cw, applies, candidate);
@@ -353,17 +308,17 @@ class weighted_scenario::walk {
 
   float lin_k2(size_t v, int& candidate) const {
     const size_t c = tree_[v].kid_count;
-    const op_weights& w = w_;
+    const float wI = w_.inversion, wT = w_.transposition, wiT = w_.inverse_transposition;
     std::array<float, 4> cw{NA, NA, NA, NA};
-    const std::array<bool, 4> applies{c == 2 && w.wT <= w.wI, c == 2 && w.wiT + w.wT <= w.wI,
-                                      c == 2 && w.wiT + w.wT <= w.wI, w.wiT <= w.wI};
-    if (applies[0]) cw[0] = (b(v, 0) + b(v, 1)) + (w.wT + w.wI);
+    const std::array<bool, 4> applies{c == 2 && wT <= wI, c == 2 && wiT + wT <= wI, c == 2 && wiT + wT <= wI,
+                                      wiT <= wI};
+    if (applies[0]) cw[0] = (b(v, 0) + b(v, 1)) + (wT + wI);
     if (applies[1]) {
-      cw[1] = (a(v, 0) + b(v, 1)) + (w.wiT + w.wT);
-      cw[2] = (b(v, 0) + a(v, 1)) + (w.wiT + w.wT);
+      cw[1] = (a(v, 0) + b(v, 1)) + (wiT + wT);
+      cw[2] = (b(v, 0) + a(v, 1)) + (wiT + wT);
     }
     if (applies[3]) {
-      float x = (b(v, 0) + b(v, c - 1)) + (w.wiT + w.wiT);
+      float x = (b(v, 0) + b(v, c - 1)) + (wiT + wiT);
       for (size_t j = 1; j + 1 < c; ++j) x = x + a(v, j);
       cw[3] = x;
     }
@@ -371,10 +326,10 @@ class weighted_scenario::walk {
   }
 
   float lin_k3(size_t v, int& candidate) const {
-    const op_weights& w = w_;
+    const float wI = w_.inversion, wT = w_.transposition, wiT = w_.inverse_transposition;
     float x = NA;
-    if (tree_[v].kid_count == 2 && (w.wiT + w.wiT) + w.wT <= w.wI) {
-      x = (a(v, 0) + a(v, 1)) + ((w.wT + w.wiT) + w.wiT);
+    if (tree_[v].kid_count == 2 && (wiT + wiT) + wT <= wI) {
+      x = (a(v, 0) + a(v, 1)) + ((wT + wiT) + wiT);
     }
     // the candidate is kept only when its weight is not NA
     candidate = x == NA ? -1 : 0;
@@ -389,7 +344,7 @@ class weighted_scenario::walk {
     gene_order& qperm = st_.quotient;
     qperm.genes().resize(c);
     for (size_t k = 0; k < c; ++k) qperm[k] = g_[static_cast<unsigned>(tree_.child(v, k).i.first)];
-    quotient_permutation(qperm, g_.size());
+    quotient_permutation(qperm, g_.size(), tree_.work);
 
     // every child takes its cheaper orientation; ties go by the child's own sign
     res.orient.assign(c, 0);
@@ -422,11 +377,13 @@ class weighted_scenario::walk {
   }
 
   // Adds the weight of one step of a sorted quotient, in the scenario's order; a step that
-  // does nothing (EMPTY) has no basic operation and weighs nothing.
+  // does nothing (EMPTY) has no basic operation and weighs nothing, and a step of a type
+  // without a weight is fatal.
   void add_step_weight(int t, float& w) const {
     if (t == EMPTY) return;
-    const step_type op{t};
-    add_operation(op, cst_, w);
+    const float* x = w_.of_type(t);
+    if (x == nullptr) raise_failure("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
+    w = w + *x;
   }
 
   // The sorted quotient of prime node v for orientation index o, on the genes of g1: its
@@ -541,11 +498,7 @@ class weighted_scenario::walk {
   }
 
   const gene_order& g1_;
-  const cost_model* cst_;
-  op_weights w_;
-  bool priced_ = false;
-  float leaf_weight_ = 0;
-  bool leaf_priced_ = false;
+  const operation_weights& w_;
   // the storage of the walk: the thread's, unless a walk of this thread holds it already
   bool pooled_;
   walk_storage own_;
@@ -558,7 +511,7 @@ class weighted_scenario::walk {
   std::vector<int> orient_;  // child orientations of one linear node, while requests are made
 };
 
-weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst) {
+weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
   // a plain insertion: an empty scenario becomes the member too
   if (g1.size() == 0) {
     _sce.insert(std::make_unique<empty_scenario>());
@@ -568,8 +521,8 @@ weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2,
   _sce.insert(w.simplified(0));
 }
 
-operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const cost_model* cst, int o,
-                                              weights& w) {
+operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+                                              int o, weights& w) {
   if (g1.size() == 0) {
     w = {0, 0};
     return std::make_unique<empty_scenario>();

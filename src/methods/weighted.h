@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "operations/scenarios.h"
@@ -12,15 +12,10 @@
 // An alternative that holds exactly one scenario from g1 to g2 (over the same genes).
 class weighted_scenario : public alternative {
  public:
-  weighted_scenario(const gene_order& g1, const gene_order& g2, const cost_model* cst);
+  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst);
 
   // Per orientation index: 0 the node's genes end as in the target, 1 as its mirror.
   using weights = std::array<float, 2>;
-
-  // Weights of the node-level operation types, priced once per pair.
-  struct op_weights {
-    float wI = 0, wT = 0, wiT = 0;
-  };
 
   // The way a node reaches one orientation index: which step (0 to 3) and which of the
   // step's candidates won; candidate -1 when no applicable candidate has the step's weight
@@ -45,7 +40,7 @@ class weighted_scenario : public alternative {
 
   // The scenario of the whole pair for orientation index o before its final simplification,
   // and both weights of the root.
-  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const cost_model* cst, int o,
+  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst, int o,
                                     weights& w);
 
  private:

@@ -14,7 +14,7 @@ namespace {
 // Ends the process after a construction failure; `parts` are written in order.
 template <typename... Parts>
 [[noreturn]] void construction_failure(const Parts&... parts) {
-  fatal_message m;
+  failure_message m;
   (m.err() << ... << parts) << '\n';
   m.raise();
 }

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 
 // Defaults of the operation interface.
 
 operation_ptr operation::create() const { return std::make_unique<empty_scenario>(); }
 
-void operation::cheapest_basic_operations(operation_list&, const cost_model*) const {}
+void operation::cheapest_basic_operations(operation_list&, const operation_weights*) const {}
 
 bool operation::is_complete() const { return true; }
 
@@ -22,7 +22,7 @@ operation_ptr operation::make_alternatives() { return std::make_unique<empty_sce
 
 unsigned operation::alternative_count() const { return 1; }
 
-float operation::min_cost(const cost_model* cst) const { return (*cst)[this]; }
+float operation::min_cost(const operation_weights* cst) const { return cst->price(*this); }
 
 operation_ptr operation::simplify() const { return clone(); }
 
@@ -67,13 +67,19 @@ std::string empty_scenario::type_name(unsigned d) const { return d == 0 ? "empty
 
 namespace {
 
-// Text of the gene set being written.
-thread_local std::string gene_text_scratch;
+// Storage that output_genes and rename_set reuse from call to call on one thread, so that a
+// pair's many calls allocate only while it grows. Each member has one user, which fills it
+// before it reads it and calls no other user while it holds it.
+struct operation_scratch {
+  std::string gene_text;           // output_genes: a gene set's text, written at once
+  std::vector<int> renamed_genes;  // rename_set of a std::set: the renamed genes, ascending
+};
+thread_local operation_scratch scratch;
 
 // The text of a gene set, gathered into one string so that the stream is written once.
 template <class Genes>
 void output_genes(std::ostream& out, const Genes& s, const name_table* nmap) {
-  std::string& text = gene_text_scratch;
+  std::string& text = scratch.gene_text;
   text.clear();
   append_gene_text(text, s, nmap);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -89,9 +95,6 @@ void renamed_genes(const Genes& s, const rename_map& mapping, std::vector<int>& 
   sort_unique_genes(genes);
 }
 
-// Scratch of rename_set for std::set results.
-thread_local std::vector<int> rename_scratch;
-
 }  // namespace
 
 void output_gene_set(std::ostream& out, const std::set<int>& s, const name_table* nmap) { output_genes(out, s, nmap); }
@@ -100,8 +103,9 @@ void output_gene_set(std::ostream& out, const gene_set& s, const name_table* nma
 
 std::set<int> rename_set(const std::set<int>& s, const rename_map& mapping) {
   // Gathered and sorted first, so that the set is built from an ascending run in linear time.
-  renamed_genes(s, mapping, rename_scratch);
-  return std::set<int>(rename_scratch.begin(), rename_scratch.end());
+  std::vector<int>& genes = scratch.renamed_genes;
+  renamed_genes(s, mapping, genes);
+  return std::set<int>(genes.begin(), genes.end());
 }
 
 gene_set rename_set(const gene_set& s, const rename_map& mapping) {

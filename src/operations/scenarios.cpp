@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "support/failure.h"
 
 namespace {
 
 [[noreturn]] void invalid_mode(int mode, const char* where) {
-  fatal_line("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
+  raise_failure("invalid mode " + std::to_string(mode) + " given to alternative::" + where + "()");
 }
 
 // Appends the indentation (at full detail), the pieces, and at full detail the line's end.
@@ -30,7 +30,7 @@ std::string_view complete_text(unsigned d, bool complete) {
 }
 
 // A basic member goes into `scen` as a clone; a composite member resolves itself.
-void collect_min(const operation& m, operation_list& scen, const cost_model* cst) {
+void collect_min(const operation& m, operation_list& scen, const operation_weights* cst) {
   if (is_basic_type(m.type())) {
     scen.push_back(m.clone());
   } else {
@@ -63,7 +63,7 @@ unsigned product_of_alternative_counts(const Members& members) {
 }
 
 template <typename Members>
-float sum_cost(const Members& members, const cost_model* cst) {
+float sum_cost(const Members& members, const operation_weights* cst) {
   float c = 0.0f;
   for (const auto& m : members) c += m->min_cost(cst);
   return c;
@@ -75,7 +75,7 @@ void collect_each(const Members& members, Out& out, int mode) {
 }
 
 template <typename Members>
-void collect_min_each(const Members& members, operation_list& scen, const cost_model* cst) {
+void collect_min_each(const Members& members, operation_list& scen, const operation_weights* cst) {
   for (const auto& m : members) collect_min(*m, scen, cst);
 }
 
@@ -177,7 +177,7 @@ void unordered::basic_operations(operation_set& rset, int mode) const { collect_
 
 void unordered::basic_operations(operation_list& out, int mode) const { collect_each(_sce, out, mode); }
 
-void unordered::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+void unordered::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
   collect_min_each(_sce, scen, cst);
 }
 
@@ -208,7 +208,7 @@ operation_ptr unordered::make_alternatives() {
 
 unsigned unordered::alternative_count() const { return product_of_alternative_counts(_sce); }
 
-float unordered::min_cost(const cost_model* cst) const { return sum_cost(_sce, cst); }
+float unordered::min_cost(const operation_weights* cst) const { return sum_cost(_sce, cst); }
 
 bool unordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();
@@ -275,7 +275,7 @@ alternative::alternative(const alternative& o) : unordered(o) {}
 
 namespace {
 
-[[noreturn]] void zero_size_alternative() { fatal_line("error: apply called for zero size alternative"); }
+[[noreturn]] void zero_size_alternative() { raise_failure("error: apply called for zero size alternative"); }
 
 }  // namespace
 
@@ -354,7 +354,7 @@ void alternative::basic_operations(operation_list& out, int mode) const {
   while (!tmp.empty()) out.push_back(std::move(tmp.extract(tmp.begin()).value()));
 }
 
-void alternative::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+void alternative::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
   const operation* best = nullptr;
   float c = 999999.9f;
   for (const auto& m : _sce) {
@@ -409,7 +409,7 @@ unsigned alternative::alternative_count() const {
   return n;
 }
 
-float alternative::min_cost(const cost_model* cst) const {
+float alternative::min_cost(const operation_weights* cst) const {
   float c = 999999.9f;
   for (const auto& m : _sce) {
     const float mc = m->min_cost(cst);
@@ -475,7 +475,7 @@ void ordered::basic_operations(operation_set& rset, int mode) const { collect_ea
 
 void ordered::basic_operations(operation_list& out, int mode) const { collect_each(sce, out, mode); }
 
-void ordered::cheapest_basic_operations(operation_list& scen, const cost_model* cst) const {
+void ordered::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
   collect_min_each(sce, scen, cst);
 }
 
@@ -496,7 +496,7 @@ operation_ptr ordered::make_alternatives() {
 
 unsigned ordered::alternative_count() const { return product_of_alternative_counts(sce); }
 
-float ordered::min_cost(const cost_model* cst) const { return sum_cost(sce, cst); }
+float ordered::min_cost(const operation_weights* cst) const { return sum_cost(sce, cst); }
 
 bool ordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();

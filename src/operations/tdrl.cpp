@@ -11,28 +11,22 @@
 
 namespace {
 
-// True when the range holds at least two changes from losing to keeping the first copy.
-template <class Keep>
-bool two_changes(const Keep& keep, unsigned s, unsigned e) {
-  unsigned changes = 0;
-  for (size_t i = s; i + 1 < keep.size() && i <= e; ++i) {
-    if (!keep[i] && keep[i + 1]) {
-      if (++changes == 2) return true;
-    }
-  }
-  return false;
-}
-
-// Genes of the group that goes second, while a TDRL is applied.
-thread_local std::vector<int> stretch_scratch;
-// Counts, places and candidate orders of unapply.
-thread_local std::vector<unsigned> unapply_count_scratch, unapply_at_scratch, unapply_at_inv_scratch;
-thread_local gene_order unapply_scratch, unapply_inv_scratch;
-// Block number of every quotient element and the two groups, while a renamed TDRL is built.
-thread_local std::vector<int> element_block_scratch;
-// Block number of every gene, for a renamed TDRL that becomes a transposition.
-thread_local std::vector<int> element_block_scratch_genes;
-thread_local std::vector<int> group_scratch[2];
+// Storage that apply, unapply and renamed_simplified reuse from call to call on one thread, so
+// that a pair's many TDRLs allocate only while it grows. Each user fills its members before it
+// reads them and holds them only while it runs; none of them calls a user of this storage
+// (unapply measures its candidates with tdrl_distance, which keeps its own), so no call finds
+// its members in use.
+struct tdrl_scratch {
+  std::vector<int> parked;  // apply: the genes of the group that goes second
+  // unapply: genes per block, and the place of every block in the order before and in its mirror
+  std::vector<unsigned> block_sizes, block_places, mirror_places;
+  gene_order before, mirror_before;  // unapply: the two candidates for the order before
+  // renamed_simplified: block number of every quotient element; of every gene, for a TDRL
+  // that becomes a transposition (a TDRL keeps its own); the front and back group
+  std::vector<int> element_blocks, gene_blocks;
+  std::vector<int> groups[2];
+};
+thread_local tdrl_scratch scratch;
 
 // Block number of a gene, 0 for genes the table does not know.
 int block_of(const std::vector<int>& orgord, int gene) {
@@ -53,7 +47,7 @@ void tdrl::_init(const Keep& keep, const gene_order& g) {
 
   int s = 0, e = 0;
   tdrl_normal_range(keep, s, e);
-  real_tdrl = two_changes(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  real_tdrl = is_tdrl(keep, static_cast<unsigned>(s), static_cast<unsigned>(e));
   // only positions of g can belong to the range
   e = std::min(e, static_cast<int>(g.size()));
 
@@ -112,7 +106,7 @@ void tdrl::apply(gene_order& g) const {
 
   // only the stretch changes: its second group is parked aside while the first moves up
   // (every gene is written to both places, and only its own place moves on)
-  std::vector<int>& second = stretch_scratch;
+  std::vector<int>& second = scratch.parked;
   second.resize(members);
   int* const sec = second.data();
   int* const cp = c.data();
@@ -140,7 +134,7 @@ void tdrl::unapply(gene_order& g) const {
   const unsigned first = i;
   // genes per block in the stretch; block b goes to place b of the order before (blocks in
   // ascending order) and to place maxidx + 1 - b of its mirror candidate
-  std::vector<unsigned>& count = unapply_count_scratch;
+  std::vector<unsigned>& count = scratch.block_sizes;
   count.assign(static_cast<size_t>(maxidx) + 2, 0);
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
@@ -151,7 +145,7 @@ void tdrl::unapply(gene_order& g) const {
   for (; i < n; ++i) {
     const int b = block_of(_orgord, g[i]);
     if (b != 0) {
-      fatal_message m;
+      failure_message m;
       m.err() << "internal error: tdrl::deapply " << b << " != 0 " << '\n';
       m.err() << g << '\n';
       m.err() << "tdrl::deapply " << *this;
@@ -162,8 +156,8 @@ void tdrl::unapply(gene_order& g) const {
     }
   }
 
-  std::vector<unsigned>& at = unapply_at_scratch;
-  std::vector<unsigned>& at_inv = unapply_at_inv_scratch;
+  std::vector<unsigned>& at = scratch.block_places;
+  std::vector<unsigned>& at_inv = scratch.mirror_places;
   at.assign(static_cast<size_t>(maxidx) + 2, 0);
   at_inv.assign(static_cast<size_t>(maxidx) + 2, 0);
   unsigned pos = first;
@@ -176,8 +170,8 @@ void tdrl::unapply(gene_order& g) const {
     at_inv[static_cast<size_t>(b)] = pos;
     pos += count[static_cast<size_t>(b)];
   }
-  gene_order& oldg = unapply_scratch;
-  gene_order& oldginv = unapply_inv_scratch;
+  gene_order& oldg = scratch.before;
+  gene_order& oldginv = scratch.mirror_before;
   oldg.set_gene_names(g.gene_names());
   oldginv.set_gene_names(g.gene_names());
   oldg.genes().assign(g.genes().begin(), g.genes().end());
@@ -193,13 +187,13 @@ void tdrl::unapply(gene_order& g) const {
   const unsigned d = tdrl_distance(oldg, g);
   const unsigned invd = tdrl_distance(oldginv, g);
   if (d != 1 && invd != 1) {
-    fatal_message m;
+    failure_message m;
     m.out() << "internal error: tdrl::deapply: could not reconstruct tdrl with distance 1" << '\n';
     m.out() << *this;
     m.raise();
   }
   if (d == 1 && invd == 1) {
-    fatal_line("internal error: tdrl::deapply equal distance");
+    raise_failure("internal error: tdrl::deapply equal distance");
   }
   g.genes().swap(d == 1 ? oldg.genes() : oldginv.genes());
 }
@@ -301,13 +295,13 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   const keep_span k{keep, n};
   int s = 0, e = 0;
   tdrl_normal_range(k, s, e);
-  const bool real = two_changes(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
+  const bool real = is_tdrl(k, static_cast<unsigned>(s), static_cast<unsigned>(e));
   e = std::min(e, static_cast<int>(n));
   if (s >= e) return std::make_unique<empty_scenario>();
 
   // block number of every element; blocks alternate from the back group (block 1 starts
   // the range with a lost first copy); 0 for elements outside the range and for element 0
-  std::vector<int>& block = element_block_scratch;
+  std::vector<int>& block = scratch.element_blocks;
   block.assign(static_cast<size_t>(n) + 1, 0);
   int blockidx = 1;
   int prev = keep[s] != 0 ? 1 : 0;
@@ -323,9 +317,9 @@ operation_ptr tdrl::renamed_simplified(const unsigned char* keep, const int* gen
   // transposition and needs none
   std::unique_ptr<tdrl> t;
   if (real) t.reset(new tdrl());
-  std::vector<int>& orgord = real ? t->_orgord : element_block_scratch_genes;
+  std::vector<int>& orgord = real ? t->_orgord : scratch.gene_blocks;
   orgord.resize(static_cast<size_t>(mx) + 1);
-  std::vector<int>* const groups = group_scratch;
+  std::vector<int>* const groups = scratch.groups;
   groups[0].resize(static_cast<size_t>(mx) + 2);
   groups[1].resize(static_cast<size_t>(mx) + 2);
   int* const fronts = groups[0].data();

@@ -167,8 +167,8 @@ struct gene_marks {
 class picture {
  public:
   picture(const gene_order& src, const std::vector<scenario_step>& steps, const std::string& src_short,
-          const std::string& tgt_short, const std::string& method, const run_weights& weights, const cost_model* cst)
-      : _src(src), _steps(steps), _cst(cst), _nmap(src.gene_names()) {
+          const std::string& tgt_short, const std::string& method, const operation_weights* weights)
+      : _src(src), _steps(steps), _weights(weights), _nmap(src.gene_names()) {
     size_t most = src.size();
     for (const auto& s : steps) most = std::max<size_t>(most, s.after.size());
     const size_t lines = std::max<size_t>(1, (most + kMaxPerLine - 1) / kMaxPerLine);
@@ -176,7 +176,7 @@ class picture {
     _single_line = lines == 1;
 
     _title = escaped(src_short) + " \xE2\x86\x92 " + escaped(tgt_short);
-    _subtitle = subtitle(method, weights);
+    _subtitle = subtitle(method);
   }
 
   std::string render() {
@@ -241,7 +241,7 @@ class picture {
     return top + static_cast<double>(k / _per_line) * (kBoxH + kLineGap);
   }
 
-  std::string subtitle(const std::string& method, const run_weights& w) {
+  std::string subtitle(const std::string& method) {
     size_t rearrangements = 0, deletions = 0, insertions = 0;
     float total = 0;
     for (const auto& s : _steps) {
@@ -249,21 +249,22 @@ class picture {
         (static_cast<const indel*>(s.op)->is_deletion() ? deletions : insertions) += 1;
       } else {
         ++rearrangements;
-        if (_cst != nullptr) total += (*_cst)[s.op];
+        if (_weights != nullptr) total += _weights->price(*s.op);
       }
     }
     const std::string dot = " \xC2\xB7 ";
     std::string t = escaped(method);
-    if (_cst != nullptr) {
-      t += dot + "weights I " + weight_text(w.wI) + ", T " + weight_text(w.wT) + ", iT " + weight_text(w.wiT) +
-           ", TDRL " + weight_text(w.wTDRL);
+    if (_weights != nullptr) {
+      const operation_weights& w = *_weights;
+      t += dot + "weights I " + weight_text(w.inversion) + ", T " + weight_text(w.transposition) + ", iT " +
+           weight_text(w.inverse_transposition) + ", TDRL " + weight_text(w.tdrl);
     }
     t += dot + counted(_steps.size(), "operation");
     if (deletions + insertions > 0) {
       t += " (" + counted(rearrangements, "rearrangement") + ", " + counted(deletions, "deletion") + ", " +
            counted(insertions, "insertion") + ")";
     }
-    if (_cst != nullptr) t += dot + "total weight " + weight_text(total);
+    if (_weights != nullptr) t += dot + "total weight " + weight_text(total);
     return t;
   }
 
@@ -404,8 +405,8 @@ class picture {
     if (op.type() == INDEL) {
       const auto& genes = static_cast<const indel&>(op).gene();
       if (!genes.empty()) text += " of " + gene_name(*genes.begin());
-    } else if (_cst != nullptr) {
-      weight = weight_text((*_cst)[&op]);
+    } else if (_weights != nullptr) {
+      weight = weight_text(_weights->price(op));
       text += " \xC2\xB7 weight " + weight;
     }
     out += "<g class=\"operation\" data-step=\"" + std::to_string(s + 1) + "\" data-name=\"" + op_name(op) + "\"";
@@ -440,7 +441,7 @@ class picture {
 
   const gene_order& _src;
   const std::vector<scenario_step>& _steps;
-  const cost_model* _cst;
+  const operation_weights* _weights;  // nullptr: the method uses no weights
   const std::vector<std::string>* _nmap;
   size_t _per_line = 1;
   bool _single_line = true;
@@ -493,11 +494,11 @@ gene_kind kind_of_gene(std::string_view name) {
 
 std::string scenario_svg(const gene_order& src, const gene_order& tgt, const operation& scen,
                          const std::string& src_short, const std::string& tgt_short, const std::string& method,
-                         const run_weights& weights, const cost_model* cst) {
+                         const operation_weights* weights) {
   const std::vector<scenario_step> steps = flatten_scenario(scen, src);
   const gene_order& reached = steps.empty() ? src : steps.back().after;
   if (reached != tgt) throw std::invalid_argument("the scenario does not turn the source into the target");
-  return picture(src, steps, src_short, tgt_short, method, weights, cst).render();
+  return picture(src, steps, src_short, tgt_short, method, weights).render();
 }
 
 std::string svg_file_name(const std::string& src_short, const std::string& tgt_short) {

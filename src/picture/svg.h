@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
 #include "operations/operation.h"
-
-// The run's weights of the four operation types, shown in the title.
-struct run_weights {
-  float wI = 1, wT = 1, wiT = 1, wTDRL = 1;
-};
 
 // Colour classes of genes: by name, "rrn…" rRNA, "trn…" tRNA, the protein-coding families
 // (atp, cob, cox, cyt, nad, nd1…, orf, mutS, secY) protein-coding, anything else other.
@@ -26,14 +21,14 @@ gene_kind kind_of_gene(std::string_view name);
 // left when inverted, filled by kind; between two rows stand the operation's number, name
 // and weight, and the genes it moves are outlined in both rows (deleted and inserted genes
 // dashed). Long gene orders wrap onto several lines of at most 40 genes.
-// `method` is shown as given (e.g. "weighted method"). With a cost function `cst` every
-// rearrangement carries its weight cst[op] and the title shows `weights` and the total
-// weight; without one (the first-generation method, which uses no weights) no weight is
-// shown. Deletions and insertions never carry a weight.
+// `method` is shown as given (e.g. "weighted method"). With `weights` every rearrangement
+// carries its weight and the title shows the four weights and the total weight; without them
+// (the first-generation method, which uses no weights) no weight is shown. Deletions and
+// insertions never carry a weight.
 // Throws std::invalid_argument when the scenario does not turn `src` into `tgt`.
 std::string scenario_svg(const gene_order& src, const gene_order& tgt, const operation& scen,
                          const std::string& src_short, const std::string& tgt_short, const std::string& method,
-                         const run_weights& weights, const cost_model* cst);
+                         const operation_weights* weights);
 
 // The file name of the picture of the pair (src_short, tgt_short): both names with every
 // byte outside [A-Za-z0-9._-] written as %XX (upper-case hex), a leading "." or "-" of the

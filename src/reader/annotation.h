@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A feature of a record. `start` is 1-based: where the feature begins in the record (for a
@@ -20,6 +22,17 @@ struct annotated_feature {
   std::string id, parent;                                        // GFF3 links (empty elsewhere)
   std::string name;                                              // GFF Name= or the BED name column
 };
+
+// The kind of a feature of type `key` (a GenBank feature key, a GFF type column): CDS, rRNA,
+// tRNA and gene; none for the other types, which stand for no gene.
+inline std::optional<annotated_feature::kind> feature_kind(std::string_view key) {
+  using kind = annotated_feature::kind;
+  if (key == "CDS") return kind::cds;
+  if (key == "rRNA") return kind::rrna;
+  if (key == "tRNA") return kind::trna;
+  if (key == "gene") return kind::gene;
+  return std::nullopt;
+}
 
 // One record (GenBank `LOCUS ... //`) or one sequence of a GFF3 or BED file.
 struct annotation_record {

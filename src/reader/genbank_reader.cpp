@@ -263,18 +263,10 @@ class genbank_parser {
     size_t end = 5;
     while (end < text.size() && text[end] != ' ') ++end;
     const std::string_view key = text.substr(5, end - 5);
-    _keep = true;
     _feature = annotated_feature{};
-    if (key == "CDS")
-      _feature.type = annotated_feature::kind::cds;
-    else if (key == "rRNA")
-      _feature.type = annotated_feature::kind::rrna;
-    else if (key == "tRNA")
-      _feature.type = annotated_feature::kind::trna;
-    else if (key == "gene")
-      _feature.type = annotated_feature::kind::gene;
-    else
-      _keep = false;
+    const std::optional<annotated_feature::kind> type = feature_kind(key);
+    _keep = type.has_value();
+    if (_keep) _feature.type = *type;
     _in_feature = true;
     _feature_line = _line;
     _location.clear();

@@ -9,14 +9,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "support/failure.h"
+
 namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-[[noreturn]] void fail(const std::string& msg) {
-  std::cerr << msg << std::endl;
-  std::exit(1);
-}
 
 // Gene numbering by first occurrence: name -> number, and number -> name.
 class gene_table {
@@ -107,14 +104,9 @@ void read_gene_orders(const std::string& fname, std::vector<gene_order>& genomes
   std::error_code ec;
   std::ifstream in;
   if (!std::filesystem::is_directory(fname, ec)) in.open(fname);
-  if (!in.is_open()) fail("read_genomes: could not read: " + fname);
-  try {
-    read_gene_orders(in, fname, genomes, names, circular, nmap, allowdel, allowdup, normto, std::cerr);
-  } catch (const gene_file_error& e) {
-    if (e.what_kind() == gene_file_error::kind::missing_header) fail(e.what());
-    std::cout << e.what() << std::endl;
-    std::exit(1);
-  }
+  // fixed output text: read_genomes is the name of an earlier version's function
+  if (!in.is_open()) raise_failure("read_genomes: could not read: " + fname);
+  read_gene_orders(in, fname, genomes, names, circular, nmap, allowdel, allowdup, normto, std::cerr);
 }
 
 void read_gene_orders(std::istream& in, const std::string& source, std::vector<gene_order>& genomes,
@@ -141,7 +133,7 @@ void read_gene_orders(std::istream& in, const std::string& source, std::vector<g
         orders.emplace_back();
         break;
       default:
-        if (orders.empty()) throw gene_file_error(gene_file_error::kind::missing_header, "error: missing header");
+        if (orders.empty()) raise_failure("error: missing header");
         read_gene_line(line, table, orders.back());
     }
   }
@@ -155,7 +147,10 @@ void read_gene_orders(std::istream& in, const std::string& source, std::vector<g
     if (!allowdup || !allowdel)
       error |= check_content(i, names[first + i], orders[i], nmap, allowdel, allowdup, count, err);
   }
-  if (error)
-    throw gene_file_error(gene_file_error::kind::content, "errors occured while reading " + source + " -> exiting");
+  if (error) {
+    failure_message m;
+    m.out() << "errors occured while reading " << source << " -> exiting\n";
+    m.raise();
+  }
   for (size_t i = first; i < names.size(); ++i) strip(names[i]);
 }

@@ -129,17 +129,12 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
       if (start == 1) lengths[std::string(cols[0])] = end;
       continue;
     }
+    // GFF3 also has a type of its own for the gene of a non-coding RNA
+    const std::optional<annotated_feature::kind> kind =
+        type == "ncRNA_gene" ? annotated_feature::kind::gene : feature_kind(type);
+    if (!kind) continue;
     annotated_feature f;
-    if (type == "CDS")
-      f.type = annotated_feature::kind::cds;
-    else if (type == "tRNA")
-      f.type = annotated_feature::kind::trna;
-    else if (type == "rRNA")
-      f.type = annotated_feature::kind::rrna;
-    else if (type == "gene" || type == "ncRNA_gene")
-      f.type = annotated_feature::kind::gene;
-    else
-      continue;
+    f.type = *kind;
     const int strand = cols[6] == "-" ? -1 : 1;
     add_part(f, true, start, end, strand);
     size_t pos = 0;

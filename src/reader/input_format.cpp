@@ -13,6 +13,7 @@
 #include "reader/gene_order_reader.h"
 #include "reader/genbank_reader.h"
 #include "reader/gff_reader.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -194,7 +195,6 @@ void read_input(const std::string& fname, input_format format, int circular, std
     read_annotations(in, fname, format, circular, genomes, names, nmap, report);
     std::cerr << report.str() << std::flush;
   } catch (const annotation_error& e) {
-    std::cerr << "error: " << e.what() << std::endl;
-    std::exit(1);
+    raise_failure(std::string("error: ") + e.what());
   }
 }

@@ -28,8 +28,8 @@ input_format detect_input_format(std::string_view head);
 // Reads `fname` in `format` (detect: from its content; a file that is not a regular file, such
 // as a pipe, is then read in the gene-order format) into gene orders, names and the name
 // table as read_gene_orders does. The gene-order format goes to read_gene_orders unchanged.
-// Annotation input writes its report to standard error; unreadable input ends the process
-// with a message naming file, line and record, and status 1.
+// Annotation input writes its report to standard error; unreadable input is a run_failure
+// naming file, line and record (the readers' annotation_error, prefixed "error: "), status 1.
 void read_input(const std::string& fname, input_format format, int circular, std::vector<gene_order>& genomes,
                 std::vector<std::string>& names, std::vector<std::string>& nmap);
 

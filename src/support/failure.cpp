@@ -1,11 +1,6 @@
 #include "support/failure.h"
 
-#include <cstdlib>
 #include <iostream>
-
-namespace {
-thread_local bool throw_failures = false;
-}
 
 void failure_text::write() const {
   for (const piece& p : pieces) {
@@ -15,32 +10,25 @@ void failure_text::write() const {
   }
 }
 
-failures_throw::failures_throw() : _before(throw_failures) { throw_failures = true; }
-failures_throw::~failures_throw() { throw_failures = _before; }
-
-std::ostream& fatal_message::part(bool to_stdout) {
+std::ostream& failure_message::part(bool to_stdout) {
   if (_open && _current_stdout != to_stdout) close_piece();
   _open = true;
   _current_stdout = to_stdout;
   return _current;
 }
 
-void fatal_message::close_piece() {
+void failure_message::close_piece() {
   if (!_open) return;
   _text.pieces.push_back({_current_stdout, _current.str()});
   _current.str(std::string());
   _open = false;
 }
 
-void fatal_message::raise() {
+void failure_message::raise(int status) {
   close_piece();
-  if (throw_failures) throw fatal_failure(std::move(_text));
-  _text.write();
-  std::exit(1);
+  throw run_failure(std::move(_text), status);
 }
 
-void fatal_line(const std::string& line) {
-  fatal_message m;
-  m.err() << line << '\n';
-  m.raise();
-}
+run_failure failure_line(const std::string& line) { return run_failure(failure_text{{{false, line + '\n'}}}); }
+
+void raise_failure(const std::string& line) { throw failure_line(line); }

@@ -1,9 +1,13 @@
-// Fatal failures of the computation of a pair.
+// The one way a run fails.
 //
-// By default a fatal failure writes its message and ends the process with status 1. While a
-// `failures_throw` guard lives on a thread, the same failure is thrown as a `fatal_failure`
-// instead, so that a worker of the pair loop never ends the process itself: the writer reports
-// the failure after every line that comes before it.
+// Every failure that ends a run is thrown as a `run_failure`: the text to write, piece by piece
+// to standard output or standard error in order, and the exit status. The library never ends
+// the process itself. The pair loop catches a pair's failure and has the writer report it after
+// every line that comes before it; `main` catches every other one, writes it and returns its
+// status.
+//
+// The texts are output: stored runs and scripts compare them byte for byte, so they stay as they
+// are, also where they name functions of an earlier version.
 #pragma once
 
 #include <exception>
@@ -11,8 +15,8 @@
 #include <string>
 #include <vector>
 
-// The message of a fatal failure: pieces of text, each for standard output or standard error,
-// in the order they are to be written.
+// The message of a failure: pieces of text, each for standard output or standard error, in the
+// order they are to be written.
 struct failure_text {
   struct piece {
     bool to_stdout = false;
@@ -20,38 +24,30 @@ struct failure_text {
   };
   std::vector<piece> pieces;
 
-  // Writes every piece to its stream, flushing each.
+  // Writes every piece to its stream, flushing each, so that the streams interleave as listed.
   void write() const;
 };
 
-class fatal_failure : public std::exception {
+class run_failure : public std::exception {
  public:
-  explicit fatal_failure(failure_text text) : _text(std::move(text)) {}
+  explicit run_failure(failure_text text, int status = 1) : _text(std::move(text)), _status(status) {}
   const failure_text& text() const { return _text; }
+  int status() const { return _status; }
+  void write() const { _text.write(); }
+  // Fixed output text: a pair's picture reports any exception by its what().
   const char* what() const noexcept override { return "fatal failure"; }
 
  private:
   failure_text _text;
+  int _status;
 };
 
-// While alive, fatal failures of this thread are thrown rather than ending the process.
-class failures_throw {
- public:
-  failures_throw();
-  ~failures_throw();
-  failures_throw(const failures_throw&) = delete;
-  failures_throw& operator=(const failures_throw&) = delete;
-
- private:
-  bool _before;
-};
-
-// Builds a fatal failure message; raise() ends the process or throws.
-class fatal_message {
+// Builds a failure message piece by piece; raise() throws it.
+class failure_message {
  public:
   std::ostream& err() { return part(false); }
   std::ostream& out() { return part(true); }
-  [[noreturn]] void raise();
+  [[noreturn]] void raise(int status = 1);
 
  private:
   std::ostream& part(bool to_stdout);
@@ -63,5 +59,8 @@ class fatal_message {
   bool _open = false;
 };
 
-// Shorthand: one line on standard error, then raise.
-[[noreturn]] void fatal_line(const std::string& line);
+// Shorthand: one line on standard error, status 1.
+[[noreturn]] void raise_failure(const std::string& line);
+
+// A run_failure of one line on standard error (the line without its newline), status 1.
+run_failure failure_line(const std::string& line);

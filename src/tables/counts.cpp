@@ -2,16 +2,16 @@
 
 #include <climits>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "operations/operation.h"
 #include "operations/scenarios.h"
 
 namespace {
 
 template <typename Members>
-void count_each(const Members& members, const cost_model* cst, operation_counts& c);
+void count_each(const Members& members, const operation_weights* cst, operation_counts& c);
 
-void count(const operation& r, const cost_model* cst, operation_counts& c) {
+void count(const operation& r, const operation_weights* cst, operation_counts& c) {
   switch (r.type()) {
     case EMPTY: return;
     case ALTERNATIVE: {
@@ -37,17 +37,17 @@ void count(const operation& r, const cost_model* cst, operation_counts& c) {
     case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; return;
     default: return;
   }
-  if (cst != nullptr) c.weight += (*cst)[&r];
+  if (cst != nullptr) c.weight += cst->price(r);
 }
 
 template <typename Members>
-void count_each(const Members& members, const cost_model* cst, operation_counts& c) {
+void count_each(const Members& members, const operation_weights* cst, operation_counts& c) {
   for (const auto& m : members) count(*m, cst, c);
 }
 
 }  // namespace
 
-operation_counts count_operations(const operation& scen, const cost_model* cst) {
+operation_counts count_operations(const operation& scen, const operation_weights* cst) {
   operation_counts c;
   count(scen, cst, c);
   return c;

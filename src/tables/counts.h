@@ -3,7 +3,7 @@
 
 #include <array>
 
-class cost_model;
+struct operation_weights;
 class operation;
 
 // Printed types in the column order of the per-pair table.
@@ -30,6 +30,6 @@ struct operation_counts {
 
 // Counts the operations of the resolution whose size `scen.length(1)` is: every member of
 // unordered and ordered scenarios, and of an alternative its first member of least length(1).
-// The counts therefore add up to length(1). With a cost function the weights of the counted
-// operations are summed as well (a cost function cannot price insertions and deletions).
-operation_counts count_operations(const operation& scen, const cost_model* cst);
+// The counts therefore add up to length(1). With weights the weights of the counted operations
+// are summed as well (insertions and deletions carry none).
+operation_counts count_operations(const operation& scen, const operation_weights* cst);

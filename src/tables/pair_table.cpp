@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -13,9 +14,13 @@ void append_unsigned(std::string& out, unsigned v) {
 
 }  // namespace
 
-const char* pair_table_header() {
-  return "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
-         "deletions\tinsertions\n";
+std::string pair_table_header(bool exact) {
+  std::string h =
+      "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
+      "deletions\tinsertions";
+  if (exact) h += "\texact\tlower_bound";
+  h += '\n';
+  return h;
 }
 
 std::string pair_table_name(const std::string& short_name) {
@@ -24,15 +29,16 @@ std::string pair_table_name(const std::string& short_name) {
   return n;
 }
 
-void append_pair_table_line(std::string& out, const std::string& source, const std::string& target,
-                            const operation_counts& c, bool weighted) {
+void append_pair_table_row(std::string& out, const std::string& source, const std::string& target, const pair_result& r,
+                           pair_table_columns columns) {
+  const operation_counts& c = r.counts;
   out += source;
   out += '\t';
   out += target;
   out += '\t';
   append_unsigned(out, c.total());
   out += '\t';
-  if (weighted) {
+  if (columns.weighted) {
     char num[64];
     const auto res = std::to_chars(num, num + sizeof num, c.weight);
     out.append(num, res.ptr);
@@ -43,5 +49,19 @@ void append_pair_table_line(std::string& out, const std::string& source, const s
     out += '\t';
     append_unsigned(out, k);
   }
+  if (columns.exact) {
+    out += r.exact ? "\t1\t" : "\t0\t";
+    append_exact_weight(out, r.lower_bound);
+  }
   out += '\n';
+}
+
+void append_exact_weight(std::string& out, float w) {
+  if (std::isnan(w)) {
+    out += "NA";
+    return;
+  }
+  char num[64];
+  const auto res = std::to_chars(num, num + sizeof num, w);
+  out.append(num, res.ptr);
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "support/failure.h"
+
 namespace phylip_detail {
 
 void append_count(std::string& out, std::uint64_t v) {
@@ -33,7 +35,7 @@ std::vector<std::string> matrix_names(const std::vector<std::string>& short_name
       std::ostringstream msg;
       msg << "error: gene order " << i + 1 << " of the file has an empty name; the distance matrix needs a name "
           << "for every gene order";
-      throw table_error(msg.str());
+      throw failure_line(msg.str());
     }
     if (strict) m.resize(phylip_name_width, ' ');
     names.push_back(std::move(m));
@@ -57,5 +59,5 @@ std::vector<std::string> matrix_names(const std::vector<std::string>& short_name
     msg << "\n  '" << shown << "':";
     for (std::size_t i : *who) msg << " '" << short_names[i] << "'";
   }
-  throw table_error(msg.str());
+  throw failure_line(msg.str());
 }

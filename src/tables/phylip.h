@@ -2,22 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// A table that cannot be written as asked: bad names or an unwritable file.
-class table_error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Width of the name field of the classic (strict) PHYLIP format.
 constexpr std::size_t phylip_name_width = 10;
 
 // The matrix names of gene orders, from their short names (up to the first comma): every blank
 // or tab becomes '_', since PHYLIP readers split on white space; `strict` cuts or pads them to
-// the 10-character field. Throws table_error naming the gene orders when a name is empty or
+// the 10-character field. Throws a run_failure naming the gene orders when a name is empty or
 // two names coincide.
 std::vector<std::string> matrix_names(const std::vector<std::string>& short_names, bool strict);
 

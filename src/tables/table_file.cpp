@@ -11,7 +11,7 @@
 #include <exception>
 #include <iostream>
 
-#include "tables/phylip.h"
+#include "support/failure.h"
 
 namespace {
 
@@ -75,14 +75,14 @@ void discard_unfinished_tables() noexcept {
 table_file::table_file(const std::string& path, const std::string& what) : _path(path), _what(what) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw table_error("error: cannot write the " + what + " to '" + path + "': it is a directory");
+    throw failure_line("error: cannot write the " + what + " to '" + path + "': it is a directory");
   }
   // A device, a pipe or a symbolic link (such as /dev/stdout) is written in place: renaming a
   // file over it would replace it.
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     _file = std::fopen(path.c_str(), "w");
     if (_file == nullptr) {
-      throw table_error("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
+      throw failure_line("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
     }
     std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
     return;
@@ -91,7 +91,7 @@ table_file::table_file(const std::string& path, const std::string& what) : _path
   std::string name = path + ".partial-XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) {
-    throw table_error("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
+    throw failure_line("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
   }
   _temp = name;
   _slot = register_unfinished(_temp);
@@ -104,7 +104,7 @@ table_file::table_file(const std::string& path, const std::string& what) : _path
     const int e = errno;
     close(fd);
     discard();
-    throw table_error("error: cannot write the " + what + " to '" + path + "': " + std::strerror(e));
+    throw failure_line("error: cannot write the " + what + " to '" + path + "': " + std::strerror(e));
   }
   std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
 }

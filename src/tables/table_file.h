@@ -7,9 +7,9 @@
 
 class table_file {
  public:
-  // Creates the temporary file `<path>.partial-XXXXXX` in the directory of `path`. Throws
-  // table_error (tables/phylip.h) when the table could not be written there: a missing
-  // directory, no permission, or a directory under `path`. `what` names the table in messages.
+  // Creates the temporary file `<path>.partial-XXXXXX` in the directory of `path`. Throws a
+  // run_failure when the table could not be written there: a missing directory, no permission,
+  // or a directory under `path`. `what` names the table in messages.
   // A path that is neither missing nor a regular file (a device, a pipe, a symbolic link) is
   // written directly instead.
   table_file(const std::string& path, const std::string& what);

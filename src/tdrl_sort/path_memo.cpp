@@ -15,23 +15,15 @@ std::uint64_t mix(std::uint64_t h) {
   return h;
 }
 
-// Inversion of positions a..b of v: order reversed, signs flipped.
-void invert(std::vector<int>& v, const path_memo::inversion& r) {
-  int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
-  for (; a < b; ++a, --b) {
-    const int x = v[static_cast<size_t>(a)];
-    v[static_cast<size_t>(a)] = -v[static_cast<size_t>(b)];
-    v[static_cast<size_t>(b)] = -x;
-  }
-  if (a == b) v[static_cast<size_t>(a)] = -v[static_cast<size_t>(a)];
-}
-
 std::uint64_t share_of(size_t p, int v) {
   return mix((static_cast<std::uint64_t>(p) << 32 | static_cast<std::uint32_t>(v)) ^ 0x9e3779b97f4a7c15ULL);
 }
 
 // The shares of positions 0..positions-1 and values -bound..bound, made once per thread for
-// the largest orders met so far: the searches of a run look them up instead of mixing.
+// the largest orders met so far: the searches of a run look them up instead of mixing. A cache
+// that outlives the pairs, not scratch: its entries are share_of's values, the same for every
+// memo, so a memo made later (even while another searches) only makes it larger, and reads of
+// it never depend on which memo filled it.
 struct share_table {
   size_t positions = 0;
   int bound = 0;
@@ -53,7 +45,7 @@ struct share_table {
     return x < width ? shares[p * width + x] : share_of(p, v);
   }
 };
-thread_local share_table share_cache;
+thread_local share_table share_cache;  // per thread: no lock on the lookups
 
 }  // namespace
 
@@ -115,12 +107,12 @@ bool path_memo::same(std::uint32_t e, const std::vector<int>& order, const inver
   if (last != nullptr) {
     const size_t d = x == 0 ? 0 : _depth[x - 1];
     _scratch = order;
-    invert(_scratch, *last);
-    for (size_t k = _path.size(); k > d; --k) invert(_scratch, _inv[_path[k - 1] - 1]);
+    invert_positions(_scratch, *last);
+    for (size_t k = _path.size(); k > d; --k) invert_positions(_scratch, _inv[_path[k - 1] - 1]);
   } else {
     _scratch = _start;
   }
-  for (size_t k = _chain.size(); k > 0; --k) invert(_scratch, _chain[k - 1]);
+  for (size_t k = _chain.size(); k > 0; --k) invert_positions(_scratch, _chain[k - 1]);
   return _scratch == order;
 }
 
@@ -173,7 +165,7 @@ std::vector<int> path_memo::at(size_t k) const {
   std::vector<int> v = _start;
   _chain.clear();
   for (auto x = static_cast<std::uint32_t>(k + 1); x != 0; x = _parent[x - 1]) _chain.push_back(_inv[x - 1]);
-  for (size_t i = _chain.size(); i > 0; --i) invert(v, _chain[i - 1]);
+  for (size_t i = _chain.size(); i > 0; --i) invert_positions(v, _chain[i - 1]);
   return v;
 }
 

@@ -10,32 +10,50 @@
 
 namespace {
 
-// Inversion of positions a..b of g (as reverse() makes it): order reversed, signs flipped.
-void invert(gene_order& g, const std::pair<int, int>& r) {
-  std::vector<int>& c = g.genes();
-  int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
-  for (; a < b; ++a, --b) {
-    const int x = c[static_cast<size_t>(a)];
-    c[static_cast<size_t>(a)] = -c[static_cast<size_t>(b)];
-    c[static_cast<size_t>(b)] = -x;
-  }
-  if (a == b) c[static_cast<size_t>(a)] = -c[static_cast<size_t>(a)];
-}
-
 int max_abs(const gene_order& g) {
   int m = 0;
   for (unsigned i = 0; i < g.size(); ++i) m = std::max(m, std::abs(g[i]));
   return m;
 }
 
-// Run indices and the orders of the radix sort of tdrl_sort.
-struct sort_workspace {
-  std::vector<unsigned> runs, places;
-  std::vector<int> order, next;
-  std::vector<unsigned char> kept, negative;
-  std::vector<std::pair<int, int>> blocks;
+// Storage that the functions below reuse from call to call on one thread, so that a pair's
+// many sorts and searches allocate only while it grows. Every user fills its members before it
+// reads them and holds them only while it runs. The one nesting: tdrl_sort and
+// tdrl_sort_keeps hold runs (and places or kept) while radix_steps works in order and next;
+// reverse_blocks is done with maximal_start before it sorts.
+struct sort_scratch {
+  std::vector<unsigned> runs;                      // tdrl_sort, tdrl_sort_keeps: run index of every gene
+  std::vector<unsigned> places;                    // tdrl_sort_keeps: position (from 1) in origin of every gene
+  std::vector<int> order, next;                    // radix_steps: the order before and after a step
+  std::vector<unsigned char> kept;                 // tdrl_sort: the keep vectors as bytes
+  std::vector<unsigned char> negative;             // get_blocks: the target's signs
+  std::vector<std::pair<int, int>> maximal_start;  // reverse_blocks: the maximal blocks of the start
 };
-thread_local sort_workspace sort_scratch;
+thread_local sort_scratch scratch;
+
+// Sign of every gene of tgt (1: negative), by absolute value, for the genes of tgt and g;
+// genes that tgt lacks count as positive.
+void target_signs(const gene_order& g, const gene_order& tgt, std::vector<unsigned char>& negative) {
+  const int maxgene = std::max(max_abs(tgt), max_abs(g));
+  negative.assign(static_cast<size_t>(maxgene) + 1, 0);
+  for (unsigned i = 0; i < tgt.size(); ++i) negative[std::abs(tgt[i])] = tgt[i] < 0 ? 1 : 0;
+}
+
+// Appends the maximal runs of positions of `genes` whose signs differ from `negative`.
+void append_sign_blocks(const std::vector<int>& genes, const std::vector<unsigned char>& negative,
+                        std::vector<std::pair<int, int>>& blocks) {
+  const size_t n = genes.size();
+  auto mis = [&](size_t i) { return (genes[i] < 0) != (negative[static_cast<size_t>(std::abs(genes[i]))] != 0); };
+  bool prev = n > 0 && mis(0);
+  int start = 0;
+  for (size_t j = 1; j < n; ++j) {
+    const bool cur = mis(j);
+    if (prev && !cur) blocks.emplace_back(start, static_cast<int>(j) - 1);
+    if (!prev && cur) start = static_cast<int>(j);
+    prev = cur;
+  }
+  if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
+}
 
 }  // namespace
 
@@ -45,8 +63,8 @@ namespace {
 // step a stable partition: the p = ceil_log2(d + 1) keep vectors (1: keeps the first copy),
 // n bytes each, go to keeps from `out` on, which must hold them.
 void radix_steps(unsigned n, unsigned p, const std::vector<unsigned>& isi, unsigned char* out) {
-  std::vector<int>& id = sort_scratch.order;
-  std::vector<int>& next = sort_scratch.next;
+  std::vector<int>& id = scratch.order;
+  std::vector<int>& next = scratch.next;
   id.resize(n);
   next.resize(n);
   for (unsigned k = 0; k < n; ++k) id[k] = static_cast<int>(k) + 1;
@@ -70,7 +88,7 @@ void tdrl_sort(const gene_order& g, tdrl_scenario& tdls) {
   tdls.clear();
   const unsigned n = g.size();
   // index of the increasing run (by absolute value) holding each gene
-  std::vector<unsigned>& isi = sort_scratch.runs;
+  std::vector<unsigned>& isi = scratch.runs;
   isi.assign(static_cast<size_t>(n) + 1, 0);
   unsigned d = 0;
   for (unsigned i = 0; i < n; ++i) {
@@ -78,7 +96,7 @@ void tdrl_sort(const gene_order& g, tdrl_scenario& tdls) {
     isi[std::abs(g[i])] = d;
   }
   const unsigned p = ceil_log2(d + 1);
-  std::vector<unsigned char>& kept = sort_scratch.kept;
+  std::vector<unsigned char>& kept = scratch.kept;
   kept.resize(static_cast<size_t>(p) * n);
   radix_steps(n, p, isi, kept.data());
   for (unsigned bit = 0; bit < p; ++bit) {
@@ -92,10 +110,10 @@ unsigned tdrl_sort_keeps(const gene_order& origin, const gene_order& goal, std::
   // position (from 1) in origin of every gene, and the run index of every gene of goal in those
   // positions: origin.relabel(goal) without building it
   const unsigned n = goal.size();
-  std::vector<unsigned>& at = sort_scratch.places;
+  std::vector<unsigned>& at = scratch.places;
   at.assign(static_cast<size_t>(max_abs(origin)) + 1, 0);
   for (unsigned i = 0; i < origin.size() && i < n; ++i) at[static_cast<size_t>(std::abs(origin[i]))] = i + 1;
-  std::vector<unsigned>& isi = sort_scratch.runs;
+  std::vector<unsigned>& isi = scratch.runs;
   isi.assign(static_cast<size_t>(n) + 1, 0);
   unsigned d = 0;
   unsigned prev = 0;
@@ -118,31 +136,14 @@ void tdrl_sort(const gene_order& origin, const gene_order& goal, tdrl_scenario& 
 }
 
 void get_blocks(const gene_order& quot, const gene_order& tgt, std::vector<std::pair<int, int>>& blocks) {
-  const int maxgene = std::max(max_abs(tgt), max_abs(quot));
-  // sign of every gene of the target; absent genes count as positive
-  std::vector<unsigned char>& tneg = sort_scratch.negative;
-  tneg.assign(static_cast<size_t>(maxgene) + 1, 0);
-  for (unsigned i = 0; i < tgt.size(); ++i) tneg[std::abs(tgt[i])] = tgt[i] < 0 ? 1 : 0;
-
-  const unsigned n = quot.size();
-  auto mis = [&](unsigned i) { return (quot[i] < 0) != (tneg[std::abs(quot[i])] != 0); };
+  target_signs(quot, tgt, scratch.negative);
   blocks.clear();
-  int start = 0;
-  bool prev = n > 0 && mis(0);
-  for (unsigned j = 1; j < n; ++j) {
-    const bool cur = mis(j);
-    if (prev && !cur) blocks.emplace_back(start, static_cast<int>(j) - 1);
-    if (!prev && cur) start = static_cast<int>(j);
-    prev = cur;
-  }
-  if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
+  append_sign_blocks(quot.genes(), scratch.negative, blocks);
 }
 
 sign_block_search::sign_block_search(const gene_order& g, const gene_order& tgt, search_memory* mem)
     : used(g, mem), _start(g), _tgt(tgt), _results(mem), _work(mem) {
-  const int maxgene = std::max(max_abs(tgt), max_abs(g));
-  _tneg.assign(static_cast<size_t>(maxgene) + 1, 0);
-  for (unsigned i = 0; i < tgt.size(); ++i) _tneg[std::abs(tgt[i])] = tgt[i] < 0 ? 1 : 0;
+  target_signs(g, tgt, _tneg);
 }
 
 void sign_block_search::reverse_blocks(const inversions& blocks, unsigned max_scenarios, bool with_tdrls) {
@@ -150,7 +151,7 @@ void sign_block_search::reverse_blocks(const inversions& blocks, unsigned max_sc
   _max_scenarios = max_scenarios;
   if (_levels.empty()) _levels.resize(1);
   // are the given blocks the maximal ones of the start?
-  inversions& maximal = sort_scratch.blocks;
+  inversions& maximal = scratch.maximal_start;
   maximal.clear();
   maximal_blocks(maximal);
   _maximal_start = maximal == blocks;
@@ -191,20 +192,7 @@ void sign_block_search::blocks_at(size_t depth) {
   charge_growth(blocks, cap);
 }
 
-void sign_block_search::maximal_blocks(inversions& blocks) const {
-  const std::vector<int>& c = _g.genes();
-  const size_t n = c.size();
-  auto mis = [&](size_t i) { return (c[i] < 0) != (_tneg[static_cast<size_t>(std::abs(c[i]))] != 0); };
-  bool prev = n > 0 && mis(0);
-  int start = 0;
-  for (size_t j = 1; j < n; ++j) {
-    const bool cur = mis(j);
-    if (prev && !cur) blocks.emplace_back(start, static_cast<int>(j) - 1);
-    if (!prev && cur) start = static_cast<int>(j);
-    prev = cur;
-  }
-  if (prev) blocks.emplace_back(start, static_cast<int>(n) - 1);
-}
+void sign_block_search::maximal_blocks(inversions& blocks) const { append_sign_blocks(_g.genes(), _tneg, blocks); }
 
 void sign_block_search::charge_growth(const inversions& blocks, size_t cap) {
   if (blocks.capacity() != cap) {
@@ -221,9 +209,9 @@ void sign_block_search::search(size_t depth) {
   for (size_t i = 0; i < nb; ++i) {
     for (size_t j = i; j < nb; ++j) {
       const std::pair<int, int> inv(_levels[depth][i].first, _levels[depth][j].second);
-      invert(_g, inv);
+      reverse(_g, inv);
       if (!used.push(_g.genes(), inv)) {
-        invert(_g, inv);
+        reverse(_g, inv);
         continue;
       }
       _currz.push_back(inv);
@@ -254,7 +242,7 @@ void sign_block_search::search(size_t depth) {
           if (_max_scenarios == 0 || tdrl_scenarios.size() < _max_scenarios) store_result(du);
         }
       }
-      invert(_g, inv);
+      reverse(_g, inv);
       _currz.pop_back();
       used.pop();
     }

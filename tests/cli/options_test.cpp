@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/settings.h"
 
 namespace {
-
-using ::testing::ExitedWithCode;
 
 struct settings {
   std::string fname;
@@ -31,8 +30,10 @@ std::ostream& operator<<(std::ostream& os, const settings& s) {
             << " w=" << s.wI << "," << s.wT << "," << s.wiT << "," << s.wTDRL << " distance=" << s.distance;
 }
 
-// Parses `args` (without the program name) starting from `s`.
-settings parse(const std::vector<std::string>& args, settings s = {}) {
+// Parses `args` (without the program name) starting from `s`. The status and the error text go to
+// `status` and `err` when given; without them the run must go on (status -1) without a message.
+settings parse(const std::vector<std::string>& args, settings s = {}, int* status = nullptr,
+               std::string* err = nullptr) {
   std::vector<std::string> words{"orvane2"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -46,14 +47,24 @@ settings parse(const std::vector<std::string>& args, settings s = {}) {
   r.first_generation = s.first_generation;
   r.breakpoint_alternatives = s.breakpoint_alternatives;
   r.maxalt = s.maxalt;
-  r.wI = s.wI;
-  r.wT = s.wT;
-  r.wiT = s.wiT;
-  r.wTDRL = s.wTDRL;
+  r.weights = {s.wI, s.wT, s.wiT, s.wTDRL};
   r.distance = s.distance;
-  getoptions(static_cast<int>(words.size()), argv.data(), r);
-  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives, r.maxalt,
-          r.wI, r.wT, r.wiT, r.wTDRL, r.distance};
+  std::ostringstream out, errors;
+  const int st = parse_settings(static_cast<int>(words.size()), argv.data(), r, out, errors);
+  if (status != nullptr) {
+    *status = st;
+  } else {
+    EXPECT_EQ(st, -1);
+  }
+  if (err != nullptr) {
+    *err = errors.str();
+  } else {
+    EXPECT_EQ(errors.str(), "");
+  }
+  EXPECT_EQ(out.str(), "");
+  const operation_weights& w = r.weights;
+  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives,
+          r.maxalt, w.inversion, w.transposition, w.inverse_transposition, w.tdrl, r.distance};
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -145,19 +156,28 @@ TEST(GetOptions, ChangesOnlyTheSettingsNamed) {
   EXPECT_EQ(parse({"--noalt"}, start), expected);
 }
 
-TEST(GetOptionsDeathTest, ErrorsEndWithStatusOne) {
+TEST(GetOptions, ErrorsEndWithStatusOne) {
   const std::vector<std::vector<std::string>> bad = {
       {"-x"}, {"--foo"}, {"-m"}, {"-f"}, {"--file"}, {"--w", "1"}, {"--pri"}, {"--bp=1"}, {"-f", "x", "-I"},
   };
-  for (const auto& args : bad) EXPECT_EXIT(parse(args), ExitedWithCode(1), "") << joined(args);
+  for (const auto& args : bad) {
+    int status = 0;
+    std::string err;  // getopt_long writes its diagnostics to standard error itself
+    parse(args, {}, &status, &err);
+    EXPECT_EQ(status, 1) << joined(args);
+  }
 }
 
-TEST(GetOptionsDeathTest, MethodConflict) {
+TEST(GetOptions, MethodConflict) {
   const std::vector<std::vector<std::string>> both = {
       {"-c", "-b"}, {"-b", "-c"}, {"--orvane1", "--bp"}, {"-cb", "-f", "x"}};
-  for (const auto& args : both)
-    EXPECT_EXIT(parse(args), ExitedWithCode(1), "^the options --orvane1 and --bp must not be set simultaneously\n$")
-        << joined(args);
+  for (const auto& args : both) {
+    int status = 0;
+    std::string err;
+    parse(args, {}, &status, &err);
+    EXPECT_EQ(status, 1) << joined(args);
+    EXPECT_EQ(err, "the options --orvane1 and --bp must not be set simultaneously\n") << joined(args);
+  }
 }
 
 }  // namespace

@@ -78,18 +78,24 @@ TEST(Scale, ThreadsAndPartsWriteWhatOneThreadWrites) {
 
 // A failing pair ends the run after every line before it, with threads as without.
 TEST(Scale, FailureIsReportedInOrderUnderThreads) {
-  std::string text = with_duplicates();
+  // the gene orders and their copies ten times over: the first failing pair comes after more
+  // pairs than a chunk of scenarios holds, so that the lines before it are made by several workers
+  std::string text;
+  for (int k = 0; k < 10; ++k) text += with_duplicates();
   text += example("gene-loss.txt");  // the nematode lacks a gene: the weighted method refuses it
   TempFile in(text);
-  const RunResult one = run_orvane2({"-f", in.path, "-d"});
-  ASSERT_EQ(one.status, 1);
-  ASSERT_NE(one.err.find("do not hold the same genes"), std::string::npos);
-  ASSERT_FALSE(one.out.empty());
-  for (const char* t : {"2", "8"}) {
-    const RunResult r = run_orvane2({"-f", in.path, "-d", "-t", t});
-    EXPECT_EQ(r.out, one.out) << t;
-    EXPECT_EQ(r.err, one.err) << t;
-    EXPECT_EQ(r.status, 1) << t;
+  for (const std::vector<std::string>& base :
+       std::vector<std::vector<std::string>>{{"-f", in.path, "-d"}, {"-f", in.path}}) {
+    const RunResult one = run_orvane2(base);
+    ASSERT_EQ(one.status, 1) << joined(base);
+    ASSERT_NE(one.err.find("do not hold the same genes"), std::string::npos);
+    ASSERT_FALSE(one.out.empty());
+    for (const char* t : {"2", "8"}) {
+      const RunResult r = run_orvane2(plus(base, {"-t", t}));
+      EXPECT_EQ(r.out, one.out) << joined(base) << " -t " << t;
+      EXPECT_EQ(r.err, one.err) << joined(base) << " -t " << t;
+      EXPECT_EQ(r.status, 1) << joined(base) << " -t " << t;
+    }
   }
 }
 

@@ -30,16 +30,14 @@
 namespace {
 
 using namespace reference;
+using exact::exchange_weight;
 
-struct weight_set {
-  float wI, wT, wiT, wTDRL;
-};
-const weight_set kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
+const operation_weights kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
 constexpr int kWeightSetCount = static_cast<int>(std::size(kWeightSets));
 
-std::string weight_name(const weight_set& ws) {
+std::string weight_name(const operation_weights& ws) {
   std::ostringstream s;
-  s << "I" << ws.wI << " T" << ws.wT << " iT" << ws.wiT << " TDRL" << ws.wTDRL;
+  s << "I" << ws.inversion << " T" << ws.transposition << " iT" << ws.inverse_transposition << " TDRL" << ws.tdrl;
   return test_name(s.str());
 }
 
@@ -76,7 +74,7 @@ mask set_mask(const gene_list& s) {
 // Applies the scenario one operation at a time: every operation keeps the common intervals
 // contiguous and moves whole children of one node, the target is reached, and the weights of
 // the operations add up to the reported weight.
-void check_scenario(const gene_order& g1, const gene_order& g2, const type_weights& cst, const exact_result& r) {
+void check_scenario(const gene_order& g1, const gene_order& g2, const operation_weights& cst, const exact_result& r) {
   const pair_model model(g1, g2);
   gene_order cur = g1;
   float total = 0;
@@ -92,7 +90,7 @@ void check_scenario(const gene_order& g1, const gene_order& g2, const type_weigh
     }
     op->apply(cur);
     EXPECT_TRUE(model.intervals_kept(cur.genes())) << *op;
-    total = total + cst[op];
+    total = total + cst.price(*op);
   }
   EXPECT_EQ(cur, g2);
   EXPECT_FLOAT_EQ(total, r.weight);
@@ -115,14 +113,15 @@ TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
   const ExhaustiveCase tc = GetParam();
   const std::vector<gene_order> orders =
       generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
-  for (const weight_set& ws : kWeightSets) {
-    const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
-    const op_weights_t w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  for (const operation_weights& ws : kWeightSets) {
+    const operation_weights& cst = ws;
+    const operation_weights& w = ws;
     for (const gene_order& a : orders) {
       for (const gene_order& b : orders) {
         if (&a == &b) continue;
-        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.wI) + "," + std::to_string(ws.wT) +
-                     "," + std::to_string(ws.wiT) + "," + std::to_string(ws.wTDRL));
+        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.inversion) + "," +
+                     std::to_string(ws.transposition) + "," + std::to_string(ws.inverse_transposition) + "," +
+                     std::to_string(ws.tdrl));
         const float minimum = brute_force_minimum(a, b, w);
         const exact_result r = exact_scenario(a, b, &cst);
         EXPECT_TRUE(r.proven);
@@ -153,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, ExactExhaustive,
 
 // Every pair of a file: the scenario reaches the target and is never heavier than the
 // weighted method's.
-void expect_never_heavier(const std::vector<gene_order>& orders, const type_weights& cst, unsigned limit) {
+void expect_never_heavier(const std::vector<gene_order>& orders, const operation_weights& cst, unsigned limit) {
   for (const gene_order& a : orders) {
     for (const gene_order& b : orders) {
       if (&a == &b) continue;
@@ -177,16 +176,16 @@ TEST_P(ExactNeverHeavier, RealGeneOrders) {
   std::vector<std::string> names, nmap;
   read_gene_orders(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
   ASSERT_EQ(orders.size(), 12u);
-  const weight_set& ws = kWeightSets[GetParam()];
-  expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+  const operation_weights& ws = kWeightSets[GetParam()];
+  expect_never_heavier(orders, ws, 9);
 }
 
 TEST_P(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
-  const weight_set& ws = kWeightSets[GetParam()];
+  const operation_weights& ws = kWeightSets[GetParam()];
   for (int n = 7; n <= 9; ++n) {
     SCOPED_TRACE("n " + std::to_string(n));
     const std::vector<gene_order> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
-    expect_never_heavier(orders, weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL), 9);
+    expect_never_heavier(orders, ws, 9);
   }
 }
 
@@ -196,7 +195,7 @@ TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
   // the root is prime with four children; the weighted method needs three operations
   const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, -4, -1, 3}, 0, nullptr, 1);
-  const type_weights cst = weights(1, 1, 1, 1);
+  const operation_weights cst = weights(1, 1, 1, 1);
   const exact_result searched = exact_scenario(a, b, &cst, 4);
   EXPECT_TRUE(searched.proven);
   const exact_result rule = exact_scenario(a, b, &cst, 3);
@@ -216,7 +215,7 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
   const gene_order a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
   for (float bad : {-1.0f, NAN}) {
-    const type_weights cst = weights(1, bad, 1, 1);
+    const operation_weights cst = weights(1, bad, 1, 1);
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_FALSE(r.proven);
     EXPECT_TRUE(std::isnan(r.lower_bound));
@@ -247,14 +246,14 @@ TEST_P(NodeLowerBound, AtMostTheNodeMinimum) {
     node_cases out;
     std::mt19937 rng(11);
     for (int i = 0; i < kWeightSetCount; ++i) {
-      const weight_set& ws = kWeightSets[i];
+      const operation_weights& ws = kWeightSets[i];
       for (int c = 6; c <= 7; ++c) {
         for (int trial = 0; trial < 30; ++trial) {
           node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c)};
           for (int k = 0; k < c; ++k) nc.goal[k] = k;
           std::shuffle(nc.goal.begin(), nc.goal.end(), rng);
           for (auto& cc : nc.child) {
-            const float pick[] = {0, ws.wI, 0.5f * ws.wI, 2 * ws.wI};
+            const float pick[] = {0, ws.inversion, 0.5f * ws.inversion, 2 * ws.inversion};
             cc = {pick[rng() % 4], pick[rng() % 4]};
           }
           out[i].push_back(std::move(nc));
@@ -263,8 +262,8 @@ TEST_P(NodeLowerBound, AtMostTheNodeMinimum) {
     }
     return out;
   }();
-  const weight_set& ws = kWeightSets[GetParam()];
-  const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& w = ws;
   for (const node_case& nc : drawn[GetParam()]) {
     const std::vector<int>& goal = nc.goal;
     const std::vector<exact::child_cost>& child = nc.child;
@@ -306,25 +305,26 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
     std::array<std::vector<unit_case>, kWeightSetCount> out;
     std::mt19937 rng(5);
     for (int i : kUnitTableWeightSets) {
-      const weight_set& ws = kWeightSets[i];
-      const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-      const bool equal = ws.wI == ws.wT && ws.wT == ws.wiT && ws.wiT == ws.wTDRL;
-      const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+      const operation_weights& ws = kWeightSets[i];
+      const operation_weights& w = ws;
+      const bool equal = ws.inversion == ws.transposition && ws.transposition == ws.inverse_transposition &&
+                         ws.inverse_transposition == ws.tdrl;
+      const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
       for (int trial = 0; trial < 8; ++trial) {
         unit_case uc{{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, 0})}, 1 + trial % 2, 0};
         std::vector<int>& goal = uc.node.goal;
         for (int k = 0; k < c; ++k) goal[k] = k;
         for (int step = 0; step < uc.steps; ++step) {
           const exact::quotient_op* pick = &ops[rng() % ops.size()];
-          while (!equal && w.of(*pick) != cheapest) pick = &ops[rng() % ops.size()];
+          while (!equal && op_weight(w, *pick) != cheapest) pick = &ops[rng() % ops.size()];
           std::vector<int> next(c);
           for (int q = 0; q < c; ++q) next[q] = goal[pick->src[q]];
           goal = next;
-          uc.made = uc.made + w.of(*pick);
+          uc.made = uc.made + op_weight(w, *pick);
         }
         if (trial % 4 >= 2) {
           for (auto& cc : uc.node.child) {
-            const float pick[] = {0, ws.wI, 0.5f * ws.wI};
+            const float pick[] = {0, ws.inversion, 0.5f * ws.inversion};
             cc = {pick[rng() % 3], pick[rng() % 3]};
           }
         }
@@ -333,9 +333,9 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
     }
     return out;
   }();
-  const weight_set& ws = kWeightSets[GetParam()];
-  const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-  const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& w = ws;
+  const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
   for (const unit_case& uc : drawn[GetParam()]) {
     const std::vector<int>& goal = uc.node.goal;
     const std::vector<exact::child_cost>& child = uc.node.child;
@@ -371,7 +371,7 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
           if ((ops[k].flip >> q) & 1u) flipped[next[q]] ^= 1;
         }
         at = next;
-        total = total + w.of(ops[k]);
+        total = total + op_weight(w, ops[k]);
       }
       std::vector<int> want = goal;
       if (o == 1) std::reverse(want.begin(), want.end());
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(WeightSets, UnitTable, ::testing::ValuesIn(kUnitTableWe
 // arrangement g with every child in the orientation given, at the weight given.
 void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<std::uint8_t>& orient,
                   const std::vector<int>& g, int o, const std::vector<exact::child_cost>& child,
-                  const exact::op_weights& w, float weight) {
+                  const operation_weights& w, float weight) {
   const int c = static_cast<int>(g.size());
   std::vector<int> at(c);
   for (int k = 0; k < c; ++k) at[k] = k;
@@ -404,7 +404,7 @@ void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<
       if ((op.flip >> q) & 1u) flipped[next[q]] ^= 1;
     }
     at = next;
-    total = total + w.of(op);
+    total = total + op_weight(w, op);
   }
   EXPECT_EQ(at, g);
   for (int k = 0; k < c; ++k) {
@@ -426,14 +426,14 @@ TEST_P(SatSearch, DescendsToTheTableMinimum) {
     node_cases out;
     std::mt19937 rng(17);
     for (int i = 0; i < kWeightSetCount; ++i) {
-      const weight_set& ws = kWeightSets[i];
+      const operation_weights& ws = kWeightSets[i];
       for (int c = 5; c <= 7; ++c) {
         for (int trial = 0; trial < 4; ++trial) {
           node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, 0})};
           for (int k = 0; k < c; ++k) nc.goal[k] = k;
           std::shuffle(nc.goal.begin(), nc.goal.end(), rng);
           for (auto& cc : nc.child) {
-            const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+            const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
             if (trial % 2 == 1) cc = {pick[rng() % 4], pick[rng() % 4]};
           }
           out[i].push_back(std::move(nc));
@@ -442,9 +442,9 @@ TEST_P(SatSearch, DescendsToTheTableMinimum) {
     }
     return out;
   }();
-  const weight_set& ws = kWeightSets[GetParam()];
-  const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
-  const float cheapest = std::min({w.wI, w.exchange(), w.wiT, w.wTDRL});
+  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& w = ws;
+  const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
   for (const node_case& nc : drawn[GetParam()]) {
     const std::vector<int>& goal = nc.goal;
     const std::vector<exact::child_cost>& child = nc.child;
@@ -482,8 +482,8 @@ using LargeNodeSearch = PerWeightSet;
 
 TEST_P(LargeNodeSearch, NineChildrenAgreeWithTheBestFirstSearch) {
   const std::vector<gene_order> orders = generated(9, 3, 3, false, 901u);
-  const weight_set& ws = kWeightSets[GetParam()];
-  const type_weights cst = weights(ws.wI, ws.wT, ws.wiT, ws.wTDRL);
+  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& cst = ws;
   for (const gene_order& a : orders) {
     for (const gene_order& b : orders) {
       if (&a == &b) continue;
@@ -519,9 +519,9 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
     node_cases out;
     std::mt19937 rng(29);
     for (int i = 0; i < kWeightSetCount; ++i) {
-      const weight_set& ws = kWeightSets[i];
+      const operation_weights& ws = kWeightSets[i];
       for (int trial = 0; trial < 4; ++trial) {
-        node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, ws.wI})};
+        node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, ws.inversion})};
         for (int k = 0; k < c; ++k) nc.goal[k] = k;
         for (int step = 0; step < 3; ++step) {
           const exact::quotient_op& op = ops[rng() % ops.size()];
@@ -530,7 +530,7 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
           nc.goal = next;
         }
         if (trial % 2 == 1) {
-          const float pick[] = {0, ws.wI, ws.wI + ws.wT, 2 * ws.wI};
+          const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
           for (auto& cc : nc.child) cc = {pick[rng() % 4], pick[rng() % 4]};
         }
         out[i].push_back(std::move(nc));
@@ -538,8 +538,8 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
     }
     return out;
   }();
-  const weight_set& ws = kWeightSets[GetParam()];
-  const exact::op_weights w{ws.wI, ws.wT, ws.wiT, ws.wTDRL};
+  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& w = ws;
   float quantum = 0;
   ASSERT_TRUE(exact::weight_quantum(w, quantum));
   for (const node_case& nc : drawn[GetParam()]) {
@@ -570,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(WeightSets, BoundSearch, ::testing::Range(0, kWeightSet
 struct TextCase {
   const char* label;
   std::vector<int> from, to;
-  weight_set w;
+  operation_weights w;
   float weight;
   const char* expected;
 };
@@ -594,7 +594,7 @@ TEST(ExactText, OperationsInApplicationOrder) {
   for (const TextCase& tc : kTextCases) {
     SCOPED_TRACE(tc.label);
     const gene_order a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
-    const type_weights cst = weights(tc.w.wI, tc.w.wT, tc.w.wiT, tc.w.wTDRL);
+    const operation_weights& cst = tc.w;
     const exact_result r = exact_scenario(a, b, &cst);
     EXPECT_TRUE(r.proven);
     EXPECT_EQ(r.weight, tc.weight);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
 
 namespace reference {
@@ -136,10 +137,6 @@ struct pair_model {
   }
 };
 
-struct op_weights_t {
-  float wI, wT, wiT, wTDRL;
-};
-
 inline mask genes(const std::vector<int>& order, int from, int to) {
   mask m = 0;
   for (int p = from; p < to; ++p) m |= mask{1} << (std::abs(order[p]) - 1);
@@ -151,7 +148,7 @@ inline mask genes(const std::vector<int>& order, int from, int to) {
 // gene orders (at most 12 genes), trying every inversion, exchange of adjacent blocks (with
 // or without one of them inverted) and TDRL. NaN when more than `cap` gene orders were
 // settled before the target (0: no cap).
-inline float brute_force_minimum(const gene_order& g1, const gene_order& g2, const op_weights_t& w,
+inline float brute_force_minimum(const gene_order& g1, const gene_order& g2, const operation_weights& w,
                                  std::size_t cap = 0) {
   const pair_model model(g1, g2);
   const int n = model.n;
@@ -189,21 +186,21 @@ inline float brute_force_minimum(const gene_order& g1, const gene_order& g2, con
         order r = cur;
         std::reverse(r.begin() + i, r.begin() + j);
         for (int p = i; p < j; ++p) r[p] = -r[p];
-        relax(r, {genes(cur, i, j)}, w.wI);
+        relax(r, {genes(cur, i, j)}, w.inversion);
         for (int k = j + 1; k <= n; ++k) {
           const std::vector<mask> blocks{genes(cur, i, j), genes(cur, j, k)};
           order t(cur.begin(), cur.begin() + i);
           t.insert(t.end(), cur.begin() + j, cur.begin() + k);
           t.insert(t.end(), cur.begin() + i, cur.begin() + j);
           t.insert(t.end(), cur.begin() + k, cur.end());
-          relax(t, blocks, w.wT);
+          relax(t, blocks, w.transposition);
           order left = t, right = t;  // B -A and -B A
           std::reverse(left.begin() + i + (k - j), left.begin() + k);
           for (int p = i + (k - j); p < k; ++p) left[p] = -left[p];
           std::reverse(right.begin() + i, right.begin() + i + (k - j));
           for (int p = i; p < i + (k - j); ++p) right[p] = -right[p];
-          relax(left, blocks, w.wiT);
-          relax(right, blocks, w.wiT);
+          relax(left, blocks, w.inverse_transposition);
+          relax(right, blocks, w.inverse_transposition);
         }
         // TDRLs of the run i..j-1: the genes that keep their first copy come first
         const int len = j - i;
@@ -221,7 +218,7 @@ inline float brute_force_minimum(const gene_order& g1, const gene_order& g2, con
             blocks.push_back(genes(cur, i + q, i + e));
             q = e;
           }
-          relax(t, blocks, w.wTDRL);
+          relax(t, blocks, w.tdrl);
         }
       }
     }

@@ -4,6 +4,7 @@
 
 #include "fg_util.h"
 #include "methods/first_generation.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(FirstGenNames, DifferingGeneContent) {
 }
 
 // Scenarios of inversions and TDRLs on a quotient permutation, each operation built on the
-// permutation reached before it; unequal list lengths only warn.
+// permutation reached before it; lists of unequal lengths are a failure.
 TEST(AddQuotientScenarios, InversionsAndTdrlsInBothOrders) {
   const gene_order q = G({-3, 1, 2}), tgt = G({1, 2, 3});
   const std::vector<tdrl_scenario> ts = {{{false, true, true}}};
@@ -165,14 +166,15 @@ TEST(AddQuotientScenarios, InversionsAndTdrlsInBothOrders) {
     EXPECT_EQ(full_text(alt), text) << revfirst;
   }
 
-  // a TDRL scenario beyond the inversion lists is ignored; a missing one counts as none
-  const std::string warning = "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios\n";
+  // a TDRL scenario too many or too few
   for (const auto& tsx : {std::vector<tdrl_scenario>{{}, {{false, true, true}}}, std::vector<tdrl_scenario>{}}) {
     alternative alt;
-    testing::internal::CaptureStderr();
-    add_quotient_scenarios(tsx, {{{0, 2}}}, G({-3, -2, -1}), tgt, true, alt);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
-    EXPECT_EQ(full_text(alt), "alternative(\n\tordered[\n\t\tinversion(1 2 3 )\n\t] complete=1\n,) complete=1\n");
+    EXPECT_TRUE(fails_with(
+        [&] {
+          add_quotient_scenarios(tsx, {{{0, 2}}}, G({-3, -2, -1}), tgt, true, alt);
+        },
+        "internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios\n"));
+    EXPECT_TRUE(alt.members().empty());
   }
 
   alternative alt;
@@ -180,20 +182,28 @@ TEST(AddQuotientScenarios, InversionsAndTdrlsInBothOrders) {
   EXPECT_EQ(full_text(alt), "alternative(\n\tordered[\n\t\ttdrl(1 2 ,3 4 ,)\n\t] complete=1\n,) complete=1\n");
 }
 
-TEST(AddQuotientScenariosDeath, TargetNotReached) {
+TEST(AddQuotientScenariosFailure, TargetNotReached) {
   alternative alt;
-  EXPECT_EXIT(add_quotient_scenarios(tdrl_scenario{}, G({2, 1}), G({1, 2}), alt), ::testing::ExitedWithCode(1),
-              "^add_quot_rrrmt\\(\\): target quotient permutation not reached\n$");
-  EXPECT_EXIT(add_quotient_scenarios(std::vector<tdrl_scenario>{{}}, {{}}, G({2, 1}), G({1, 2}), true, alt),
-              ::testing::ExitedWithCode(1),
-              "^add_quot_rrrmt\\(\\): target quotient permutation not reached\n  2   1 ->   2   1 !=   1   2\n$");
+  EXPECT_TRUE(fails_with(
+      [&] {
+        add_quotient_scenarios(tdrl_scenario{}, G({2, 1}), G({1, 2}), alt);
+      },
+      "add_quot_rrrmt(): target quotient permutation not reached\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        add_quotient_scenarios(std::vector<tdrl_scenario>{{}}, {{}}, G({2, 1}), G({1, 2}), true, alt);
+      },
+      "add_quot_rrrmt(): target quotient permutation not reached\n  2   1 ->   2   1 !=   1   2\n"));
 }
 
-TEST(FirstGenDeath, GeneContentNotEqualized) {
+TEST(FirstGenFailure, GeneContentNotEqualized) {
   // a repeated gene leaves the equalised gene orders of different sizes
-  EXPECT_EXIT(first_generation_scenario(G({1, 2, 2}), G({1, 2}), true, 2, false), ::testing::ExitedWithCode(1),
-              "^internal error: gene content not equalized\n  src:   1   2   2\n  tgt:   1   2\n"
-              "  src':   1   2   2\n  tgt':   1   2\n$");
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1, 2, 2}), G({1, 2}), true, 2, false);
+      },
+      "internal error: gene content not equalized\n  src:   1   2   2\n  tgt:   1   2\n"
+      "  src':   1   2   2\n  tgt':   1   2\n"));
 }
 
 // A prime node on renumbered genes: the TDRL found on the quotient 3 1 4 2 of the common genes
@@ -213,11 +223,17 @@ TEST(FirstGen, PrimeNodeOnRenumberedGenes) {
   EXPECT_EQ(g, s);
 }
 
-TEST(FirstGenDeath, GeneOrderOfOneGene) {
-  EXPECT_EXIT(first_generation_scenario(G({1}), G({1, 2}), true, 2, false), ::testing::ExitedWithCode(1),
-              "^internal error: orvane received a genome of size < 2\n  src:   1\n  tgt:   1   2\n$");
-  EXPECT_EXIT(first_generation_scenario(G({1, 2}), G({2}), true, 2, false), ::testing::ExitedWithCode(1),
-              "^internal error: orvane received a genome of size < 2\n  src:   1   2\n  tgt:   2\n$");
+TEST(FirstGenFailure, GeneOrderOfOneGene) {
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1}), G({1, 2}), true, 2, false);
+      },
+      "internal error: orvane received a genome of size < 2\n  src:   1\n  tgt:   1   2\n"));
+  EXPECT_TRUE(fails_with(
+      [] {
+        first_generation_scenario(G({1, 2}), G({2}), true, 2, false);
+      },
+      "internal error: orvane received a genome of size < 2\n  src:   1   2\n  tgt:   2\n"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "operations/basic.h"
 #include "operations/scenarios.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -55,8 +56,11 @@ TEST(FourTypeSort, Multiply) {
   const gene_order m = multiply(G({2, -1, 3}), G({-2, 3, 1}, &names));
   EXPECT_EQ(m, G({1, 3, 2}));
   EXPECT_EQ(m.gene_names(), &names);
-  EXPECT_EXIT(multiply(G({1, 2}), G({1})), ::testing::ExitedWithCode(1),
-              "^ERROR: pi and sigma do not have the same size! ---> exiting!\n$");
+  EXPECT_TRUE(fails_with(
+      [] {
+        multiply(G({1, 2}), G({1}));
+      },
+      "ERROR: pi and sigma do not have the same size! ---> exiting!\n"));
 }
 
 TEST(FourTypeSort, StepsToIdentity) {
@@ -96,8 +100,11 @@ TEST(FourTypeSort, StepsToIdentity) {
 
 TEST(FourTypeSort, NotAPermutationIsFatal) {
   operation_list steps;
-  EXPECT_EXIT(four_type_sort(G({1, 2, 4}), steps), ::testing::ExitedWithCode(1),
-              "^ERROR: temp is not of form \\(---- \\+\\+\\+\\+\\) ---> exiting!\n$");
+  EXPECT_TRUE(fails_with(
+      [&] {
+        four_type_sort(G({1, 2, 4}), steps);
+      },
+      "ERROR: temp is not of form (---- ++++) ---> exiting!\n"));
 }
 
 TEST(FourTypeSort, PairEqualLeavesScenario) {
@@ -113,8 +120,11 @@ TEST(FourTypeSort, PairEqualLeavesScenario) {
 
 TEST(FourTypeSort, PairSizeMismatchIsFatal) {
   operation_ptr scen;
-  EXPECT_EXIT(four_type_sort(G({1, 2}), G({1}), scen), ::testing::ExitedWithCode(1),
-              "^ERROR: genomes do not have the same length:   1   2 <->   1! ---> exiting!\n$");
+  EXPECT_TRUE(fails_with(
+      [&] {
+        four_type_sort(G({1, 2}), G({1}), scen);
+      },
+      "ERROR: genomes do not have the same length:   1   2 <->   1! ---> exiting!\n"));
 }
 
 TEST(FourTypeSort, PairScenarioNamesGenesOfPi) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <set>
 #include <vector>
 
 #include "gene_order/gene_order.h"
 #include "gene_order_test_util.h"
+#include "failure_check.h"
 
 namespace {
 
-using ::testing::ExitedWithCode;
 using vi = std::vector<int>;
 using gene_sets = std::vector<std::set<int>>;
 
@@ -105,32 +104,25 @@ TEST(Transpose, SetFormThrowsForBlocksApartOrNoBlock) {
   EXPECT_EQ(g.genes(), (vi{1, 2, 3}));
 }
 
-TEST(TransposeDeathTest, VectorFormReportsBlocksApart) {
+TEST(TransposeFailure, VectorFormReportsBlocksApart) {
+  // the first line is written to standard error when the blocks are found apart, the sets and
+  // the gene order are the failure, on standard output
   gene_order g = lin({1, 2, 3});
-  // standard output goes to standard error here, so the whole report can be matched in order
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        transpose(g, gene_sets{{3}, {1}});
-      },
-      ExitedWithCode(1), "^error: transpose non tandem intervals\n\\{3 \\}\n\\{1 \\}\ngenom   1   2   3\n$");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails_writing([&] { transpose(g, gene_sets{{3}, {1}}); }, "out:{3 }\n{1 }\ngenom   1   2   3\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: transpose non tandem intervals\n");
   std::vector<std::string> names{"INVALID_GENE_0", "a", "b", "c", "d"};
   gene_order named({1, -2, 3, 4}, 0, &names, 1);
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        transpose(named, gene_sets{{1, 2}, {4}});
-      },
-      ExitedWithCode(1), "^error: transpose non tandem intervals\n\\{1 2 \\}\n\\{4 \\}\ngenom a -b c d\n$");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(fails_writing([&] { transpose(named, gene_sets{{1, 2}, {4}}); }, "out:{1 2 }\n{4 }\ngenom a -b c d\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: transpose non tandem intervals\n");
 }
 
-TEST(TransposeDeathTest, WrongNumberOfSets) {
+TEST(TransposeFailure, WrongNumberOfSets) {
   gene_order g = lin({1, 2, 3});
-  EXPECT_EXIT(transpose(g, gene_sets{{1}}), ExitedWithCode(1), "^error: transpose called with 1 set\\(s\\)\n$");
-  EXPECT_EXIT(transpose(g, gene_sets{{1}, {2}, {3}}), ExitedWithCode(1),
-              "^error: transpose called with 3 set\\(s\\)\n$");
-  EXPECT_EXIT(transpose(g, std::set<std::set<int>>{}), ExitedWithCode(1),
-              "^error: transpose called with 0 set\\(s\\)\n$");
+  EXPECT_TRUE(fails_with([&] { transpose(g, gene_sets{{1}}); }, "error: transpose called with 1 set(s)\n"));
+  EXPECT_TRUE(fails_with([&] { transpose(g, gene_sets{{1}, {2}, {3}}); }, "error: transpose called with 3 set(s)\n"));
+  EXPECT_TRUE(fails_with([&] { transpose(g, std::set<std::set<int>>{}); }, "error: transpose called with 0 set(s)\n"));
 }
 
 TEST(InsertDelete, DeletionRemovesTheBlock) {
@@ -167,14 +159,23 @@ TEST(InsertDelete, InsertionPlaces) {
   }
 }
 
-TEST(InsertDeleteDeathTest, Failures) {
+TEST(InsertDeleteFailure, Failures) {
   gene_order g = lin({1, 2});
-  EXPECT_EXIT(insertdelete(g, gene_sets{{1}, {5}}, false, false), ExitedWithCode(1),
-              "^error: indel called with 2 set\\(s\\)\n$");
-  EXPECT_EXIT(insertdelete(g, gene_sets{{1}, {5}, {2}, {}}, true, false), ExitedWithCode(1),
-              "^error: indel called with 4 set\\(s\\)\n$");
-  EXPECT_EXIT(insertdelete(g, gene_sets{{}, {5}, {}}, false, false), ExitedWithCode(1),
-              "^error: insertdelete with empty frame\n$");
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{1}, {5}}, false, false);
+      },
+      "error: indel called with 2 set(s)\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{1}, {5}, {2}, {}}, true, false);
+      },
+      "error: indel called with 4 set(s)\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
+        insertdelete(g, gene_sets{{}, {5}, {}}, false, false);
+      },
+      "error: insertdelete with empty frame\n"));
 }
 
 TEST(Runs, Decompositions) {

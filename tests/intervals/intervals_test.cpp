@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <numeric>
 #include <random>
 #include <set>
@@ -90,118 +89,104 @@ void expect_generates_common(const std::vector<int>& r, const std::vector<int>& 
   }
 }
 
-// Checks structure, types and signs of the subtree of p; collects intervals and leaves.
-void check_node(const interval_node* p, const brute_force& bf, const std::vector<int>& g1, const std::vector<int>& g2,
-                std::vector<interval_t>& nodes, std::vector<int>& leaves) {
-  nodes.push_back(p->i);
-  const auto& ch = p->children;
-  if (ch.empty()) {
-    ASSERT_EQ(p->i.first, p->i.second);
-    leaves.push_back(p->i.first);
-    ASSERT_EQ(p->type, 0);
-    const int gene = g1[p->i.first];
+// Checks structure, types and signs of the subtree of node v; collects intervals and leaves,
+// and the nodes in post-order, children left to right.
+void check_node(const flat_interval_tree& t, unsigned v, const brute_force& bf, const std::vector<int>& g1,
+                const std::vector<int>& g2, std::vector<interval_t>& nodes, std::vector<int>& leaves,
+                std::vector<unsigned>& post_order) {
+  const flat_interval_node& p = t[v];
+  nodes.push_back(p.i);
+  const size_t c = p.kid_count;
+  if (c == 0) {
+    ASSERT_EQ(p.i.first, p.i.second);
+    leaves.push_back(p.i.first);
+    ASSERT_EQ(p.type, 0);
+    const int gene = g1[p.i.first];
     const bool flipped = (gene < 0) != (g2[bf.pos2[std::abs(gene)]] < 0);
-    ASSERT_EQ(p->sign, flipped ? 1 : 0);
+    ASSERT_EQ(p.sign, flipped ? 1 : 0);
+    post_order.push_back(v);
     return;
   }
-  ASSERT_GE(ch.size(), 2u);
-  ASSERT_EQ(ch.front()->i.first, p->i.first);
-  ASSERT_EQ(ch.back()->i.second, p->i.second);
-  for (size_t k = 0; k < ch.size(); ++k) {
-    ASSERT_EQ(ch[k]->parent, p);
+  ASSERT_GE(c, 2u);
+  ASSERT_EQ(t.child(v, 0).i.first, p.i.first);
+  ASSERT_EQ(t.child(v, c - 1).i.second, p.i.second);
+  for (size_t k = 0; k < c; ++k) {
+    ASSERT_GT(t.kid(v, k), v);
+    ASSERT_EQ(t.child(v, k).parent, static_cast<int>(v));
     if (k > 0) {
-      ASSERT_EQ(ch[k]->i.first, ch[k - 1]->i.second + 1);
+      ASSERT_EQ(t.child(v, k).i.first, t.child(v, k - 1).i.second + 1);
     }
   }
   // Runs of adjacent children: all common (linear) or none of length 2..c-1 (prime).
-  const size_t c = ch.size();
   bool all_runs = true, some_inner_run = false;
   for (size_t i = 0; i < c; ++i) {
     for (size_t j = i + 1; j < c; ++j) {
-      const bool com = bf.is_common(ch[i]->i.first, ch[j]->i.second);
+      const bool com = bf.is_common(t.child(v, i).i.first, t.child(v, j).i.second);
       all_runs = all_runs && com;
       if (com && j - i + 1 < c) some_inner_run = true;
     }
   }
   if (all_runs) {
-    ASSERT_EQ(p->type, 0);
+    ASSERT_EQ(p.type, 0);
     // Children stand in the same or in reversed order in g2.
     std::vector<int> at;
-    for (const auto& x : ch) at.push_back(bf.pos2[std::abs(g1[x->i.first])]);
+    for (size_t k = 0; k < c; ++k) at.push_back(bf.pos2[std::abs(g1[t.child(v, k).i.first])]);
     const bool inc = std::is_sorted(at.begin(), at.end());
     const bool dec = std::is_sorted(at.rbegin(), at.rend());
     ASSERT_TRUE(inc || dec);
-    ASSERT_EQ(p->sign, inc ? 0 : 1);
+    ASSERT_EQ(p.sign, inc ? 0 : 1);
   } else {
     ASSERT_FALSE(some_inner_run);
-    ASSERT_EQ(p->type, 1);
-    const int expected = p->parent == nullptr ? 0 : p->parent->type == 1 ? -1 : p->parent->sign;
-    ASSERT_EQ(p->sign, expected);
+    ASSERT_EQ(p.type, 1);
+    const int expected = p.parent < 0                     ? 0
+                         : t[static_cast<size_t>(p.parent)].type == 1 ? -1
+                                                                       : t[static_cast<size_t>(p.parent)].sign;
+    ASSERT_EQ(p.sign, expected);
   }
-  for (const auto& x : ch) check_node(x.get(), bf, g1, g2, nodes, leaves);
+  for (size_t k = 0; k < c; ++k) check_node(t, t.kid(v, k), bf, g1, g2, nodes, leaves, post_order);
+  post_order.push_back(v);
 }
 
-void check_tree(const interval_node* root, const brute_force& bf, const std::vector<int>& g1,
+// The tree of (g1, g2) holds exactly the strong intervals, each once, with the types and
+// signs of their definitions; every node is reached from the root, and the numbers from the
+// last to the first give the post-order, children left to right, that the walks rely on.
+void check_tree(const flat_interval_tree& t, const brute_force& bf, const std::vector<int>& g1,
                 const std::vector<int>& g2) {
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->parent, nullptr);
-  ASSERT_EQ(root->i, interval_t(0, bf.n - 1));
+  ASSERT_GT(t.size(), 0u);
+  EXPECT_EQ(t.relabelled, make(g2).relabel(make(g1)));
+  ASSERT_EQ(t[0].parent, -1);
+  ASSERT_EQ(t[0].i, interval_t(0, bf.n - 1));
   std::vector<interval_t> nodes;
   std::vector<int> leaves;
-  check_node(root, bf, g1, g2, nodes, leaves);
+  std::vector<unsigned> post_order;
+  check_node(t, 0, bf, g1, g2, nodes, leaves, post_order);
   std::vector<int> expected_leaves(static_cast<size_t>(bf.n));
   std::iota(expected_leaves.begin(), expected_leaves.end(), 0);
   EXPECT_EQ(leaves, expected_leaves);
   const std::set<interval_t> distinct(nodes.begin(), nodes.end());
   EXPECT_EQ(distinct.size(), nodes.size()) << "duplicate node intervals";
   EXPECT_EQ(distinct, bf.strong);
+  std::vector<unsigned> descending(t.size());
+  std::iota(descending.rbegin(), descending.rend(), 0u);
+  EXPECT_EQ(post_order, descending);
 }
 
-// The flat tree of (g1, g2) holds the nodes of the pointer tree, with the same intervals,
-// types, signs, parents and children, every node numbered above its parent; its storage is
-// kept in one object for every pair, as the weighted method keeps it.
-void expect_same_flat_tree(const interval_node* root, const gene_order& g1, const gene_order& g2) {
-  static thread_local flat_interval_tree flat;
-  flat_tree(g1, g2, flat);
-  EXPECT_EQ(flat.relabelled, g2.relabel(g1));
-  // both trees walked together in pre-order
-  std::vector<std::pair<const interval_node*, unsigned>> pending{{root, 0u}};
-  std::size_t seen = 0;
-  while (!pending.empty()) {
-    const auto [p, v] = pending.back();
-    pending.pop_back();
-    ++seen;
-    ASSERT_LT(v, flat.size());
-    const flat_interval_node& f = flat[v];
-    EXPECT_EQ(f.i, p->i);
-    EXPECT_EQ(f.type, p->type);
-    EXPECT_EQ(f.sign, p->sign);
-    ASSERT_EQ(f.kid_count, p->children.size());
-    for (size_t k = f.kid_count; k-- > 0;) {
-      const unsigned c = flat.kid(v, k);
-      EXPECT_GT(c, v);
-      EXPECT_EQ(flat[c].parent, static_cast<int>(v));
-      pending.emplace_back(p->children[k].get(), c);
-    }
-  }
-  EXPECT_EQ(flat[0].parent, -1);
-  EXPECT_EQ(seen, flat.size());
-}
-
-void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
+// t is kept across pairs of different sizes, as the methods keep their trees.
+void check_pair(const std::vector<int>& v1, const std::vector<int>& v2, flat_interval_tree& t) {
   SCOPED_TRACE("g1 = " + ::testing::PrintToString(v1) + " g2 = " + ::testing::PrintToString(v2));
   const gene_order g1 = make(v1), g2 = make(v2);
   const int n = static_cast<int>(v1.size());
   const brute_force bf(v1, v2);
+  interval_workspace& ws = t.work;
 
   std::vector<int> r(n + 1, 0), l(n + 1, 0);
-  generator(g1.relabel(g2), r, l);
+  generator(g1.relabel(g2), r, l, ws);
   expect_generates_common(r, l, bf, "generator");
-  canonical_generator(r, l);
+  canonical_generator(r, l, ws);
   expect_generates_common(r, l, bf, "canonical");
 
   std::vector<interval_t> si(2 * n);
-  strong_intervals(r, l, si, false, true);
+  strong_intervals(r, l, si, false, true, ws);
   ASSERT_EQ(si.size(), 2u * n);
   EXPECT_EQ(std::set<interval_t>(si.begin(), si.end()), bf.strong);
   for (size_t k = 1; k < si.size(); ++k) {
@@ -209,7 +194,7 @@ void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
     ASSERT_TRUE(si[k - 1].second < si[k].second ||
                 (si[k - 1].second == si[k].second && si[k - 1].first >= si[k].first));
   }
-  sort_intervals(si);
+  sort_intervals(si, ws);
   EXPECT_EQ(si.front(), interval_t(0, n - 1));
   for (size_t k = 1; k < si.size(); ++k) {
     ASSERT_TRUE(si[k - 1].first < si[k].first ||
@@ -219,7 +204,7 @@ void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   // Gene-order overload, duplicates and trivial intervals removed.
   std::vector<int> r2, l2;
   std::vector<interval_t> nontrivial(2 * n);
-  strong_intervals(g1, g2, r2, l2, nontrivial, true, false);
+  strong_intervals(g1, g2, r2, l2, nontrivial, true, false, ws);
   EXPECT_EQ(r2, r);
   EXPECT_EQ(l2, l);
   EXPECT_EQ(std::adjacent_find(nontrivial.begin(), nontrivial.end()), nontrivial.end());
@@ -229,21 +214,20 @@ void check_pair(const std::vector<int>& v1, const std::vector<int>& v2) {
   }
   EXPECT_EQ(std::set<interval_t>(nontrivial.begin(), nontrivial.end()), expected_nontrivial);
 
-  std::unique_ptr<interval_node> root;
-  interval_tree(g1, g2, static_cast<unsigned>(n), root);
-  check_tree(root.get(), bf, v1, v2);
-  expect_same_flat_tree(root.get(), g1, g2);
-  interval_tree_free(root);
-  EXPECT_EQ(root, nullptr);
+  flat_tree(g1, g2, t);
+  EXPECT_EQ(t.r, r);
+  EXPECT_EQ(t.l, l);
+  check_tree(t, bf, v1, v2);
 }
 
 TEST(StrongIntervals, RandomPairsMatchBruteForce) {
   std::mt19937 rng(20240611);
+  flat_interval_tree tree;
   for (int t = 0; t < 400; ++t) {
     const int n = 1 + static_cast<int>(rng() % 60);
     const std::vector<int> v1 = random_signed_permutation(n, rng);
     const std::vector<int> v2 = t % 3 == 0 ? random_signed_permutation(n, rng) : perturbed(v1, rng);
-    check_pair(v1, v2);
+    check_pair(v1, v2, tree);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -252,11 +236,12 @@ TEST(StrongIntervals, RandomPairsMatchBruteForce) {
 // instead of the one-word one.
 TEST(StrongIntervals, LongRandomPairsMatchBruteForce) {
   std::mt19937 rng(20261215);
+  flat_interval_tree tree;
   for (int t = 0; t < 60; ++t) {
     const int n = 61 + static_cast<int>(rng() % 80);
     const std::vector<int> v1 = random_signed_permutation(n, rng);
     const std::vector<int> v2 = t % 3 == 0 ? random_signed_permutation(n, rng) : perturbed(v1, rng);
-    check_pair(v1, v2);
+    check_pair(v1, v2, tree);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -269,14 +254,16 @@ TEST(StrongIntervals, SmallFixtures) {
       {{1}, {-1}},
       {{1, 2}, {2, 1}},
   };
-  for (const auto& [a, b] : cases) check_pair(a, b);
+  flat_interval_tree tree;
+  for (const auto& [a, b] : cases) check_pair(a, b, tree);
 }
 
 TEST(StrongIntervals, IdenticalOrdersOnlyTrivial) {
   const gene_order g = make({1, 2, 3, 4});
   std::vector<int> r, l;
   std::vector<interval_t> si(8);
-  strong_intervals(g, g, r, l, si, true, true);
+  interval_workspace ws;
+  strong_intervals(g, g, r, l, si, true, true, ws);
   std::sort(si.begin(), si.end());
   const std::vector<interval_t> expected = {{0, 0}, {0, 3}, {1, 1}, {2, 2}, {3, 3}};
   EXPECT_EQ(si, expected);
@@ -286,28 +273,31 @@ TEST(StrongIntervals, OneGeneMatchesItsPositionTwice) {
   const gene_order g = make({1});
   std::vector<int> r, l;
   std::vector<interval_t> si(2);
-  strong_intervals(g, make({-1}), r, l, si, false, true);
+  interval_workspace ws;
+  strong_intervals(g, make({-1}), r, l, si, false, true, ws);
   EXPECT_EQ(r, (std::vector<int>{0, 1}));
   EXPECT_EQ(l, (std::vector<int>{0, 1}));
   EXPECT_EQ(si, (std::vector<interval_t>{{0, 0}, {0, 0}}));
 }
 
-// Compact text form of a tree: "first-second" then L/P with the sign, children in brackets.
-std::string show(const interval_node* p) {
+// Compact text form of the subtree of node v: "first-second" then L/P with the sign,
+// children in brackets.
+std::string show(const flat_interval_tree& t, std::size_t v = 0) {
+  const flat_interval_node& p = t[v];
   std::ostringstream os;
-  os << p->i.first << '-' << p->i.second << ' ' << (p->type == 1 ? 'P' : p->type == 0 ? 'L' : '?') << p->sign;
-  if (!p->children.empty()) {
+  os << p.i.first << '-' << p.i.second << ' ' << (p.type == 1 ? 'P' : p.type == 0 ? 'L' : '?') << p.sign;
+  if (p.kid_count != 0) {
     os << " [";
-    for (size_t k = 0; k < p->children.size(); ++k) os << (k ? ", " : "") << show(p->children[k].get());
+    for (size_t k = 0; k < p.kid_count; ++k) os << (k ? ", " : "") << show(t, t.kid(v, k));
     os << ']';
   }
   return os.str();
 }
 
-std::unique_ptr<interval_node> tree_of(const std::vector<int>& a, const std::vector<int>& b) {
-  std::unique_ptr<interval_node> root;
-  interval_tree(make(a), make(b), static_cast<unsigned>(a.size()), root);
-  return root;
+flat_interval_tree tree_of(const std::vector<int>& a, const std::vector<int>& b) {
+  flat_interval_tree t;
+  flat_tree(make(a), make(b), t);
+  return t;
 }
 
 TEST(IntervalTree, KnownTrees) {
@@ -335,26 +325,21 @@ TEST(IntervalTree, KnownTrees) {
       {{3, 1, 2}, {1, 2, 3}, "0-2 L1 [0-0 L0, 1-2 L0 [1-1 L0, 2-2 L0]]"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<interval_node> root = tree_of(c.g1, c.g2);
-    EXPECT_EQ(show(root.get()), c.tree) << ::testing::PrintToString(c.g1) << " vs " << ::testing::PrintToString(c.g2);
-    interval_tree_free(root);
+    EXPECT_EQ(show(tree_of(c.g1, c.g2)), c.tree)
+        << ::testing::PrintToString(c.g1) << " vs " << ::testing::PrintToString(c.g2);
   }
 }
 
+// The numbers from the last to the first visit the nodes in post-order, children left to right.
 TEST(IntervalTree, NodesInPostOrder) {
-  std::unique_ptr<interval_node> root = tree_of({1, 2, 3, 4, 5}, {3, 1, 4, 2, 5});
-  const auto intervals = [](const std::vector<interval_node*>& nodes) {
-    std::vector<interval_t> v;
-    for (const interval_node* p : nodes) v.push_back(p->i);
-    return v;
-  };
-  std::vector<interval_node*> inner;
-  interval_tree_nodes(root.get(), inner, false);
-  EXPECT_EQ(intervals(inner), (std::vector<interval_t>{{0, 3}, {0, 4}}));
-  std::vector<interval_node*> all;
-  interval_tree_nodes(root.get(), all, true);
-  EXPECT_EQ(intervals(all), (std::vector<interval_t>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}, {4, 4}, {0, 4}}));
-  interval_tree_free(root);
+  const flat_interval_tree t = tree_of({1, 2, 3, 4, 5}, {3, 1, 4, 2, 5});
+  std::vector<interval_t> inner, all;
+  for (size_t v = t.size(); v-- > 0;) {
+    all.push_back(t[v].i);
+    if (t[v].kid_count != 0) inner.push_back(t[v].i);
+  }
+  EXPECT_EQ(inner, (std::vector<interval_t>{{0, 3}, {0, 4}}));
+  EXPECT_EQ(all, (std::vector<interval_t>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}, {4, 4}, {0, 4}}));
 }
 
 TEST(QuotientPermutation, RanksOfAbsoluteValues) {
@@ -371,64 +356,66 @@ TEST(QuotientPermutation, RanksOfAbsoluteValues) {
       {{-1}, 1, {1}},
       {{4, -1, 3, 2}, 4, {4, 1, 3, 2}},
   };
+  interval_workspace ws;
   for (const auto& c : cases) {
     gene_order q = make(c.in);
-    quotient_permutation(q, c.n);
+    quotient_permutation(q, c.n, ws);
     EXPECT_EQ(q.genes(), c.out) << ::testing::PrintToString(c.in);
   }
 }
 
 TEST(IntervalTree, ScratchReusedForSameGeneCount) {
   std::mt19937 rng(37);
-  const auto build = [&rng]() {
+  flat_interval_tree t;
+  const auto build = [&rng, &t]() {
     const std::vector<int> a = random_signed_permutation(37, rng);
     const std::vector<int> b = perturbed(a, rng);
-    std::unique_ptr<interval_node> root = tree_of(a, b);
-    check_tree(root.get(), brute_force(a, b), a, b);
-    interval_tree_free(root);
+    flat_tree(make(a), make(b), t);
+    check_tree(t, brute_force(a, b), a, b);
     gene_order q = make({30, -2, 17});
-    quotient_permutation(q, 37);
+    quotient_permutation(q, 37, t.work);
   };
   build();
-  const auto before = intervals_scratch_buffers();
+  const auto before = t.buffers();
   build();
-  EXPECT_EQ(intervals_scratch_buffers(), before);
+  EXPECT_EQ(t.buffers(), before);
 }
 
 // A node of three or more children is typed by its first two children alone, and the
 // direction of a linear node is read from the first genes of those two children.
 TEST(IntervalTree, TypeAndSignReadOnlyTheFirstTwoChildren) {
+  // a root over the given children, numbered 1.. left to right
   const auto node_with_children = [](const std::vector<interval_t>& kids) {
-    std::unique_ptr<interval_node> p;
-    init_interval_node(interval_t(kids.front().first, kids.back().second), nullptr, p);
+    flat_interval_tree t;
+    t.nodes.push_back({interval_t(kids.front().first, kids.back().second), -1, -1, -1, 0,
+                       static_cast<unsigned>(kids.size())});
     for (const auto& k : kids) {
-      std::unique_ptr<interval_node> c;
-      init_interval_node(k, p.get(), c);
-      p->children.push_back(std::move(c));
+      t.kids.push_back(static_cast<unsigned>(t.nodes.size()));
+      t.nodes.push_back({k, 0, -1, -1, 0, 0});
     }
-    return p;
+    return t;
   };
   // positions 1..2 (1-based) form a common interval by the generator test, whatever
   // holds for the later children
   std::vector<int> r{0, 2, 2, 3, 4}, l{0, 1, 1, 3, 4};
   const gene_order g = make({4, 3, -1, 2});
-  std::unique_ptr<interval_node> p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
-  interval_tree_type(p.get(), r, l, g);
-  EXPECT_EQ(p->type, 0);
-  EXPECT_EQ(p->sign, 1);  // |g[1]| = 3 <= |g[0]| = 4
-  EXPECT_EQ(p->children[2]->sign, 1);  // leaves: g[2] < 1
-  EXPECT_EQ(p->children[1]->sign, 0);
-  // the same children when positions 1..2 are not common: prime, sign left unset
+  flat_interval_tree t = node_with_children({{0, 0}, {1, 1}, {2, 3}});
+  assign_types_and_signs(t, r, l, g);
+  EXPECT_EQ(t[0].type, 0);
+  EXPECT_EQ(t[0].sign, 1);  // |g[1]| = 3 <= |g[0]| = 4
+  EXPECT_EQ(t.child(0, 2).sign, 1);  // leaves: g[2] < 1
+  EXPECT_EQ(t.child(0, 1).sign, 0);
+  // the same children when positions 1..2 are not common: prime, the sign of a prime root
   r[1] = 1;
-  p = node_with_children({{0, 0}, {1, 1}, {2, 3}});
-  interval_tree_type(p.get(), r, l, g);
-  EXPECT_EQ(p->type, 1);
-  EXPECT_EQ(p->sign, -1);
+  t = node_with_children({{0, 0}, {1, 1}, {2, 3}});
+  assign_types_and_signs(t, r, l, g);
+  EXPECT_EQ(t[0].type, 1);
+  EXPECT_EQ(t[0].sign, 0);
   // two children are always linear; increasing when the second child's first gene lies further right
-  p = node_with_children({{0, 1}, {2, 3}});
-  interval_tree_type(p.get(), r, l, make({1, 4, 2, 3}));
-  EXPECT_EQ(p->type, 0);
-  EXPECT_EQ(p->sign, 0);
+  t = node_with_children({{0, 1}, {2, 3}});
+  assign_types_and_signs(t, r, l, make({1, 4, 2, 3}));
+  EXPECT_EQ(t[0].type, 0);
+  EXPECT_EQ(t[0].sign, 0);
 }
 
 }  // namespace

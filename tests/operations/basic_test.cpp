@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ops_fixture.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 class ConstructionFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ConstructionFailure, WritesMessageAndExitsWithOne) {
+TEST_P(ConstructionFailure, FailsWithMessageAndStatusOne) {
   const FailureCase& c = GetParam();
-  EXPECT_EXIT(c.build(), ::testing::ExitedWithCode(1), exact_line(c.message));
+  EXPECT_TRUE(fails_with(c.build, c.message + "\n"));
 }
 
 const gene_order g5 = G({1, 2, 3, 4, 5});

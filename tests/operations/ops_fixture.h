@@ -1,7 +1,6 @@
 // Shared helpers of the operation tests: gene orders, gene sets and text forms.
 #pragma once
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,17 +24,6 @@ inline std::string full_text(const operation& r) {
   std::ostringstream os;
   os << r;
   return os.str();
-}
-
-// A regex matching exactly `msg` and its line end on the stream.
-inline std::string exact_line(const std::string& msg) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  // appended to "^" rather than written as "^" + ..., whose inlined copy GCC 12 misreads as
-  // overlapping (-Wrestrict)
-  std::string line = "^";
-  line += std::regex_replace(msg, special, R"(\$&)");
-  line += "\n$";
-  return line;
 }
 
 inline operation_ptr inv(std::initializer_list<int> genes) { return std::make_unique<inversion>(S(genes), nullptr); }

@@ -1,8 +1,9 @@
 // The composite scenarios: unordered sets, alternatives and ordered sequences.
 #include <gtest/gtest.h>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "ops_fixture.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(Clone, DeepCopiesKeepClassAndFlag) {
 // ---------------------------------------------------------------- sizes, counts and flags
 
 TEST(Counts, EmptyComposites) {
-  type_weights cst;
+  operation_weights cst;
   unordered u;
   EXPECT_EQ(u.length(1), 0u);
   EXPECT_EQ(u.length(2), 0u);
@@ -382,10 +383,7 @@ TEST(Collect, SetsAndSequencesCollectEveryMember) {
 // ---------------------------------------------------------------- costs
 
 TEST(Costs, CheapestResolution) {
-  type_weights cst;
-  cst.set("I", 1.0f);
-  cst.set("T", 2.0f);
-  cst.set("iT", 1.5f);
+  operation_weights cst{1.0f, 2.0f, 1.5f};
   operation_ptr alt = tra({1}, {2, 3})->make_alternatives();
   EXPECT_EQ(alt->min_cost(&cst), 2.0f);
   operation_list l;
@@ -393,7 +391,7 @@ TEST(Costs, CheapestResolution) {
   EXPECT_EQ(list_text(l), "T(1 ,2 3 ,)");
 
   // two readings cost 2.5; the first in set order wins
-  cst.set("T", 3.0f);
+  cst.transposition = 3.0f;
   EXPECT_EQ(alt->min_cost(&cst), 2.5f);
   l.clear();
   alt->cheapest_basic_operations(l, &cst);
@@ -408,8 +406,8 @@ TEST(Costs, CheapestResolution) {
 }
 
 TEST(Costs, NothingCheaperThanStartValue) {
-  type_weights cst;
-  cst.set("I", 1e7f);
+  operation_weights cst;
+  cst.inversion = 1e7f;
   auto a = make_set<alternative>(inv({1}));
   EXPECT_EQ(a->min_cost(&cst), 999999.875f);
   operation_list l;
@@ -421,33 +419,32 @@ TEST(Costs, NothingCheaperThanStartValue) {
 
 TEST(ScenarioFailure, AlternativeModes) {
   auto a = lengths_2_1_1();
-  EXPECT_EXIT(a->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
-  EXPECT_EXIT(a->length(0), ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::length()"));
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(fails_with([&] { a->length(3); }, "invalid mode 3 given to alternative::length()\n"));
+  EXPECT_TRUE(fails_with([&] { a->length(0); }, "invalid mode 0 given to alternative::length()\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
         operation_set s;
         a->basic_operations(s, 0);
       },
-      ::testing::ExitedWithCode(1), exact_line("invalid mode 0 given to alternative::getrrrmt()"));
-  EXPECT_EXIT(
-      {
+      "invalid mode 0 given to alternative::getrrrmt()\n"));
+  EXPECT_TRUE(fails_with(
+      [&] {
         operation_list l;
         a->basic_operations(l, 4);
       },
-      ::testing::ExitedWithCode(1), exact_line("invalid mode 4 given to alternative::getrrrmt()"));
+      "invalid mode 4 given to alternative::getrrrmt()\n"));
   // the mode is passed on unchecked by sets and sequences
   auto u = make_set<unordered>(inv({9}), lengths_2_1_1());
-  EXPECT_EXIT(u->length(3), ::testing::ExitedWithCode(1), exact_line("invalid mode 3 given to alternative::length()"));
+  EXPECT_TRUE(fails_with([&] { u->length(3); }, "invalid mode 3 given to alternative::length()\n"));
   auto o = make_seq(true, lengths_2_1_1());
-  EXPECT_EXIT(o->length(-1), ::testing::ExitedWithCode(1),
-              exact_line("invalid mode -1 given to alternative::length()"));
+  EXPECT_TRUE(fails_with([&] { o->length(-1); }, "invalid mode -1 given to alternative::length()\n"));
 }
 
 TEST(ScenarioFailure, ZeroSizeAlternative) {
   alternative a;
   gene_order g = G({1, 2});
-  EXPECT_EXIT(a.apply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
-  EXPECT_EXIT(a.unapply(g), ::testing::ExitedWithCode(1), exact_line("error: apply called for zero size alternative"));
+  EXPECT_TRUE(fails_with([&] { a.apply(g); }, "error: apply called for zero size alternative\n"));
+  EXPECT_TRUE(fails_with([&] { a.unapply(g); }, "error: apply called for zero size alternative\n"));
 }
 
 // ---------------------------------------------------------------- alternative representations in place

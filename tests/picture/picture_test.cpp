@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "methods/scenario_methods.h"
 #include "operations/rearrangements.h"
 #include "picture/steps.h"
@@ -23,15 +23,6 @@ name_table kNames{"INVALID_GENE_0", "cox1", "trnA", "rrnL", "nad1", "atp6", "trn
                   "trnX", "trnY"};
 
 gene_order G(const std::vector<int>& genes) { return gene_order(genes, 0, &kNames, 0); }
-
-type_weights weights_of(const run_weights& w) {
-  type_weights c;
-  c.set("I", w.wI);
-  c.set("T", w.wT);
-  c.set("iT", w.wiT);
-  c.set("tdrl", w.wTDRL);
-  return c;
-}
 
 // What the tests read from a picture: the rows with their genes ("-" for a gene drawn
 // inverted), the genes outlined for the operation below and above each row, and the
@@ -130,7 +121,7 @@ TEST(FlattenScenario, FollowsApplyThroughNestedScenarios) {
   EXPECT_EQ(steps.back().after, applied);
 
   // the same scenario as a picture: rows and labels in the same order
-  const picture_view v = view(scenario_svg(src, applied, scen, "s", "t", "test", run_weights{}, nullptr));
+  const picture_view v = view(scenario_svg(src, applied, scen, "s", "t", "test", nullptr));
   ASSERT_EQ(v.rows.size(), 4u);
   EXPECT_EQ(v.ops, (strings{"transposition", "inversion", "inversion"}));
   EXPECT_EQ(v.rows[1], names_of(steps[0].after));
@@ -150,7 +141,7 @@ TEST(FlattenScenario, AlternativeWithoutMembersIsRejected) {
 struct weighted_case {
   const char* what;
   std::vector<int> src, tgt;
-  run_weights w;
+  operation_weights w;
   strings ops;
   std::vector<name_set> moved;  // per operation
   strings op_weights;
@@ -164,9 +155,9 @@ class WeightedPicture : public ::testing::TestWithParam<weighted_case> {};
 TEST_P(WeightedPicture, RowsLabelsAndOutlines) {
   const weighted_case& c = GetParam();
   const gene_order src = G(c.src), tgt = G(c.tgt);
-  const type_weights cst = weights_of(c.w);
+  const operation_weights cst = c.w;
   const weighted_scenario scen(src, tgt, &cst);
-  const picture_view v = view(scenario_svg(src, tgt, scen, "Homo_sapiens", "Gallus_gallus", "weighted method", c.w, &cst));
+  const picture_view v = view(scenario_svg(src, tgt, scen, "Homo_sapiens", "Gallus_gallus", "weighted method", &cst));
 
   ASSERT_EQ(v.rows.size(), c.ops.size() + 1);
   EXPECT_EQ(v.rows.front(), names_of(src));
@@ -204,7 +195,7 @@ TEST(FirstGenerationPicture, DeletionAndInsertionShowTheGenes) {
   const gene_order src = G({1, 11, 2, 7, 3, 4}), tgt = G({1, 2, -7, 3, 12, 4});
   const first_generation_scenario scen(src, tgt, true, 2, false);
   const picture_view v =
-      view(scenario_svg(src, tgt, scen, "Drosophila", "Caenorhabditis", "first-generation method", run_weights{}, nullptr));
+      view(scenario_svg(src, tgt, scen, "Drosophila", "Caenorhabditis", "first-generation method", nullptr));
 
   ASSERT_EQ(v.rows.size(), 4u);
   EXPECT_EQ(v.ops, (strings{"deletion", "inversion", "insertion"}));
@@ -233,7 +224,7 @@ TEST(FirstGenerationPicture, DeletionAndInsertionShowTheGenes) {
 // Every pair of the real-data samples, with both methods where the gene content allows:
 // one row per operation that apply() carries out, ending at the target.
 TEST(RealPairsPicture, OneRowPerAppliedOperation) {
-  const type_weights cst = weights_of({});
+  const operation_weights cst = operation_weights{};
   for (const char* file : {"metazoa-sample.txt", "mixed-sample.txt"}) {
     std::vector<gene_order> genomes;
     std::vector<std::string> names, nmap;
@@ -251,7 +242,7 @@ TEST(RealPairsPicture, OneRowPerAppliedOperation) {
         for (const auto& scen : scens) {
           const auto steps = flatten_scenario(*scen, src);
           EXPECT_EQ(steps.size(), scen->length(1)) << names[i] << " -> " << names[j];
-          const picture_view v = view(scenario_svg(src, tgt, *scen, names[i], names[j], "m", {}, nullptr));
+          const picture_view v = view(scenario_svg(src, tgt, *scen, names[i], names[j], "m", nullptr));
           ASSERT_EQ(v.rows.size(), steps.size() + 1);
           std::vector<std::string> expected;
           for (unsigned k = 0; k < tgt.size(); ++k) expected.push_back((tgt[k] < 0 ? "-" : "") + nmap[std::abs(tgt[k])]);
@@ -266,9 +257,9 @@ TEST(RealPairsPicture, OneRowPerAppliedOperation) {
 
 TEST(ScenarioPicture, GenesColouredByKind) {
   const gene_order src = G({1, 2, 3, 9}), tgt = G({1, 2, 3, -9});
-  const type_weights cst = weights_of({});
+  const operation_weights cst = operation_weights{};
   const weighted_scenario scen(src, tgt, &cst);
-  const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", {}, &cst));
+  const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", &cst));
   const auto row = root.with_class("row")[0];
   const std::vector<std::pair<std::string, std::string>> expected{
       {"cox1", "protein"}, {"trnA", "trna"}, {"rrnL", "rrna"}, {"OH", "other"}};
@@ -290,9 +281,9 @@ TEST(ScenarioPicture, UnsafeNamesStayWellFormed) {
   // markup characters, invalid UTF-8 and control characters in gene and pair names
   name_table nm{"INVALID_GENE_0", "a<&>\"'", std::string("b\xFF\xC3", 3), "c\x01\td", "d\xC3\xA9t\xC3\xA9s-very-long-name"};
   const gene_order src(std::vector<int>{1, 2, 3, 4}, 0, &nm, 0), tgt(std::vector<int>{1, -2, 3, 4}, 0, &nm, 0);
-  const type_weights cst = weights_of({});
+  const operation_weights cst = operation_weights{};
   const weighted_scenario scen(src, tgt, &cst);
-  const std::string svg = scenario_svg(src, tgt, scen, "x<y&z", std::string("q\xFE", 2), "weighted method", {}, &cst);
+  const std::string svg = scenario_svg(src, tgt, scen, "x<y&z", std::string("q\xFE", 2), "weighted method", &cst);
   xml_element root;
   ASSERT_NO_THROW(root = parse_xml(svg)) << svg;
   const auto genes = root.with_class("row")[0]->with_class("gene");
@@ -304,7 +295,7 @@ TEST(ScenarioPicture, UnsafeNamesStayWellFormed) {
 
 TEST(ScenarioPicture, LongGeneOrdersWrap) {
   // 37 genes stay on one line; 300 wrap onto lines of at most 40 genes
-  const type_weights cst = weights_of({});
+  const operation_weights cst = operation_weights{};
   for (int n : {37, 300}) {
     std::vector<int> a, b;
     for (int k = 1; k <= n; ++k) a.push_back(k);
@@ -312,7 +303,7 @@ TEST(ScenarioPicture, LongGeneOrdersWrap) {
     std::swap(b[1], b[2]);  // a transposition of two single genes
     const gene_order src(a, 0, nullptr, 0), tgt(b, 0, nullptr, 0);
     const weighted_scenario scen(src, tgt, &cst);
-    const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", {}, &cst));
+    const xml_element root = parse_xml(scenario_svg(src, tgt, scen, "a", "b", "weighted method", &cst));
     const double width = std::stod(root.attr("width"));
     std::set<std::string> xs, ys;
     const auto rows = root.with_class("row");
@@ -339,11 +330,10 @@ TEST(ScenarioPicture, LongGeneOrdersWrap) {
 
 TEST(ScenarioPicture, IdenticalOrdersGiveOneRowAndWrongScenariosAreRejected) {
   const gene_order src = G({1, 2, 3}), other = G({1, -2, 3});
-  const picture_view v = view(scenario_svg(src, src, empty_scenario(), "a", "b", "weighted method", {}, nullptr));
+  const picture_view v = view(scenario_svg(src, src, empty_scenario(), "a", "b", "weighted method", nullptr));
   EXPECT_EQ(v.captions, (strings{"source, target"}));
   EXPECT_TRUE(v.ops.empty());
-  EXPECT_THROW(scenario_svg(src, other, empty_scenario(), "a", "b", "weighted method", {}, nullptr),
-               std::invalid_argument);
+  EXPECT_THROW(scenario_svg(src, other, empty_scenario(), "a", "b", "weighted method", nullptr), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------- file names

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
 #include "reader/gene_order_reader.h"
@@ -26,12 +26,7 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> names, nmap;
   read_gene_orders(fname, genomes, names, 1, nmap, true, false, 1);
 
-  const run_weights weights;
-  type_weights cst;
-  cst.set("I", weights.wI);
-  cst.set("T", weights.wT);
-  cst.set("iT", weights.wiT);
-  cst.set("tdrl", weights.wTDRL);
+  const operation_weights weights;
 
   bool first_generation = false;
   for (int a = 3; a < argc; ++a) {
@@ -52,10 +47,10 @@ int main(int argc, char* argv[]) {
     std::string svg;
     if (first_generation) {
       const first_generation_scenario scen(genomes[i], genomes[j], true, 2, false);
-      svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "first-generation method", weights, nullptr);
+      svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "first-generation method", nullptr);
     } else {
-      const weighted_scenario scen(genomes[i], genomes[j], &cst);
-      svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "weighted method", weights, &cst);
+      const weighted_scenario scen(genomes[i], genomes[j], &weights);
+      svg = scenario_svg(genomes[i], genomes[j], scen, a_name, b_name, "weighted method", &weights);
     }
     std::cout << write_picture_file(outdir, a_name, b_name, svg).string() << std::endl;
   }

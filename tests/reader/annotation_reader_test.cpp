@@ -225,6 +225,31 @@ TEST(GenbankRecords, RecordWithoutGenesIsLeftOutAndUnknownNamesAreKept) {
             "read 2 records (genbank): 1 gene order, 1 left out\n");
 }
 
+TEST(GffAndBed, FeatureTypesThatAreGenesAsInGenbankAndNcRnaGene) {
+  // CDS, rRNA, tRNA and gene features are genes in both readers; GFF3's ncRNA_gene is a gene
+  // there alone, and other types are none in either
+  const read_result gb =
+      read_text(genbank("NC_000007", feature("CDS", "1..100", qualifier("gene", "COX1")) +
+                                         feature("rRNA", "200..300", qualifier("product", "12S ribosomal RNA")) +
+                                         feature("tRNA", "400..460", qualifier("product", "tRNA-Lys")) +
+                                         feature("gene", "500..600", qualifier("gene", "ND1")) +
+                                         feature("ncRNA_gene", "700..800", qualifier("gene", "ND2")) +
+                                         feature("misc_RNA", "900..950", qualifier("gene", "ND3"))),
+                input_format::genbank);
+  const read_result gff = read_text(
+      "c1\tR\tCDS\t1\t100\t.\t+\t0\tgene=COX1\n"
+      "c1\tR\trRNA\t200\t300\t.\t+\t.\tproduct=12S ribosomal RNA\n"
+      "c1\tR\ttRNA\t400\t460\t.\t+\t.\tproduct=tRNA-Lys\n"
+      "c1\tR\tgene\t500\t600\t.\t+\t.\tgene=ND1\n"
+      "c1\tR\tncRNA_gene\t700\t800\t.\t+\t.\tgene=ND2\n"
+      "c1\tR\tmisc_RNA\t900\t950\t.\t+\t.\tgene=ND3\n",
+      input_format::gff);
+  ASSERT_EQ(gb.orders.size(), 1u);
+  ASSERT_EQ(gff.orders.size(), 1u);
+  EXPECT_EQ(gb.orders[0], "cox1 rrnS trnK nad1");
+  EXPECT_EQ(gff.orders[0], "cox1 rrnS trnK nad1 nad2");
+}
+
 TEST(GenbankRecords, BadInputNamesFileLineAndRecord) {
   const std::string good = genbank("NC_000006", feature("CDS", "1..100", qualifier("gene", "COX1")));
   std::string no_end = good.substr(0, good.size() - 3);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -7,11 +6,10 @@
 
 #include "gene_order/gene_order.h"
 #include "reader/gene_order_reader.h"
+#include "failure_check.h"
 #include "run_binary.h"
 
 namespace {
-
-using ::testing::ExitedWithCode;
 
 std::string usage_text() { return run_orvane2({"-h"}).out; }
 
@@ -36,17 +34,32 @@ TEST(ReaderFailures, RepeatedGenesOfEveryGeneOrderAreReportedBeforeExiting) {
   EXPECT_EQ(r.status, 1);
 }
 
-TEST(ReaderFailuresDeathTest, EveryRepeatedGeneIsReportedBeforeTheClosingLine) {
-  TempFile f(">x\na a\n>y\nb c b\n>z\nc\n");
-  std::vector<gene_order> genomes;
-  std::vector<std::string> names, nmap;
-  // standard output goes to standard error here, so the order of all lines can be matched
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        read_gene_orders(f.path, genomes, names, 1, nmap, true, false, 1);
-      },
-      ExitedWithCode(1), "^0x: 2 gene a\n1y: 2 gene b\nerrors occured while reading " + f.path + " -> exiting\n$");
+// The file reader's failures: the lines of every repeated or missing gene are on standard error
+// before the failure, whose closing line goes to standard output.
+TEST(ReaderFailures, EveryBadGeneIsReportedBeforeTheClosingLine) {
+  const struct {
+    std::string text;
+    int circular;
+    bool allowdel;
+    std::string err;
+  } cases[] = {
+      {">x\na a\n>y\nb c b\n>z\nc\n", 1, true, "0x: 2 gene a\n1y: 2 gene b\n"},
+      {">x\na b c\n>y\nc\n", 0, false, "1y: missing gene a\n1y: missing gene b\n"},
+  };
+  for (const auto& c : cases) {
+    TempFile f(c.text);
+    std::vector<gene_order> genomes;
+    std::vector<std::string> names, nmap;
+    testing::internal::CaptureStderr();
+    try {
+      read_gene_orders(f.path, genomes, names, c.circular, nmap, c.allowdel, false, 1);
+      ADD_FAILURE() << "no failure for " << c.text;
+    } catch (const run_failure& e) {
+      EXPECT_EQ(written(e), "out:errors occured while reading " + f.path + " -> exiting\n") << c.text;
+      EXPECT_EQ(e.status(), 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.text;
+  }
 }
 
 TEST(ReaderFailures, GeneLineBeforeAnyNameLine) {
@@ -62,14 +75,12 @@ TEST(ReaderFailures, GeneLineBeforeAnyNameLine) {
 TEST(ReaderFailures, StreamReaderThrowsInsteadOfExiting) {
   struct failing_case {
     std::string text;
-    gene_file_error::kind kind;
-    std::string what, err;
+    std::string written, err;  // the failure as main writes it, and the lines before it
   };
   const std::vector<failing_case> cases = {
-      {"q\n>x\nq\n", gene_file_error::kind::missing_header, "error: missing header", ""},
-      {"\xEF\xBB\xBFq\n", gene_file_error::kind::missing_header, "error: missing header", ""},
-      {">x\na a\n>y\nb c b\n", gene_file_error::kind::content, "errors occured while reading src -> exiting",
-       "0x: 2 gene a\n1y: 2 gene b\n"},
+      {"q\n>x\nq\n", "err:error: missing header\n", ""},
+      {"\xEF\xBB\xBFq\n", "err:error: missing header\n", ""},
+      {">x\na a\n>y\nb c b\n", "out:errors occured while reading src -> exiting\n", "0x: 2 gene a\n1y: 2 gene b\n"},
   };
   for (const failing_case& c : cases) {
     std::istringstream in(c.text);
@@ -79,9 +90,9 @@ TEST(ReaderFailures, StreamReaderThrowsInsteadOfExiting) {
     try {
       read_gene_orders(in, "src", genomes, names, 1, nmap, true, false, 1, err);
       ADD_FAILURE() << "no error for " << c.text;
-    } catch (const gene_file_error& e) {
-      EXPECT_EQ(e.what_kind(), c.kind) << c.text;
-      EXPECT_EQ(std::string(e.what()), c.what) << c.text;
+    } catch (const run_failure& e) {
+      EXPECT_EQ(written(e), c.written) << c.text;
+      EXPECT_EQ(e.status(), 1);
     }
     EXPECT_EQ(err.str(), c.err) << c.text;
   }
@@ -127,12 +138,6 @@ TEST(ReaderSwitches, DuplicatesAndMissingGenes) {
   read_gene_orders(dup.path, genomes, names, 0, nmap, true, true, 1);
   ASSERT_EQ(genomes.size(), 1u);
   EXPECT_EQ(genomes[0].genes(), (std::vector<int>{1, 1, 2}));
-
-  TempFile lacking(">x\na b c\n>y\nc\n");
-  std::vector<gene_order> g2;
-  std::vector<std::string> n2, m2;
-  EXPECT_EXIT(read_gene_orders(lacking.path, g2, n2, 0, m2, false, false, 1), ExitedWithCode(1),
-              "^1y: missing gene a\n1y: missing gene b\n$");
 }
 
 }  // namespace

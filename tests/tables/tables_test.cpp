@@ -1,14 +1,16 @@
 // Counting a scenario's operations by printed type, matrix names and values, table lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../operations/ops_fixture.h"
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "tables/counts.h"
 #include "tables/pair_table.h"
 #include "tables/phylip.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -19,15 +21,6 @@ operation_ptr real_tdrl() {
   return std::make_unique<tdrl>(std::vector<bool>{true, false, true, false, true, false}, G({1, 2, 3, 4, 5, 6}));
 }
 
-type_weights weights() {
-  type_weights c;
-  c.set("I", 2.0f);
-  c.set("T", 3.0f);
-  c.set("iT", 5.0f);
-  c.set("tdrl", 0.1f);
-  return c;
-}
-
 TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMember) {
   ASSERT_EQ(text(*real_tdrl(), 1).rfind("tdrl", 0), 0u);
   // members of an alternative are ordered by type: the unordered one comes first, the
@@ -36,7 +29,7 @@ TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMe
                                    make_seq(true, itra({7}, {8}), tra({9}, {10})),
                                    make_seq(true, inv({3}), inv({4}), tra({5}, {6})));
   auto whole = make_set<unordered>(std::move(alt), make_seq(true, inv({11}), itra({12}, {13})));
-  const type_weights cst = weights();
+  const operation_weights cst{2.0f, 3.0f, 5.0f, 0.1f};
   const operation_counts c = count_operations(*whole, &cst);
   EXPECT_EQ(c.of, (counts{2, 0, 1, 1, 0, 0}));
   EXPECT_EQ(c.total(), whole->length(1));
@@ -85,8 +78,10 @@ TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
     try {
       matrix_names(c.names, c.strict);
       ADD_FAILURE() << "no error for " << c.names[0];
-    } catch (const table_error& e) {
-      for (const auto& m : c.mentioned) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    } catch (const run_failure& e) {
+      const std::string text = written(e);
+      EXPECT_TRUE(text.starts_with("err:error: ") && text.ends_with("\n")) << text;
+      for (const auto& m : c.mentioned) EXPECT_NE(text.find(m), std::string::npos) << text;
     }
   }
   EXPECT_NO_THROW(matrix_names({"Ornithodoros_moubata", "Ornithodoros_porcinus"}, false));
@@ -121,21 +116,48 @@ TEST(Matrix, MeanOfBothDirectionsWrittenExactly) {
   EXPECT_FALSE(write_phylip_matrix({"a"}, {0}, d, [](const std::string&) { return false; }));
 }
 
-TEST(PairTable, LinesHoldCountsAndTheShortestExactWeight) {
-  operation_counts c;
-  c.of = {1, 2, 0, 1, 0, 0};
-  c.weight = 0.1f + 0.2f;
+TEST(PairTable, RowsHoldCountsAndTheShortestExactWeight) {
+  pair_result r;
+  r.counts.of = {1, 2, 0, 1, 0, 0};
+  r.counts.weight = 0.1f + 0.2f;
   std::string s;
-  append_pair_table_line(s, "a", pair_table_name("b\tc"), c, true);
-  append_pair_table_line(s, "a", "b", operation_counts{}, false);
+  append_pair_table_row(s, "a", pair_table_name("b\tc"), r, {true, false});
+  append_pair_table_row(s, "a", "b", pair_result{}, {false, false});
   EXPECT_EQ(s, "a\tb_c\t4\t0.3\t1\t2\t0\t1\t0\t0\na\tb\t0\tNA\t0\t0\t0\t0\t0\t0\n");
-  c.weight = 1.0f / 3.0f;
+  r.counts.weight = 1.0f / 3.0f;
   s.clear();
-  append_pair_table_line(s, "a", "b", c, true);
+  append_pair_table_row(s, "a", "b", r, {true, false});
   EXPECT_NE(s.find("\t0.33333334\t"), std::string::npos) << s;
-  EXPECT_EQ(std::string(pair_table_header()),
+  EXPECT_EQ(pair_table_header(false),
             "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
             "deletions\tinsertions\n");
+}
+
+TEST(PairTable, ExactRowsEndInProofAndLowerBound) {
+  struct exact_case {
+    bool proven;
+    float lower_bound;
+    const char* columns;
+  };
+  const exact_case cases[] = {
+      {true, 2.0f, "\t1\t2\n"},
+      {false, 0.1f + 0.2f, "\t0\t0.3\n"},
+      {false, 1.0f / 3.0f, "\t0\t0.33333334\n"},
+      {false, NAN, "\t0\tNA\n"},
+  };
+  for (const exact_case& c : cases) {
+    pair_result r;
+    r.counts.of = {1, 0, 0, 1, 0, 0};
+    r.counts.weight = 2.0f;
+    r.exact = c.proven;
+    r.lower_bound = c.lower_bound;
+    std::string s;
+    append_pair_table_row(s, "a", "b", r, {true, true});
+    EXPECT_EQ(s, std::string("a\tb\t2\t2\t1\t0\t0\t1\t0\t0") + c.columns);
+  }
+  EXPECT_EQ(pair_table_header(true),
+            "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\t"
+            "deletions\tinsertions\texact\tlower_bound\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "operations/basic.h"
 #include "operations/tdrl.h"
 #include "tdrl_sort/tdrl_sort.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -50,13 +51,9 @@ TEST(TdrlOperation, IdentityKeepVectors) {
 TEST(TdrlOperation, IdentityCannotBeUndone) {
   tdrl op(K("TTTT"), G({1, 2, 3, 4}));
   gene_order g = G({1, 2, 3, 4});
-  EXPECT_EXIT(
-      {
-        std::cout.rdbuf(std::cerr.rdbuf());
-        op.unapply(g);
-      },
-      ::testing::ExitedWithCode(1),
-      "^internal error: tdrl::deapply: could not reconstruct tdrl with distance 1\ntdrl\\(,,\\)\n$");
+  EXPECT_TRUE(
+      fails_writing([&] { op.unapply(g); },
+                    "out:internal error: tdrl::deapply: could not reconstruct tdrl with distance 1\ntdrl(,,)\n"));
 }
 
 // Two blocks are a transposition; four blocks a real TDRL. For the latter, unapply picks
@@ -190,33 +187,22 @@ TEST(TdrlOperation, RenameCarriesBlocksToGenes) {
 TEST(TdrlOperation, DeapplyInternalErrors) {
   tdrl op(K("FTFT"), G({1, 2, 3, 4, 5}));
   gene_order split = G({2, 5, 4, 1, 3});
-  EXPECT_EXIT(op.unapply(split), ::testing::ExitedWithCode(1),
-              "^internal error: tdrl::deapply 4 != 0 \n  2   5   4   1   3\ntdrl::deapply tdrl\\(2 4 ,1 3 ,\\)\n"
-              "tdrl::deapply orgord $");
-
   // the block table is dumped on standard output, also after renaming (largest gene + 1 entries)
-  EXPECT_EXIT(
-      {
-        std::cout.rdbuf(std::cerr.rdbuf());
-        op.unapply(split);
-      },
-      ::testing::ExitedWithCode(1), "tdrl::deapply orgord 0 1 2 3 4 0 \n$");
+  EXPECT_TRUE(
+      fails_writing([&] { op.unapply(split); },
+                    "err:internal error: tdrl::deapply 4 != 0 \n  2   5   4   1   3\ntdrl::deapply tdrl(2 4 ,1 3 ,)\n"
+                    "tdrl::deapply orgord out:0 1 2 3 4 0 \n"));
   tdrl renamed(K("FTFT"), G({1, 2, 3, 4}));
   renamed.rename(rename_map{{}, {2}, {1}, {4}, {3}}, nullptr, 6);
   gene_order r = G({1, 5, 3});
-  EXPECT_EXIT(
-      {
-        std::cout.rdbuf(std::cerr.rdbuf());
-        renamed.unapply(r);
-      },
-      ::testing::ExitedWithCode(1),
-      "^internal error: tdrl::deapply 4 != 0 \n  1   5   3\ntdrl::deapply tdrl\\(1 3 ,2 4 ,\\)\n"
-      "tdrl::deapply orgord 0 2 1 4 3 0 0 \n$");
+  EXPECT_TRUE(fails_writing([&] { renamed.unapply(r); },
+                            "err:internal error: tdrl::deapply 4 != 0 \n  1   5   3\ntdrl::deapply tdrl(1 3 ,2 4 ,)\n"
+                            "tdrl::deapply orgord out:0 2 1 4 3 0 0 \n"));
 
   // both candidates, 1 2 3 and 2 3 1, are one TDRL away from 2 1 3
   tdrl two(K("FTT"), G({1, 2, 3}));
   gene_order g = G({2, 1, 3});
-  EXPECT_EXIT(two.unapply(g), ::testing::ExitedWithCode(1), "^internal error: tdrl::deapply equal distance\n$");
+  EXPECT_TRUE(fails_with([&] { two.unapply(g); }, "internal error: tdrl::deapply equal distance\n"));
 }
 
 // Every TDRL built from a keep vector is undone by unapply, and its simplification acts alike.

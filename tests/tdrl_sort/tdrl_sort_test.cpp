@@ -1,5 +1,6 @@
 // Keep vectors, TDRL distance and shortest TDRL scenarios.
 #include "tdrl_sort/tdrl_sort.h"
+#include "failure_check.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(TdrlSort, ApplyKeepVector) {
 
 TEST(TdrlSort, ShortKeepVectorIsFatal) {
   gene_order g = G({1, 2, 3});
-  EXPECT_EXIT(apply_tdrl(g, K("FT")), ::testing::ExitedWithCode(1), "^tdl: keep vector smaller than genome\n$");
+  EXPECT_TRUE(fails_with([&] { apply_tdrl(g, K("FT")); }, "tdl: keep vector smaller than genome\n"));
 }
 
 TEST(TdrlSort, Distance) {

@@ -2,6 +2,7 @@
 // thread with a small stack.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -33,20 +34,19 @@ TEST(DeepChain, IntervalTreeOfAHundredThousandLevels) {
   const gene_order& g1 = pair.first;
   const gene_order& g2 = pair.second;
   run_on_small_stack(kSmallStack, [&] {
-    std::unique_ptr<interval_node> root;
-    interval_tree(g1, g2, static_cast<unsigned>(n), root);
+    flat_interval_tree t;
+    flat_tree(g1, g2, t);
     int depth = 0;
-    for (const interval_node* p = root.get(); !p->children.empty(); p = p->children[0].get()) {
-      ASSERT_EQ(p->type, 0);
-      ASSERT_EQ(p->children.size(), 2u);
+    for (std::size_t v = 0; t[v].kid_count != 0; v = t.kid(v, 0)) {
+      ASSERT_EQ(t[v].type, 0);
+      ASSERT_EQ(t[v].kid_count, 2u);
       ++depth;
     }
     EXPECT_EQ(depth, n - 1);
-    std::vector<interval_node*> inner;
-    interval_tree_nodes(root.get(), inner, false);
-    EXPECT_EQ(inner.size(), static_cast<size_t>(n - 1));
-    EXPECT_EQ(inner.back(), root.get());
-    interval_tree_free(root);
+    std::size_t inner = 0;
+    for (std::size_t v = 0; v < t.size(); ++v) inner += t[v].kid_count != 0 ? 1 : 0;
+    EXPECT_EQ(inner, static_cast<size_t>(n - 1));
+    EXPECT_EQ(t.size(), static_cast<size_t>(2 * n - 1));
   });
 }
 
@@ -57,7 +57,7 @@ TEST(DeepChain, WeightedPairsOnASmallStack) {
   const auto pair = chain_pair(n);
   const gene_order& g1 = pair.first;
   const gene_order& g2 = pair.second;
-  const type_weights cst = weights(1, 1, 1, 1);
+  const operation_weights cst = weights(1, 1, 1, 1);
   run_on_small_stack(kSmallStack, [&] {
     for (const auto& [src, tgt] : {std::pair{&g1, &g2}, std::pair{&g2, &g1}}) {
       const weighted_scenario scen(*src, *tgt, &cst);

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "methods/weighted.h"
 #include "operations/rearrangements.h"
 #include "run_binary.h"
@@ -31,7 +31,7 @@ gene_order related_order(const gene_order& g, int ops, std::mt19937& rng) {
   return h;
 }
 
-void check_pair(const gene_order& a, const gene_order& b, const cost_model& cst) {
+void check_pair(const gene_order& a, const gene_order& b, const operation_weights& cst) {
   const weighted_scenario scen(a, b, &cst);
   ASSERT_EQ(scen.members().size(), 1u);
   gene_order reached = a;
@@ -46,8 +46,8 @@ void check_pair(const gene_order& a, const gene_order& b, const cost_model& cst)
 }
 
 TEST(WeightedProperty, EveryScenarioSortsItsPair) {
-  const type_weights variants[] = {weights(1, 1, 1, 1), weights(1, 3, 3, 1), weights(10, 1, 1, 1),
-                                   weights(2, 1, 1.5f, 0.5f), weights(1, 0, 0, 2)};
+  const operation_weights variants[] = {weights(1, 1, 1, 1), weights(1, 3, 3, 1), weights(10, 1, 1, 1),
+                                        weights(2, 1, 1.5f, 0.5f), weights(1, 0, 0, 2)};
   std::mt19937 rng(20261215);
   for (const auto& cst : variants) {
     for (int round = 0; round < 150; ++round) {
@@ -64,7 +64,7 @@ TEST(WeightedProperty, EveryScenarioSortsItsPair) {
 TEST(WeightedProperty, LinearNodeWeightsFollowTheCheapestRule) {
   // 1 2 against -2 -1 with a costly inversion: a transposition and two inverse
   // transpositions (weight 3) beat the single inversion (weight 10)
-  const type_weights cst = weights(10, 1, 1, 1);
+  const operation_weights cst = weights(10, 1, 1, 1);
   const gene_order a({1, 2}, 0, nullptr, 1), b({-2, -1}, 0, nullptr, 1);
   const weighted_scenario scen(a, b, &cst);
   EXPECT_FLOAT_EQ(scen.min_cost(&cst), 3.0f);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "foursort/four_type_sort.h"
 #include "intervals/strong_intervals.h"
 #include "reader/gene_order_reader.h"
@@ -34,32 +34,34 @@ struct Result {
   std::array<operation_ptr, 2> dpr;
 };
 
-float price(const cost_model* cst, const operation& op) { return (*cst)[&op]; }
+float price(const operation_weights* cst, const operation& op) { return cst->price(op); }
 
 class Reference {
  public:
-  Reference(const gene_order& g1, const gene_order& g, const cost_model* cst) : g1_(g1), g_(g), cst_(cst) {}
+  Reference(const gene_order& g1, const flat_interval_tree& t, const operation_weights* cst)
+      : g1_(g1), t_(t), g_(t.relabelled), cst_(cst) {}
 
-  void main(const interval_node* n, Result& res) {
-    if (n->children.empty()) {
+  void main(size_t v, Result& res) {
+    const flat_interval_node& n = t_[v];
+    if (n.kid_count == 0) {
       leaf(n, res);
       return;
     }
-    std::vector<Result> cres(n->children.size());
-    for (size_t i = 0; i < n->children.size(); ++i) main(n->children[i].get(), cres[i]);
-    if (n->type == 0) {
-      lin(n, res, cres);
+    std::vector<Result> cres(n.kid_count);
+    for (size_t i = 0; i < n.kid_count; ++i) main(t_.kid(v, i), cres[i]);
+    if (n.type == 0) {
+      lin(v, res, cres);
     } else {
-      prime(n, res, cres);
+      prime(v, res, cres);
     }
   }
 
  private:
-  void leaf(const interval_node* n, Result& res) {
-    const int s = n->sign;
+  void leaf(const flat_interval_node& n, Result& res) {
+    const int s = n.sign;
     res.dpr[s] = std::make_unique<empty_scenario>();
     res.dps[s] = 0;
-    auto inv = std::make_unique<inversion>(n->i.first, n->i.second, g1_);
+    auto inv = std::make_unique<inversion>(n.i.first, n.i.second, g1_);
     res.dps[1 - s] = price(cst_, *inv);
     res.dpr[1 - s] = std::move(inv);
   }
@@ -86,26 +88,27 @@ class Reference {
     return m;
   }
 
-  void lin(const interval_node* n, Result& res, const std::vector<Result>& cres) {
-    const auto& ch = n->children;
-    const size_t c = ch.size();
-    const int s = n->sign, v = 1 - n->sign;
+  void lin(size_t node, Result& res, const std::vector<Result>& cres) {
+    const flat_interval_node& n = t_[node];
+    const auto ch = [&](size_t k) -> const flat_interval_node& { return t_.child(node, k); };
+    const size_t c = n.kid_count;
+    const int s = n.sign, v = 1 - n.sign;
     auto a = [&](size_t j) { return cres[j].dps[s]; };
     auto b = [&](size_t j) { return cres[j].dps[v]; };
-    auto INV = [&] { return std::make_unique<inversion>(n->i.first, n->i.second, g1_); };
-    auto TR = [&] { return std::make_unique<transposition>(ch[0]->i.first, ch[0]->i.second + 1, ch[1]->i.second + 1, g1_); };
+    auto INV = [&] { return std::make_unique<inversion>(n.i.first, n.i.second, g1_); };
+    auto TR = [&] { return std::make_unique<transposition>(ch(0).i.first, ch(0).i.second + 1, ch(1).i.second + 1, g1_); };
     auto RTF = [&] {
-      return std::make_unique<inverse_transposition>(ch[1]->i.first, ch[c - 1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch(1).i.first, ch(c - 1).i.second, ch(0).i.first, ch(0).i.second, g1_);
     };
     auto RTL = [&] {
-      return std::make_unique<inverse_transposition>(ch[0]->i.first, ch[c - 2]->i.second, ch[c - 1]->i.first,
-                                         ch[c - 1]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch(0).i.first, ch(c - 2).i.second, ch(c - 1).i.first,
+                                         ch(c - 1).i.second, g1_);
     };
     auto RT0 = [&] {
-      return std::make_unique<inverse_transposition>(ch[0]->i.first, ch[0]->i.second, ch[1]->i.first, ch[1]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch(0).i.first, ch(0).i.second, ch(1).i.first, ch(1).i.second, g1_);
     };
     auto RT1 = [&] {
-      return std::make_unique<inverse_transposition>(ch[1]->i.first, ch[1]->i.second, ch[0]->i.first, ch[0]->i.second, g1_);
+      return std::make_unique<inverse_transposition>(ch(1).i.first, ch(1).i.second, ch(0).i.first, ch(0).i.second, g1_);
     };
     auto ops = [](auto... p) {
       std::vector<operation_ptr> out;
@@ -219,15 +222,15 @@ class Reference {
     }
   }
 
-  void prime(const interval_node* n, Result& res, const std::vector<Result>& cres) {
-    const auto& ch = n->children;
-    const int c = static_cast<int>(ch.size());
+  void prime(size_t node, Result& res, const std::vector<Result>& cres) {
+    const auto ch = [&](int k) -> const flat_interval_node& { return t_.child(node, static_cast<size_t>(k)); };
+    const int c = static_cast<int>(t_[node].kid_count);
     gene_order qperm(c, 0, false);
-    for (int k = 0; k < c; ++k) qperm[k] = g_[ch[k]->i.first];
-    quotient_permutation(qperm, g_.size());
+    for (int k = 0; k < c; ++k) qperm[k] = g_[ch(k).i.first];
+    quotient_permutation(qperm, g_.size(), work_);
     std::vector<int> o(c, 0);
     for (int k = 0; k < c; ++k) {
-      if (cres[k].dps[1] < cres[k].dps[0] || (cres[k].dps[1] == cres[k].dps[0] && ch[k]->sign == 1)) {
+      if (cres[k].dps[1] < cres[k].dps[0] || (cres[k].dps[1] == cres[k].dps[0] && ch(k).sign == 1)) {
         qperm[k] = -qperm[k];
         o[k] = 1;
       }
@@ -237,7 +240,7 @@ class Reference {
     for (int k = 0; k < c; ++k) inv_id[k] = -(c - k);
     rename_map quotgmap(c + 1);
     for (int k = 0; k < c; ++k) {
-      for (int p = ch[k]->i.first; p <= ch[k]->i.second; ++p) quotgmap[std::abs(qperm[k])].push_back(std::abs(g1_[p]));
+      for (int p = ch(k).i.first; p <= ch(k).i.second; ++p) quotgmap[std::abs(qperm[k])].push_back(std::abs(g1_[p]));
     }
     std::array<operation_ptr, 2> sorted;
     four_type_sort(qperm, id, sorted[0]);
@@ -268,8 +271,10 @@ class Reference {
   }
 
   const gene_order& g1_;
+  const flat_interval_tree& t_;
   const gene_order& g_;
-  const cost_model* cst_;
+  interval_workspace work_;
+  const operation_weights* cst_;
 };
 
 std::string text(const operation& r) {
@@ -281,15 +286,13 @@ std::string text(const operation& r) {
 bool same_float(float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); }
 
 // Root weights and scenarios of both orientations, fast walk against the reference.
-void compare(const gene_order& g1, const gene_order& g2, const cost_model& cst) {
+void compare(const gene_order& g1, const gene_order& g2, const operation_weights& cst) {
   SCOPED_TRACE(::testing::Message() << "source " << g1 << " target " << g2);
-  gene_order g = g2.relabel(g1);
-  g.set_gene_names(g1.gene_names());
-  std::unique_ptr<interval_node> root;
-  interval_tree(g1, g2, g1.size(), root);
+  flat_interval_tree tree;
+  flat_tree(g1, g2, tree);
+  tree.relabelled.set_gene_names(g1.gene_names());
   Result ref;
-  Reference(g1, g, &cst).main(root.get(), ref);
-  interval_tree_free(root);
+  Reference(g1, tree, &cst).main(0, ref);
 
   for (int o = 0; o < 2; ++o) {
     weighted_scenario::weights w{0, 0};
@@ -344,7 +347,7 @@ std::pair<gene_order, gene_order> nested_pair(int n, std::mt19937& rng) {
 TEST(WeightedReference, SameWeightsAndScenariosAsThePlainWalk) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const type_weights variants[] = {
+  const operation_weights variants[] = {
       weights(1, 1, 1, 1),       weights(1, 3, 3, 1),         weights(10, 1, 1, 1),    weights(2, 1, 1.5f, 0.5f),
       weights(1, 0, 0, 2),       weights(0, 0, 0, 0),         weights(2, 2, 2, 2),     weights(-1, 1, 1, 1),
       weights(1, -1, -2, 1),     weights(100, 1, 1, 1),       weights(2, 1, 1, 1),     weights(3, 1, 1, 3),
@@ -375,7 +378,7 @@ TEST(WeightedReference, SameScenariosOnTheExampleGeneOrders) {
   std::vector<std::string> names, nmap;
   read_gene_orders(path, genomes, names, 1, nmap, true, false, 1);
   ASSERT_GE(genomes.size(), 2u);
-  const type_weights variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
+  const operation_weights variants[] = {weights(1, 1, 1, 1), weights(1, 2, 2, 1), weights(5, 1, 1, 1),
                                       weights(0, 1, -1, 1)};
   for (const auto& cst : variants) {
     for (const auto& a : genomes) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_model.h"
 #include "driver/pair_results.h"
 #include "reader/gene_order_reader.h"
 #include "run_binary.h"
 #include "test_name.h"
+#include "failure_check.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(WeightedRunFailure, EarlierPairsStayWrittenBeforeTheContentError) {
 }
 
 // Weights that break the arithmetic are refused on the command line; the checks behind them
-// still hold when a cost function prices every candidate as not applicable.
+// still hold when the weights price every candidate as not applicable.
 struct failing_pair {
   const char* file;
   const char* weight;  // the weight set to infinity
@@ -115,16 +115,20 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
     std::vector<gene_order> genomes;
     std::vector<std::string> names, nmap;
     read_gene_orders(file.path, genomes, names, 0, nmap, true, false, 1);
-    type_weights cst;
-    for (const char* t : {"I", "T", "iT", "tdrl"}) cst.set(t, 1.0f);
-    cst.set(c.weight, std::numeric_limits<float>::infinity());
-    if (std::string(c.weight) == "I") cst.set("iT", std::numeric_limits<float>::infinity());
+    // every weight 1 but the named one (with the inversion also the inverse transposition)
     run_settings s;
+    const float inf = std::numeric_limits<float>::infinity();
+    if (std::string(c.weight) == "I") {
+      s.weights.inversion = inf;
+      s.weights.inverse_transposition = inf;
+    } else {
+      ASSERT_EQ(std::string(c.weight), "tdrl");
+      s.weights.tdrl = inf;
+    }
     const std::vector<std::string> shortnames{"x", "y"};
     pair_context ctx;
     ctx.genomes = &genomes;
     ctx.shortnames = &shortnames;
-    ctx.cst = &cst;
     ctx.settings = &s;
     ctx.classes = identical_order_classes(genomes);
     ctx.content_class = {0, 0};
@@ -136,9 +140,8 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
     if (o.after_output) {
       EXPECT_EQ("x --> y:\n" + o.result->body, c.before);
     }
-    ASSERT_EQ(o.failure->pieces.size(), 1u);
-    EXPECT_FALSE(o.failure->pieces[0].to_stdout);
-    EXPECT_EQ(o.failure->pieces[0].text, c.message);
+    EXPECT_EQ(written(*o.failure), std::string("err:") + c.message);
+    EXPECT_EQ(o.failure->status(), 1);
   }
 }
 

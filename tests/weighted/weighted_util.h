@@ -1,11 +1,11 @@
-// Generated gene orders and cost functions shared by the weighted method's tests.
+// Generated gene orders and weights shared by the weighted method's tests.
 #pragma once
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
-#include "costs/cost_model.h"
+#include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
 
 // A random signed permutation of 1..n.
@@ -18,11 +18,4 @@ inline gene_order random_order(int n, std::mt19937& rng) {
   return gene_order(p, 0, nullptr, 1);
 }
 
-inline type_weights weights(float wI, float wT, float wiT, float wTDRL) {
-  type_weights c;
-  c.set("I", wI);
-  c.set("T", wT);
-  c.set("iT", wiT);
-  c.set("tdrl", wTDRL);
-  return c;
-}
+inline operation_weights weights(float wI, float wT, float wiT, float wTDRL) { return {wI, wT, wiT, wTDRL}; }

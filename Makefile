@@ -1,5 +1,7 @@
 # make demo: install what is missing, build Release, run orvane2 on the shipped example.
-# make test: build and run every test through CTest, plain and under ASan/UBSan.
+# make test: build and run every test through CTest, plain and under ASan/UBSan (a Debug build
+#   whose library is optimised at ORVANE2_SANITIZE_OPT, -O1 by default: the checks stay, the
+#   exact-mode tests run several times faster); CTest starts the long tests first.
 # make fuzz: build the fuzz targets with clang and libFuzzer, run each for FUZZ_SECONDS
 #   (FUZZ_PARALLEL at once); findings go to build/fuzz/findings/<target>/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "run_binary.h"
 
@@ -62,21 +63,43 @@ TEST(ExactMode, Refusals) {
 // The budget of the searches of large nodes: a non-negative decimal number; 0 turns them
 // off. A pair of real gene orders whose largest prime node (10 children) the weighted rule
 // leaves above its bound: with a budget both directions get a lighter scenario that reaches
-// the bound, the same on two threads.
-TEST(ExactMode, SearchBudget) {
-  TempFile in(
-      ">e\ncox1 -trnS2 trnD cox2 trnK trnR nad4l nad4 trnH trnS1 -trnE cob trnF rrnS trnV rrnL trnL2 nad1 -trnQ trnW "
-      "atp8 atp6 cox3 trnG nad3 trnL1 nad5 -nad6 trnT -trnP trnI trnM nad2 -trnA -trnN -trnC -trnY\n"
-      ">s\ncox1 -trnS2 trnD cox2 trnK atp8 atp6 cox3 trnG nad3 trnR nad4l nad4 trnH trnS1 trnL1 nad5 -nad6 cob trnE "
-      "trnP trnT trnF rrnS trnV rrnL trnL2 nad1 trnI -trnQ trnM nad2 trnW -trnA -trnN -trnC -trnY\n");
-  const RunResult off = run_orvane2({"-e", "-d", "--exact-seconds", "0", "-f", in.path});
-  EXPECT_EQ(off.status, 0) << off.err;
-  EXPECT_EQ(off.out, "e\ts\t7\tapprox\t5\ns\te\t4\tapprox\t3\n");
-  for (const char* threads : {"1", "2"}) {
-    const RunResult on = run_orvane2({"-e", "-d", "-t", threads, "--exact-seconds", "1.0", "-f", in.path});
-    EXPECT_EQ(on.status, 0) << on.err;
-    EXPECT_EQ(on.out, "e\ts\t5\texact\t5\ns\te\t3\texact\t3\n");
-  }
+// the bound, the same on two threads. Each run is a case of its own, as each takes long.
+const char* const ten_children_pair =
+    ">e\ncox1 -trnS2 trnD cox2 trnK trnR nad4l nad4 trnH trnS1 -trnE cob trnF rrnS trnV rrnL trnL2 nad1 -trnQ trnW "
+    "atp8 atp6 cox3 trnG nad3 trnL1 nad5 -nad6 trnT -trnP trnI trnM nad2 -trnA -trnN -trnC -trnY\n"
+    ">s\ncox1 -trnS2 trnD cox2 trnK atp8 atp6 cox3 trnG nad3 trnR nad4l nad4 trnH trnS1 trnL1 nad5 -nad6 cob trnE "
+    "trnP trnT trnF rrnS trnV rrnL trnL2 nad1 trnI -trnQ trnM nad2 trnW -trnA -trnN -trnC -trnY\n";
+
+struct BudgetCase {
+  const char* label;
+  std::vector<std::string> options;
+  const char* expected;
+};
+
+class SearchBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(SearchBudget, LighterScenarioUpToTheBound) {
+  const BudgetCase& bc = GetParam();
+  TempFile in(ten_children_pair);
+  std::vector<std::string> args{"-e", "-d"};
+  args.insert(args.end(), bc.options.begin(), bc.options.end());
+  args.insert(args.end(), {"-f", in.path});
+  const RunResult r = run_orvane2(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, bc.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExactMode, SearchBudget,
+    ::testing::Values(BudgetCase{"off", {"--exact-seconds", "0"}, "e\ts\t7\tapprox\t5\ns\te\t4\tapprox\t3\n"},
+                      BudgetCase{"one_thread", {"-t", "1", "--exact-seconds", "1.0"},
+                                 "e\ts\t5\texact\t5\ns\te\t3\texact\t3\n"},
+                      BudgetCase{"two_threads", {"-t", "2", "--exact-seconds", "1.0"},
+                                 "e\ts\t5\texact\t5\ns\te\t3\texact\t3\n"}),
+    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.label); });
+
+TEST(ExactMode, SearchBudgetRefusals) {
+  TempFile in(ten_children_pair);
   for (const char* bad : {"x", "-1", "1e3", "", "1.2.3", " 1", "2000000"}) {
     const RunResult r = run_orvane2({"-e", "--exact-seconds", bad, "-f", in.path});
     EXPECT_EQ(r.status, 1) << bad;

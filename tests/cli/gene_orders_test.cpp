@@ -105,8 +105,16 @@ TEST(GeneOrders, SymbolicLinkIsWrittenThrough) {
 }
 
 // The gene-loss example without atp8, which one gene order lacks, as a file: the weighted method
-// then takes every pair.
-TEST(CommonGenes, RunEqualsTheRunOnTheFileWithoutTheDroppedGenes) {
+// then takes every pair. One case per mode, as the runs in exact mode take long.
+struct ModeCase {
+  const char* label;
+  std::vector<std::string> options;
+};
+
+class CommonGenesRun : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(CommonGenesRun, RunEqualsTheRunOnTheFileWithoutTheDroppedGenes) {
+  const std::vector<std::string>& mode = GetParam().options;
   std::istringstream in(read_whole_file(examples + "gene-loss.txt"));
   std::string line, without_atp8;
   while (std::getline(in, line)) {
@@ -117,14 +125,21 @@ TEST(CommonGenes, RunEqualsTheRunOnTheFileWithoutTheDroppedGenes) {
     without_atp8 += line + "\n";
   }
   TempFile edited(without_atp8);
-  for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-d"}, {"-l", "-e"}}) {
-    const RunResult expected = run_orvane2(mode + std::vector<std::string>{"-f", edited.path});
-    ASSERT_EQ(expected.status, 0) << expected.err;
-    const RunResult r = run_orvane2(mode + std::vector<std::string>{"--c", "-f", examples + "gene-loss.txt"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected.out);
-    EXPECT_EQ(r.err, "common genes: 36 of 37 kept; dropped: atp8 (missing in Caenorhabditis_elegans_NC_001328)\n");
-  }
+  const RunResult expected = run_orvane2(mode + std::vector<std::string>{"-f", edited.path});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const RunResult r = run_orvane2(mode + std::vector<std::string>{"--c", "-f", examples + "gene-loss.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected.out);
+  EXPECT_EQ(r.err, "common genes: 36 of 37 kept; dropped: atp8 (missing in Caenorhabditis_elegans_NC_001328)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommonGenesRun,
+                         ::testing::Values(ModeCase{"scenarios", {}}, ModeCase{"distances", {"-d"}},
+                                           ModeCase{"exact", {"-l", "-e"}}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.label); });
+
+// With every gene in common in the selected gene orders none is dropped.
+TEST(CommonGenes, SelectedGeneOrdersKeepEveryGene) {
   const RunResult selected =
       run_orvane2({"-d", "--common-genes", "--gene-orders", "-", "-f", examples + "gene-loss.txt", "--select",
                    "Drosophila_melanogaster_NC_001709,Lumbricus_terrestris_NC_001673"});

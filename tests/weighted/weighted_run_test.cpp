@@ -8,6 +8,7 @@
 #include "driver/pair_results.h"
 #include "reader/gene_order_reader.h"
 #include "run_binary.h"
+#include "test_name.h"
 #include "failure_check.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST_P(WeightedRun, WritesExactOutput) {
   EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WeightedRun, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WeightedRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return test_name(info.param.label); });
 
 TEST(WeightedRunFailure, DifferingGeneContentStopsWithANamedError) {
   TempFile file(">x,1\na b c d\n>y,2\na c e d\n");

@@ -83,7 +83,7 @@ size_t scenario_bytes(const operation& r, const std::vector<size_t>& genes, size
   }
 }
 
-// fixed output text: add_quot_rrrmt is the name of an earlier version's function
+// fixed output text: the function it names belongs to an earlier version
 [[noreturn]] void not_reached() { raise_failure("add_quot_rrrmt(): target quotient permutation not reached"); }
 
 // The TDRL of a keep vector of bytes (of q's length) applied to q: the kept genes move to the
@@ -173,7 +173,7 @@ void add_quotient_scenarios(const tdrl_scenario& ts, gene_order q, const gene_or
 void add_quotient_scenarios(const std::vector<tdrl_scenario>& ts,
                             const std::vector<std::vector<std::pair<int, int>>>& rs, const gene_order& q,
                             const gene_order& tgt, bool revfirst, alternative& alt) {
-  // fixed output text: add_quot_rrrmt is the name of an earlier version's function
+  // fixed output text: the function it names belongs to an earlier version
   if (ts.size() != rs.size()) raise_failure("internal error: add_quot_rrrmt unequal number of reversal tdrl scenarios");
   for (size_t i = 0; i < rs.size(); ++i) {
     auto sc = std::make_unique<ordered>();
@@ -251,7 +251,7 @@ void first_generation_scenario::compute(const gene_order& src, const gene_order&
   if (expand_alternatives) {
     operation_ptr e = make_alternatives();
     if (!e->is_empty()) {
-      // fixed output text: mkealt is the name of an earlier version's function
+      // fixed output text: the function it names belongs to an earlier version
       raise_failure("internal error: orvane:orvane: mkealt() did not return empty");
     }
   }

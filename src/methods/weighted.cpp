@@ -362,6 +362,7 @@ class weighted_scenario::walk {
   void add_step_weight(int t, float& w) const {
     if (t == EMPTY) return;
     const float* x = w_.of_type(t);
+    // fixed output text (its words are an earlier version's)
     if (x == nullptr) raise_failure("Internal error: unknown type of rrrmt: " + std::to_string(t) + " ---> exiting!");
     w = w + *x;
   }

@@ -104,7 +104,7 @@ void read_gene_orders(const std::string& fname, std::vector<gene_order>& genomes
   std::error_code ec;
   std::ifstream in;
   if (!std::filesystem::is_directory(fname, ec)) in.open(fname);
-  // fixed output text: read_genomes is the name of an earlier version's function
+  // fixed output text: the function it names belongs to an earlier version
   if (!in.is_open()) raise_failure("read_genomes: could not read: " + fname);
   read_gene_orders(in, fname, genomes, names, circular, nmap, allowdel, allowdup, normto, std::cerr);
 }

@@ -429,10 +429,10 @@ bool searchable(const operation_weights& w) {
 }
 
 // The weighted method's scenario and weight for the pair, in the exact mode's result form.
-exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+exact_result weighted_result(const gene_order& g1, const gene_order& g2, const operation_weights* weights,
                              weighted_workspace& work) {
   weighted_scenario::weights w{0, 0};
-  operation_ptr scen = weighted_scenario::unsimplified(g1, g2, cst, 0, w, work);
+  operation_ptr scen = weighted_scenario::unsimplified(g1, g2, weights, 0, w, work);
   exact_result res;
   res.scenario = std::make_unique<single_member>(scen->simplify());
   res.weight = w[0];
@@ -451,13 +451,13 @@ long long bound_evaluations(double seconds) {
   return static_cast<long long>(std::llround(seconds * exact_evaluations_per_second));
 }
 
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights, unsigned limit,
                             size_t budget, double seconds) {
   exact_workspace work;
-  return exact_scenario(g1, g2, cst, limit, budget, seconds, work);
+  return exact_scenario(g1, g2, weights, limit, budget, seconds, work);
 }
 
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights, unsigned limit,
                             size_t budget, double seconds, exact_workspace& work) {
   const unsigned n = g1.size();
   if (n == 0) {
@@ -465,8 +465,8 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
     res.scenario = std::make_unique<single_member>(std::make_unique<empty_scenario>());
     return res;
   }
-  const operation_weights& w = *cst;
-  if (!searchable(w)) return weighted_result(g1, g2, cst, work.weighted);
+  const operation_weights& w = *weights;
+  if (!searchable(w)) return weighted_result(g1, g2, weights, work.weighted);
 
   flat_interval_tree& tree = work.tree;
   flat_tree(g1, g2, tree);
@@ -491,7 +491,7 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
   if (!res.proven) {
     // a node decided by the weighted rule can, through its children's orientations, end
     // heavier than the weighted method itself; the lighter of the two is kept
-    exact_result wt = weighted_result(g1, g2, cst, work.weighted);
+    exact_result wt = weighted_result(g1, g2, weights, work.weighted);
     if (wt.weight < res.weight) {
       wt.lower_bound = std::min(res.lower_bound, wt.weight);
       wt.proven = wt.lower_bound >= wt.weight;
@@ -514,9 +514,9 @@ exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const op
   return res;
 }
 
-operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights, unsigned limit,
                              bool& proven) {
-  exact_result r = exact_scenario(g1, g2, cst, limit);
+  exact_result r = exact_scenario(g1, g2, weights, limit);
   proven = r.proven;
   return std::move(r.scenario);
 }

@@ -46,7 +46,7 @@ struct exact_result {
 // the best-first search at prime nodes with more than exact::table_children children;
 // `seconds` is the budget of the bound and SAT searches per node and orientation. Never
 // heavier than the weighted method's scenario for the same pair.
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights,
                             unsigned limit = exact_default_limit, std::size_t budget = exact::default_budget,
                             double seconds = exact_default_seconds);
 
@@ -59,9 +59,9 @@ struct exact_workspace {
 };
 
 // The same, with the storage in `work`.
-exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+exact_result exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights, unsigned limit,
                             std::size_t budget, double seconds, exact_workspace& work);
 
 // The same, in the form: scenario returned, `proven` set.
-operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst, unsigned limit,
+operation_ptr exact_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights, unsigned limit,
                              bool& proven);

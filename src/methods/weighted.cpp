@@ -91,9 +91,9 @@ void add_simplified_sequence(operation_ptr q, operation_set& to) {
 // depth of the tree.
 class weighted_scenario::walk {
  public:
-  walk(const gene_order& g1, const gene_order& g2, const operation_weights* cst, weighted_workspace& st)
+  walk(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type, weighted_workspace& st)
       : g1_(g1),
-        w_(*cst),
+        w_(*weights_by_type),
         st_(st),
         tree_(st_.tree),
         g_(st_.tree.relabelled),
@@ -489,40 +489,40 @@ class weighted_scenario::walk {
   std::vector<int> orient_;  // child orientations of one linear node, while requests are made
 };
 
-weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst) {
+weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type) {
   weighted_workspace work;
-  build(g1, g2, cst, work);
+  build(g1, g2, weights_by_type, work);
 }
 
-weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+weighted_scenario::weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                                      weighted_workspace& work) {
-  build(g1, g2, cst, work);
+  build(g1, g2, weights_by_type, work);
 }
 
-void weighted_scenario::build(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+void weighted_scenario::build(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                               weighted_workspace& work) {
   // a plain insertion: an empty scenario becomes the member too
   if (g1.size() == 0) {
     _sce.insert(std::make_unique<empty_scenario>());
     return;
   }
-  walk w(g1, g2, cst, work);
+  walk w(g1, g2, weights_by_type, work);
   _sce.insert(w.simplified(0));
 }
 
-operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                                               int o, weights& w) {
   weighted_workspace work;
-  return unsimplified(g1, g2, cst, o, w, work);
+  return unsimplified(g1, g2, weights_by_type, o, w, work);
 }
 
-operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+operation_ptr weighted_scenario::unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                                               int o, weights& w, weighted_workspace& work) {
   if (g1.size() == 0) {
     w = {0, 0};
     return std::make_unique<empty_scenario>();
   }
-  walk wk(g1, g2, cst, work);
+  walk wk(g1, g2, weights_by_type, work);
   w = wk.root_weights();
   return wk.nested(o);
 }

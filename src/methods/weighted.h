@@ -16,8 +16,8 @@ class weighted_scenario : public alternative {
  public:
   // With a workspace, the walk keeps its storage there between pairs; without one it uses its
   // own for this pair only.
-  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst);
-  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* cst,
+  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type);
+  weighted_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                     weighted_workspace& work);
 
   // Per orientation index: 0 the node's genes end as in the target, 1 as its mirror.
@@ -46,14 +46,14 @@ class weighted_scenario : public alternative {
 
   // The scenario of the whole pair for orientation index o before its final simplification,
   // and both weights of the root.
-  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst, int o,
+  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type, int o,
                                     weights& w);
-  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* cst, int o,
+  static operation_ptr unsimplified(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type, int o,
                                     weights& w, weighted_workspace& work);
 
  private:
   class walk;
-  void build(const gene_order& g1, const gene_order& g2, const operation_weights* cst, weighted_workspace& work);
+  void build(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type, weighted_workspace& work);
 };
 
 // The storage of the walk over one pair's tree, kept by its owner (a worker) between pairs so

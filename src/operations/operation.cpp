@@ -22,7 +22,7 @@ operation_ptr operation::make_alternatives() { return std::make_unique<empty_sce
 
 unsigned operation::alternative_count() const { return 1; }
 
-float operation::min_cost(const operation_weights* cst) const { return cst->price(*this); }
+float operation::min_cost(const operation_weights* weights) const { return weights->price(*this); }
 
 operation_ptr operation::simplify() const { return clone(); }
 

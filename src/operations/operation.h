@@ -47,7 +47,7 @@ class operation {
   virtual void basic_operations(operation_set& rset, int mode) const = 0;
   virtual void basic_operations(operation_list& out, int mode) const = 0;
   // Appends clones of the basic operations of the cheapest resolution.
-  virtual void cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const;
+  virtual void cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const;
   // False when a scenario was cut short and does not reach its target.
   virtual bool is_complete() const;
   virtual bool is_empty() const;
@@ -59,7 +59,7 @@ class operation {
   // Number of distinct scenarios this one stands for (products over members, sums over alternatives).
   virtual unsigned alternative_count() const;
   // Total weight of the cheapest resolution.
-  virtual float min_cost(const operation_weights* cst) const;
+  virtual float min_cost(const operation_weights* weights) const;
   // True when this operation orders before `other` (type code first, then the class's order).
   virtual bool operator<(const operation* other) const = 0;
   // Text form: `l` indentation level, `d` detail level (0 full, 1 one line, 2+ names only),

@@ -30,11 +30,11 @@ std::string_view complete_text(unsigned d, bool complete) {
 }
 
 // A basic member goes into `scen` as a clone; a composite member resolves itself.
-void collect_min(const operation& m, operation_list& scen, const operation_weights* cst) {
+void collect_min(const operation& m, operation_list& scen, const operation_weights* weights) {
   if (is_basic_type(m.type())) {
     scen.push_back(m.clone());
   } else {
-    m.cheapest_basic_operations(scen, cst);
+    m.cheapest_basic_operations(scen, weights);
   }
 }
 
@@ -63,9 +63,9 @@ unsigned product_of_alternative_counts(const Members& members) {
 }
 
 template <typename Members>
-float sum_cost(const Members& members, const operation_weights* cst) {
+float sum_cost(const Members& members, const operation_weights* weights) {
   float c = 0.0f;
-  for (const auto& m : members) c += m->min_cost(cst);
+  for (const auto& m : members) c += m->min_cost(weights);
   return c;
 }
 
@@ -75,8 +75,8 @@ void collect_each(const Members& members, Out& out, int mode) {
 }
 
 template <typename Members>
-void collect_min_each(const Members& members, operation_list& scen, const operation_weights* cst) {
-  for (const auto& m : members) collect_min(*m, scen, cst);
+void collect_min_each(const Members& members, operation_list& scen, const operation_weights* weights) {
+  for (const auto& m : members) collect_min(*m, scen, weights);
 }
 
 // insert() for a member already held in a node taken out of a set: the node is reused.
@@ -177,8 +177,8 @@ void unordered::basic_operations(operation_set& rset, int mode) const { collect_
 
 void unordered::basic_operations(operation_list& out, int mode) const { collect_each(_sce, out, mode); }
 
-void unordered::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
-  collect_min_each(_sce, scen, cst);
+void unordered::cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const {
+  collect_min_each(_sce, scen, weights);
 }
 
 bool unordered::is_complete() const { return all_complete(_complete, _sce); }
@@ -208,7 +208,7 @@ operation_ptr unordered::make_alternatives() {
 
 unsigned unordered::alternative_count() const { return product_of_alternative_counts(_sce); }
 
-float unordered::min_cost(const operation_weights* cst) const { return sum_cost(_sce, cst); }
+float unordered::min_cost(const operation_weights* weights) const { return sum_cost(_sce, weights); }
 
 bool unordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();
@@ -354,18 +354,18 @@ void alternative::basic_operations(operation_list& out, int mode) const {
   while (!tmp.empty()) out.push_back(std::move(tmp.extract(tmp.begin()).value()));
 }
 
-void alternative::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
+void alternative::cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const {
   const operation* best = nullptr;
   float c = 999999.9f;
   for (const auto& m : _sce) {
-    const float mc = m->min_cost(cst);
+    const float mc = m->min_cost(weights);
     if (mc < c) {
       c = mc;
       best = m.get();
     }
   }
   // no member cheaper than the start value: nothing is chosen
-  if (best != nullptr) collect_min(*best, scen, cst);
+  if (best != nullptr) collect_min(*best, scen, weights);
 }
 
 bool alternative::is_complete() const {
@@ -409,10 +409,10 @@ unsigned alternative::alternative_count() const {
   return n;
 }
 
-float alternative::min_cost(const operation_weights* cst) const {
+float alternative::min_cost(const operation_weights* weights) const {
   float c = 999999.9f;
   for (const auto& m : _sce) {
-    const float mc = m->min_cost(cst);
+    const float mc = m->min_cost(weights);
     if (mc < c) c = mc;
   }
   return c;
@@ -475,8 +475,8 @@ void ordered::basic_operations(operation_set& rset, int mode) const { collect_ea
 
 void ordered::basic_operations(operation_list& out, int mode) const { collect_each(sce, out, mode); }
 
-void ordered::cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const {
-  collect_min_each(sce, scen, cst);
+void ordered::cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const {
+  collect_min_each(sce, scen, weights);
 }
 
 bool ordered::is_complete() const { return all_complete(_complete, sce); }
@@ -496,7 +496,7 @@ operation_ptr ordered::make_alternatives() {
 
 unsigned ordered::alternative_count() const { return product_of_alternative_counts(sce); }
 
-float ordered::min_cost(const operation_weights* cst) const { return sum_cost(sce, cst); }
+float ordered::min_cost(const operation_weights* weights) const { return sum_cost(sce, weights); }
 
 bool ordered::operator<(const operation* other) const {
   if (type() != other->type()) return type() < other->type();

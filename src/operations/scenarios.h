@@ -27,13 +27,13 @@ class unordered : public operation {
   void unapply(gene_order& g) const override;
   void basic_operations(operation_set& rset, int mode) const override;
   void basic_operations(operation_list& out, int mode) const override;
-  void cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const override;
+  void cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const override;
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
   operation_ptr make_alternatives() override;
   unsigned alternative_count() const override;
-  float min_cost(const operation_weights* cst) const override;
+  float min_cost(const operation_weights* weights) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
   void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
@@ -67,12 +67,12 @@ class alternative : public unordered {
   void unapply(gene_order& g) const override;
   void basic_operations(operation_set& rset, int mode) const override;
   void basic_operations(operation_list& out, int mode) const override;
-  void cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const override;
+  void cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const override;
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
   unsigned alternative_count() const override;
-  float min_cost(const operation_weights* cst) const override;
+  float min_cost(const operation_weights* weights) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
   void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;
   int type() const override { return ALTERNATIVE; }
@@ -102,13 +102,13 @@ class ordered : public operation {
   void unapply(gene_order& g) const override;
   void basic_operations(operation_set& rset, int mode) const override;
   void basic_operations(operation_list& out, int mode) const override;
-  void cheapest_basic_operations(operation_list& scen, const operation_weights* cst) const override;
+  void cheapest_basic_operations(operation_list& scen, const operation_weights* weights) const override;
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
   operation_ptr make_alternatives() override;
   unsigned alternative_count() const override;
-  float min_cost(const operation_weights* cst) const override;
+  float min_cost(const operation_weights* weights) const override;
   bool operator<(const operation* other) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
   void append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const override;

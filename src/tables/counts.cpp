@@ -9,9 +9,9 @@
 namespace {
 
 template <typename Members>
-void count_each(const Members& members, const operation_weights* cst, operation_counts& c);
+void count_each(const Members& members, const operation_weights* weights, operation_counts& c);
 
-void count(const operation& r, const operation_weights* cst, operation_counts& c) {
+void count(const operation& r, const operation_weights* weights, operation_counts& c) {
   switch (r.type()) {
     case EMPTY: return;
     case ALTERNATIVE: {
@@ -25,11 +25,11 @@ void count(const operation& r, const operation_weights* cst, operation_counts& c
           chosen = m.get();
         }
       }
-      if (chosen != nullptr) count(*chosen, cst, c);
+      if (chosen != nullptr) count(*chosen, weights, c);
       return;
     }
-    case UNORDERED: count_each(static_cast<const unordered&>(r).members(), cst, c); return;
-    case ORDERED: count_each(static_cast<const ordered&>(r).members(), cst, c); return;
+    case UNORDERED: count_each(static_cast<const unordered&>(r).members(), weights, c); return;
+    case ORDERED: count_each(static_cast<const ordered&>(r).members(), weights, c); return;
     case INVERSION: ++c.of[printed_inversion]; break;
     case TRANSPOSITION: ++c.of[printed_transposition]; break;
     case INVERSE_TRANSPOSITION: ++c.of[printed_inverse_transposition]; break;
@@ -37,18 +37,18 @@ void count(const operation& r, const operation_weights* cst, operation_counts& c
     case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; return;
     default: return;
   }
-  if (cst != nullptr) c.weight += cst->price(r);
+  if (weights != nullptr) c.weight += weights->price(r);
 }
 
 template <typename Members>
-void count_each(const Members& members, const operation_weights* cst, operation_counts& c) {
-  for (const auto& m : members) count(*m, cst, c);
+void count_each(const Members& members, const operation_weights* weights, operation_counts& c) {
+  for (const auto& m : members) count(*m, weights, c);
 }
 
 }  // namespace
 
-operation_counts count_operations(const operation& scen, const operation_weights* cst) {
+operation_counts count_operations(const operation& scen, const operation_weights* weights) {
   operation_counts c;
-  count(scen, cst, c);
+  count(scen, weights, c);
   return c;
 }

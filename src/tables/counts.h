@@ -32,4 +32,4 @@ struct operation_counts {
 // unordered and ordered scenarios, and of an alternative its first member of least length(1).
 // The counts therefore add up to length(1). With weights the weights of the counted operations
 // are summed as well (insertions and deletions carry none).
-operation_counts count_operations(const operation& scen, const operation_weights* cst);
+operation_counts count_operations(const operation& scen, const operation_weights* weights);

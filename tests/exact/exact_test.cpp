@@ -35,9 +35,9 @@ using exact::exchange_weight;
 const operation_weights kWeightSets[] = {{1, 1, 1, 1}, {1, 2, 2, 1}, {2, 1, 1, 3}, {1, 3, 3, 0.5f}};
 constexpr int kWeightSetCount = static_cast<int>(std::size(kWeightSets));
 
-std::string weight_name(const operation_weights& ws) {
+std::string weight_name(const operation_weights& w) {
   std::ostringstream s;
-  s << "I" << ws.inversion << " T" << ws.transposition << " iT" << ws.inverse_transposition << " TDRL" << ws.tdrl;
+  s << "I" << w.inversion << " T" << w.transposition << " iT" << w.inverse_transposition << " TDRL" << w.tdrl;
   return test_name(s.str());
 }
 
@@ -74,7 +74,7 @@ mask set_mask(const gene_list& s) {
 // Applies the scenario one operation at a time: every operation keeps the common intervals
 // contiguous and moves whole children of one node, the target is reached, and the weights of
 // the operations add up to the reported weight.
-void check_scenario(const gene_order& g1, const gene_order& g2, const operation_weights& cst, const exact_result& r) {
+void check_scenario(const gene_order& g1, const gene_order& g2, const operation_weights& w, const exact_result& r) {
   const pair_model model(g1, g2);
   gene_order cur = g1;
   float total = 0;
@@ -90,7 +90,7 @@ void check_scenario(const gene_order& g1, const gene_order& g2, const operation_
     }
     op->apply(cur);
     EXPECT_TRUE(model.intervals_kept(cur.genes())) << *op;
-    total = total + cst.price(*op);
+    total = total + w.price(*op);
   }
   EXPECT_EQ(cur, g2);
   EXPECT_FLOAT_EQ(total, r.weight);
@@ -113,24 +113,22 @@ TEST_P(ExactExhaustive, ProvenWeightIsTheTreeAlignedMinimum) {
   const ExhaustiveCase tc = GetParam();
   const std::vector<gene_order> orders =
       generated(tc.n, tc.random_count, tc.near_count, tc.circular, 7u * tc.n + tc.circular);
-  for (const operation_weights& ws : kWeightSets) {
-    const operation_weights& cst = ws;
-    const operation_weights& w = ws;
+  for (const operation_weights& w : kWeightSets) {
     for (const gene_order& a : orders) {
       for (const gene_order& b : orders) {
         if (&a == &b) continue;
-        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(ws.inversion) + "," +
-                     std::to_string(ws.transposition) + "," + std::to_string(ws.inverse_transposition) + "," +
-                     std::to_string(ws.tdrl));
+        SCOPED_TRACE(text(a) + " -> " + text(b) + " weights " + std::to_string(w.inversion) + "," +
+                     std::to_string(w.transposition) + "," + std::to_string(w.inverse_transposition) + "," +
+                     std::to_string(w.tdrl));
         const float minimum = brute_force_minimum(a, b, w);
-        const exact_result r = exact_scenario(a, b, &cst);
+        const exact_result r = exact_scenario(a, b, &w);
         EXPECT_TRUE(r.proven);
         EXPECT_FLOAT_EQ(r.weight, minimum);
         EXPECT_EQ(r.lower_bound, r.weight);
-        check_scenario(a, b, cst, r);
+        check_scenario(a, b, w, r);
         // prime nodes by the weighted rule: the bound stays at most the minimum, and a
         // scenario it proves is a minimum one
-        const exact_result rule = exact_scenario(a, b, &cst, 3);
+        const exact_result rule = exact_scenario(a, b, &w, 3);
         EXPECT_LE(rule.lower_bound, minimum);
         EXPECT_LE(rule.lower_bound, rule.weight);
         if (rule.proven) {
@@ -152,19 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Generated, ExactExhaustive,
 
 // Every pair of a file: the scenario reaches the target and is never heavier than the
 // weighted method's.
-void expect_never_heavier(const std::vector<gene_order>& orders, const operation_weights& cst, unsigned limit) {
+void expect_never_heavier(const std::vector<gene_order>& orders, const operation_weights& w, unsigned limit) {
   for (const gene_order& a : orders) {
     for (const gene_order& b : orders) {
       if (&a == &b) continue;
       SCOPED_TRACE(text(a) + " -> " + text(b));
-      const exact_result r = exact_scenario(a, b, &cst, limit);
+      const exact_result r = exact_scenario(a, b, &w, limit);
       weighted_scenario::weights ww{0, 0};
-      weighted_scenario::unsimplified(a, b, &cst, 0, ww);
+      weighted_scenario::unsimplified(a, b, &w, 0, ww);
       EXPECT_LE(r.weight, ww[0]);
       gene_order reached = a;
       if (r.scenario->length(1) > 0) r.scenario->apply(reached);
       EXPECT_EQ(reached, b);
-      if (r.proven) check_scenario(a, b, cst, r);
+      if (r.proven) check_scenario(a, b, w, r);
     }
   }
 }
@@ -176,16 +174,16 @@ TEST_P(ExactNeverHeavier, RealGeneOrders) {
   std::vector<std::string> names, nmap;
   read_gene_orders(std::string(ORVANE2_TEST_DIR) + "/data/metazoa12.txt", orders, names, 1, nmap, true, false, 1);
   ASSERT_EQ(orders.size(), 12u);
-  const operation_weights& ws = kWeightSets[GetParam()];
-  expect_never_heavier(orders, ws, 9);
+  const operation_weights& w = kWeightSets[GetParam()];
+  expect_never_heavier(orders, w, 9);
 }
 
 TEST_P(ExactNeverHeavier, GeneratedOrdersOfSevenToNineGenes) {
-  const operation_weights& ws = kWeightSets[GetParam()];
+  const operation_weights& w = kWeightSets[GetParam()];
   for (int n = 7; n <= 9; ++n) {
     SCOPED_TRACE("n " + std::to_string(n));
     const std::vector<gene_order> orders = generated(n, 2, 3, n % 2 == 0, 100u + n);
-    expect_never_heavier(orders, ws, 9);
+    expect_never_heavier(orders, w, 9);
   }
 }
 
@@ -195,12 +193,12 @@ TEST(ExactFallback, PrimeNodeAboveTheLimitUsesTheWeightedRule) {
   // the root is prime with four children; the weighted method needs three operations
   const gene_order a(std::vector<int>{1, 2, 3, 4}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, -4, -1, 3}, 0, nullptr, 1);
-  const operation_weights cst = weights(1, 1, 1, 1);
-  const exact_result searched = exact_scenario(a, b, &cst, 4);
+  const operation_weights w = weights(1, 1, 1, 1);
+  const exact_result searched = exact_scenario(a, b, &w, 4);
   EXPECT_TRUE(searched.proven);
-  const exact_result rule = exact_scenario(a, b, &cst, 3);
+  const exact_result rule = exact_scenario(a, b, &w, 3);
   weighted_scenario::weights ww{0, 0};
-  weighted_scenario::unsimplified(a, b, &cst, 0, ww);
+  weighted_scenario::unsimplified(a, b, &w, 0, ww);
   EXPECT_EQ(rule.weight, ww[0]);
   EXPECT_LT(searched.weight, rule.weight);
   EXPECT_FALSE(rule.proven);
@@ -215,8 +213,8 @@ TEST(ExactFallback, NegativeOrUndefinedWeightsAreNotSearched) {
   const gene_order a(std::vector<int>{1, 2, 3}, 0, nullptr, 1);
   const gene_order b(std::vector<int>{2, 1, 3}, 0, nullptr, 1);
   for (float bad : {-1.0f, NAN}) {
-    const operation_weights cst = weights(1, bad, 1, 1);
-    const exact_result r = exact_scenario(a, b, &cst);
+    const operation_weights w = weights(1, bad, 1, 1);
+    const exact_result r = exact_scenario(a, b, &w);
     EXPECT_FALSE(r.proven);
     EXPECT_TRUE(std::isnan(r.lower_bound));
     gene_order reached = a;
@@ -236,34 +234,39 @@ struct node_case {
 // checks the very nodes it checked when one test looped over the weight sets.
 using node_cases = std::array<std::vector<node_case>, kWeightSetCount>;
 
+// Nodes of `lo` to `hi` children, `trials` of each size per weight set, drawn from one sequence
+// seeded with `seed`: the target arrangement shuffled, then every child's two costs (zero
+// unless) set by `costs(rng, weights, trial, child_cost)`.
+template <class Costs>
+node_cases shuffled_nodes(unsigned seed, int lo, int hi, int trials, Costs costs) {
+  node_cases out;
+  std::mt19937 rng(seed);
+  for (int i = 0; i < kWeightSetCount; ++i) {
+    for (int c = lo; c <= hi; ++c) {
+      for (int trial = 0; trial < trials; ++trial) {
+        node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, 0})};
+        for (int k = 0; k < c; ++k) nc.goal[k] = k;
+        std::shuffle(nc.goal.begin(), nc.goal.end(), rng);
+        for (auto& cc : nc.child) costs(rng, kWeightSets[i], trial, cc);
+        out[i].push_back(std::move(nc));
+      }
+    }
+  }
+  return out;
+}
+
 // The restriction bound on subsets smaller than the node, against the node's minimum from
 // the distance table: random arrangements of 6 and 7 children whose costs make them fixed,
 // orientation-free or in between, under every weight set; every subset, and a local search.
 using NodeLowerBound = PerWeightSet;
 
 TEST_P(NodeLowerBound, AtMostTheNodeMinimum) {
-  static const node_cases drawn = [] {
-    node_cases out;
-    std::mt19937 rng(11);
-    for (int i = 0; i < kWeightSetCount; ++i) {
-      const operation_weights& ws = kWeightSets[i];
-      for (int c = 6; c <= 7; ++c) {
-        for (int trial = 0; trial < 30; ++trial) {
-          node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c)};
-          for (int k = 0; k < c; ++k) nc.goal[k] = k;
-          std::shuffle(nc.goal.begin(), nc.goal.end(), rng);
-          for (auto& cc : nc.child) {
-            const float pick[] = {0, ws.inversion, 0.5f * ws.inversion, 2 * ws.inversion};
-            cc = {pick[rng() % 4], pick[rng() % 4]};
-          }
-          out[i].push_back(std::move(nc));
-        }
-      }
-    }
-    return out;
-  }();
-  const operation_weights& ws = kWeightSets[GetParam()];
-  const operation_weights& w = ws;
+  static const node_cases drawn =
+      shuffled_nodes(11, 6, 7, 30, [](std::mt19937& rng, const operation_weights& w, int, exact::child_cost& cc) {
+        const float pick[] = {0, w.inversion, 0.5f * w.inversion, 2 * w.inversion};
+        cc = {pick[rng() % 4], pick[rng() % 4]};
+      });
+  const operation_weights& w = kWeightSets[GetParam()];
   for (const node_case& nc : drawn[GetParam()]) {
     const std::vector<int>& goal = nc.goal;
     const std::vector<exact::child_cost>& child = nc.child;
@@ -305,10 +308,9 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
     std::array<std::vector<unit_case>, kWeightSetCount> out;
     std::mt19937 rng(5);
     for (int i : kUnitTableWeightSets) {
-      const operation_weights& ws = kWeightSets[i];
-      const operation_weights& w = ws;
-      const bool equal = ws.inversion == ws.transposition && ws.transposition == ws.inverse_transposition &&
-                         ws.inverse_transposition == ws.tdrl;
+      const operation_weights& w = kWeightSets[i];
+      const bool equal = w.inversion == w.transposition && w.transposition == w.inverse_transposition &&
+                         w.inverse_transposition == w.tdrl;
       const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
       for (int trial = 0; trial < 8; ++trial) {
         unit_case uc{{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, 0})}, 1 + trial % 2, 0};
@@ -324,7 +326,7 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
         }
         if (trial % 4 >= 2) {
           for (auto& cc : uc.node.child) {
-            const float pick[] = {0, ws.inversion, 0.5f * ws.inversion};
+            const float pick[] = {0, w.inversion, 0.5f * w.inversion};
             cc = {pick[rng() % 3], pick[rng() % 3]};
           }
         }
@@ -333,8 +335,7 @@ TEST_P(UnitTable, EightChildrenBetweenTheirBounds) {
     }
     return out;
   }();
-  const operation_weights& ws = kWeightSets[GetParam()];
-  const operation_weights& w = ws;
+  const operation_weights& w = kWeightSets[GetParam()];
   const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
   for (const unit_case& uc : drawn[GetParam()]) {
     const std::vector<int>& goal = uc.node.goal;
@@ -422,28 +423,12 @@ void check_replay(const std::vector<exact::quotient_op>& ops, const std::vector<
 using SatSearch = PerWeightSet;
 
 TEST_P(SatSearch, DescendsToTheTableMinimum) {
-  static const node_cases drawn = [] {
-    node_cases out;
-    std::mt19937 rng(17);
-    for (int i = 0; i < kWeightSetCount; ++i) {
-      const operation_weights& ws = kWeightSets[i];
-      for (int c = 5; c <= 7; ++c) {
-        for (int trial = 0; trial < 4; ++trial) {
-          node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, 0})};
-          for (int k = 0; k < c; ++k) nc.goal[k] = k;
-          std::shuffle(nc.goal.begin(), nc.goal.end(), rng);
-          for (auto& cc : nc.child) {
-            const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
-            if (trial % 2 == 1) cc = {pick[rng() % 4], pick[rng() % 4]};
-          }
-          out[i].push_back(std::move(nc));
-        }
-      }
-    }
-    return out;
-  }();
-  const operation_weights& ws = kWeightSets[GetParam()];
-  const operation_weights& w = ws;
+  static const node_cases drawn =
+      shuffled_nodes(17, 5, 7, 4, [](std::mt19937& rng, const operation_weights& w, int trial, exact::child_cost& cc) {
+        const float pick[] = {0, w.inversion, w.inversion + w.transposition, 2 * w.inversion};
+        if (trial % 2 == 1) cc = {pick[rng() % 4], pick[rng() % 4]};
+      });
+  const operation_weights& w = kWeightSets[GetParam()];
   const float cheapest = std::min({w.inversion, exchange_weight(w), w.inverse_transposition, w.tdrl});
   for (const node_case& nc : drawn[GetParam()]) {
     const std::vector<int>& goal = nc.goal;
@@ -482,17 +467,16 @@ using LargeNodeSearch = PerWeightSet;
 
 TEST_P(LargeNodeSearch, NineChildrenAgreeWithTheBestFirstSearch) {
   const std::vector<gene_order> orders = generated(9, 3, 3, false, 901u);
-  const operation_weights& ws = kWeightSets[GetParam()];
-  const operation_weights& cst = ws;
+  const operation_weights& w = kWeightSets[GetParam()];
   for (const gene_order& a : orders) {
     for (const gene_order& b : orders) {
       if (&a == &b) continue;
       SCOPED_TRACE(text(a) + " -> " + text(b));
-      const exact_result searched = exact_scenario(a, b, &cst, 9, 100000, 0);
-      const exact_result sat = exact_scenario(a, b, &cst, 9, 0, 100);
-      check_scenario(a, b, cst, sat);
+      const exact_result searched = exact_scenario(a, b, &w, 9, 100000, 0);
+      const exact_result sat = exact_scenario(a, b, &w, 9, 0, 100);
+      check_scenario(a, b, w, sat);
       weighted_scenario::weights ww{0, 0};
-      weighted_scenario::unsimplified(a, b, &cst, 0, ww);
+      weighted_scenario::unsimplified(a, b, &w, 0, ww);
       EXPECT_LE(sat.weight, ww[0]);
       if (!searched.proven) continue;
       EXPECT_LE(sat.lower_bound, searched.weight);
@@ -519,9 +503,9 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
     node_cases out;
     std::mt19937 rng(29);
     for (int i = 0; i < kWeightSetCount; ++i) {
-      const operation_weights& ws = kWeightSets[i];
+      const operation_weights& w = kWeightSets[i];
       for (int trial = 0; trial < 4; ++trial) {
-        node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, ws.inversion})};
+        node_case nc{trial, std::vector<int>(c), std::vector<exact::child_cost>(c, {0, w.inversion})};
         for (int k = 0; k < c; ++k) nc.goal[k] = k;
         for (int step = 0; step < 3; ++step) {
           const exact::quotient_op& op = ops[rng() % ops.size()];
@@ -530,7 +514,7 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
           nc.goal = next;
         }
         if (trial % 2 == 1) {
-          const float pick[] = {0, ws.inversion, ws.inversion + ws.transposition, 2 * ws.inversion};
+          const float pick[] = {0, w.inversion, w.inversion + w.transposition, 2 * w.inversion};
           for (auto& cc : nc.child) cc = {pick[rng() % 4], pick[rng() % 4]};
         }
         out[i].push_back(std::move(nc));
@@ -538,8 +522,7 @@ TEST_P(BoundSearch, NineChildrenMeetTheBestFirstMinimum) {
     }
     return out;
   }();
-  const operation_weights& ws = kWeightSets[GetParam()];
-  const operation_weights& w = ws;
+  const operation_weights& w = kWeightSets[GetParam()];
   float quantum = 0;
   ASSERT_TRUE(exact::weight_quantum(w, quantum));
   for (const node_case& nc : drawn[GetParam()]) {
@@ -594,8 +577,8 @@ TEST(ExactText, OperationsInApplicationOrder) {
   for (const TextCase& tc : kTextCases) {
     SCOPED_TRACE(tc.label);
     const gene_order a(tc.from, 0, nullptr, 1), b(tc.to, 0, nullptr, 1);
-    const operation_weights& cst = tc.w;
-    const exact_result r = exact_scenario(a, b, &cst);
+    const operation_weights& w = tc.w;
+    const exact_result r = exact_scenario(a, b, &w);
     EXPECT_TRUE(r.proven);
     EXPECT_EQ(r.weight, tc.weight);
     std::ostringstream s;

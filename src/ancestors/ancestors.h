@@ -1,0 +1,42 @@
+// Ancestral gene orders on a rooted phylogeny: a gene order for every inner node such that
+// the sum over branches of the weight of the scenario from parent to child is small.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "costs/operation_weights.h"
+#include "gene_order/gene_order.h"
+#include "phylo/phylo_tree.h"
+
+struct ancestor_settings {
+  const operation_weights* weights = nullptr;  // the run's weights (-I -T -N -D)
+  bool exact = false;                          // branch weights from the exact mode's scenarios
+  unsigned exact_limit = 0;                    // exact mode: its limit and budget, as in the pair run
+  double exact_seconds = 0;
+  unsigned threads = 1;  // worker threads; the result never depends on them
+};
+
+struct ancestor_labelling {
+  // Every distinct gene order the result refers to; leaves' orders come first.
+  std::vector<gene_order> orders;
+  // Per node: index into `orders` (leaves: their own gene order).
+  std::vector<std::uint32_t> chosen;
+  // Per node: weight of the scenario from its parent's order to its own (0 at the root).
+  std::vector<double> branch_weight;
+  double total_weight = 0;  // sum of branch_weight
+  // Per inner node: how well its order is determined, the weight by which the chosen order
+  // beats the best other candidate with the rest of the labelling fixed (0: another is just as
+  // good). Leaves: 0.
+  std::vector<double> support;
+  // Other labellings found with the same total weight (per node an index into `orders`), at
+  // most a few; operations present in every one of them and in `chosen` are shared.
+  std::vector<std::vector<std::uint32_t>> equal_labellings;
+};
+
+// Labels every inner node of `tree`. `leaf_orders[v]` is the gene order of leaf v (nullptr for
+// inner nodes); all have the same gene content and name table. Deterministic for any number
+// of threads. An ancestor whose scenario to a child fails its check is an internal error
+// (run_failure); the caller checks gene content before.
+ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                   const ancestor_settings& settings);

@@ -8,6 +8,7 @@
 
 #include "reader/gene_names.h"
 #include "reader/text_lines.h"
+#include "reader/trna_anticodon.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ class sequence_records {
     _records.back().name = underscored(id);
     return _records.back();
   }
+  annotation_record* find(std::string_view id) {
+    auto it = _index.find(std::string(id));
+    return it == _index.end() ? nullptr : &_records[it->second];
+  }
   void emit_all(const std::function<void(annotation_record&&)>& emit) {
     for (annotation_record& r : _records) emit(std::move(r));
   }
@@ -100,6 +105,29 @@ bool next_text_line(std::istream& in, const std::string& source, std::string& li
   return true;
 }
 
+// The `##FASTA` section at the end of a GFF3 text: each sequence gives its record's leucine and
+// serine tRNAs their bases; sequences of no record are skipped.
+void read_fasta_section(std::istream& in, const std::string& source, std::string& line, size_t& number,
+                        sequence_records& records) {
+  annotation_record* record = nullptr;
+  sequence_stretches stretches;
+  auto finish = [&] {
+    if (record != nullptr) fill_trna_bases(*record, stretches);
+    stretches.clear();
+  };
+  while (next_text_line(in, source, line, number)) {
+    if (line.starts_with(">")) {
+      finish();
+      const std::string_view header = std::string_view(line).substr(1);
+      record = records.find(header.substr(0, header.find_first_of(" \t")));
+      if (record != nullptr) want_trna_bases(*record, stretches);
+      continue;
+    }
+    if (stretches.wanted()) stretches.add_bases(line);
+  }
+  finish();
+}
+
 }  // namespace
 
 void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
@@ -111,7 +139,10 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
   std::vector<std::string_view> cols;
   size_t number = 0;
   while (next_text_line(in, source, line, number)) {
-    if (line.starts_with("##FASTA")) break;
+    if (line.starts_with("##FASTA")) {
+      read_fasta_section(in, source, line, number, records);
+      break;
+    }
     if (line.empty() || line[0] == '#') continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
     split_tabs(line, cols);

@@ -544,6 +544,58 @@ TEST(GffAndBed, SmallTextsAndTheirErrors) {
   }
 }
 
+TEST(GffAndBed, ProducersLayoutsReadWithoutSilentMisreads) {
+  struct layout_case {
+    std::string what, text, order, report;
+    input_format format;
+  };
+  const std::vector<layout_case> cases = {
+      {"MITOS2 standard GFF: names only in gene_id and on exon lines",
+       "##gff-version 3\n"
+       "s\tmitos\tgene\t9\t1571\t.\t+\t.\tID=gene_cox1;gene_id=cox1\n"
+       "s\tmitos\tCDS\t9\t1571\t.\t+\t0\tID=transcript_cox1;Parent=gene_cox1;gene_id=cox1\n"
+       "s\tmitos\texon\t9\t1571\t.\t+\t.\tID=exon_cox1;Parent=transcript_cox1;gene_id=cox1\n"
+       "s\tmitfi\tncRNA_gene\t1609\t1689\t.\t-\t.\tID=gene_trnS2\n"
+       "s\tmitfi\ttRNA\t1609\t1689\t.\t-\t.\tID=transcript_trnS2;Parent=gene_trnS2\n"
+       "s\tmitfi\texon\t1609\t1689\t.\t-\t.\tID=exon_trnS2;Parent=transcript_trnS2;Name=trnS2\n"
+       "s\tmitos\tncRNA_gene\t1700\t2900\t.\t+\t.\tID=gene_rrnL;gene_id=rrnL\n"
+       "s\tmitos\trRNA\t1700\t2900\t.\t+\t.\tID=transcript_rrnL;Parent=gene_rrnL;gene_id=rrnL\n",
+       "cox1 -trnS2 rrnL", "", input_format::gff},
+      {"GFF feature across the origin written start > end",
+       "s\tmitos\tgene\t100\t1500\t.\t+\t.\tName=cox1\n"
+       "s\tmitos\tgene\t2000\t3000\t.\t+\t.\tName=nad1\n"
+       "s\tmitfi\ttRNA\t16500\t40\t.\t+\t.\tName=trnF(gaa)\n",
+       "cox1 nad1 trnF", "", input_format::gff},
+      {"BED feature across the origin written start > end",
+       "s\t99\t1500\tcox1\t0\t+\n"
+       "s\t1999\t3000\tnad1\t0\t-\n"
+       "s\t16499\t40\ttrnF(gaa)\t0\t-\n",
+       "cox1 -nad1 -trnF", "", input_format::bed},
+      {"tRNAs of no standard amino acid keep their own names",
+       "s\tx\ttRNA\t1\t70\t.\t+\t.\tproduct=tRNA-Ala\n"
+       "s\tx\ttRNA\t100\t170\t.\t+\t.\tproduct=tRNA-OTHER\n"
+       "s\tx\ttRNA\t200\t270\t.\t+\t.\tproduct=tRNA-Glx\n"
+       "s\tx\ttRNA\t300\t370\t.\t+\t.\tproduct=tRNA-Xaa\n"
+       "s\tx\ttRNA\t400\t470\t.\t+\t.\tproduct=tRNA-Ter\n",
+       "trnA tRNA-OTHER tRNA-Glx tRNA-Xaa tRNA-Ter",
+       "s: unknown gene name kept: tRNA-OTHER; unknown gene name kept: tRNA-Glx; unknown gene name kept: tRNA-Xaa; "
+       "unknown gene name kept: tRNA-Ter\n",
+       input_format::gff},
+      {"MitoFinder rRNA names",
+       "s\tmitofinder\trRNA\t1\t900\t.\t+\t.\tName=rrnS rRNA\n"
+       "s\tmitofinder\trRNA\t1000\t2500\t.\t+\t.\tName=rrnL rRNA\n",
+       "rrnS rrnL", "", input_format::gff},
+  };
+  for (const layout_case& c : cases) {
+    const read_result r = read_text(c.text, c.format, 0);
+    ASSERT_EQ(r.orders.size(), 1u) << c.what;
+    EXPECT_EQ(r.orders[0], c.order) << c.what;
+    EXPECT_EQ(r.report, c.report + "read 1 record (" + (c.format == input_format::bed ? "bed" : "gff") +
+                            "): 1 gene order, 0 left out\n")
+        << c.what;
+  }
+}
+
 TEST(InputFormat, DetectedFromTheContent) {
   const std::vector<std::pair<std::string, input_format>> cases = {
       {">a\ncox1 cox2\n", input_format::orders},

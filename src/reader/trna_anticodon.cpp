@@ -1,7 +1,6 @@
 #include "reader/trna_anticodon.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -22,15 +21,31 @@ void sequence_stretches::want(std::int64_t start, std::int64_t end) {
   _stretches.push_back({start, end, {}});
 }
 
+namespace {
+
+bool is_letter(char c) {
+  const auto u = static_cast<unsigned char>(c | 0x20);
+  return u >= 'a' && u <= 'z';
+}
+
+}  // namespace
+
 void sequence_stretches::add_bases(std::string_view text) {
+  // most lines of a sequence fall in no stretch: count their bases, copy none
+  std::int64_t count = 0;
+  for (char c : text) count += is_letter(c) ? 1 : 0;
+  const std::int64_t first = _length + 1, last = _length + count;
+  _length = last;
+  bool needed = false;
+  for (const stretch& s : _stretches)
+    needed = needed || (std::max(first, s.start + static_cast<std::int64_t>(s.data.size())) <= std::min(last, s.end));
+  if (!needed) return;
   _line.clear();
   for (char c : text) {
-    if (std::isalpha(static_cast<unsigned char>(c)) == 0) continue;
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!is_letter(c)) continue;
+    c = static_cast<char>(c & ~0x20);  // upper case
     _line.push_back(c == 'U' ? 'T' : c);
   }
-  const std::int64_t first = _length + 1, last = _length + static_cast<std::int64_t>(_line.size());
-  _length = last;
   for (stretch& s : _stretches) {
     const std::int64_t from = std::max(first, s.start + static_cast<std::int64_t>(s.data.size()));
     const std::int64_t to = std::min(last, s.end);

@@ -88,11 +88,11 @@ input_format detect_input_format(std::string_view head) {
   size_t pos = 0;
   int lines = 0;
   while (pos < head.size() && lines < 200) {
-    size_t end = head.find('\n', pos);
+    // a lone CR ends a line too (CRLF gives an empty line between, which is skipped)
+    size_t end = head.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = head.size();
     std::string_view line = head.substr(pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     ++lines;
     if (line.starts_with("LOCUS ")) return input_format::genbank;
@@ -258,7 +258,10 @@ void read_one_input(const std::string& fname, input_format format, int circular,
     const std::string what = foreign_input(head);
     if (!what.empty()) raise_failure("error: " + name + ": " + what + "; " + std::string(what_to_give));
     std::string_view evidence = head;
-    if (head.size() == 65536) evidence = evidence.substr(0, evidence.rfind('\n') + 1);  // a cut last line is no evidence
+    if (head.size() == 65536) {  // a cut last line is no evidence
+      const size_t last_end = evidence.find_last_of("\r\n");
+      evidence = evidence.substr(0, last_end == std::string_view::npos ? 0 : last_end + 1);
+    }
     format = detect_input_format(evidence);
   }
   bytes = prefixed_bytes(std::move(head), std::move(bytes));

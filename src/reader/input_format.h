@@ -19,7 +19,7 @@ input_format input_format_of(std::string_view word, bool& ok);
 // The name of `format` as in --input-format.
 std::string_view input_format_name(input_format format);
 
-// The format of a text beginning with `head` (its first lines): among its first 200 lines,
+// The format of a text beginning with `head` (its first lines, which a lone CR also ends): among its first 200 lines,
 // the first LOCUS line (GenBank), GFF3 directive (##gff-version, ##sequence-region) or `>`
 // line (the gene-order format) decides; else its first line of content: GFF3 when it has
 // numbers in tab-separated columns 4 and 5, BED in columns 2 and 3, else the gene-order format.

@@ -45,7 +45,10 @@ class stream_source : public byte_source {
   size_t read(char* buffer, size_t size) override {
     if (_in.bad()) throw read_failure("the stream could not be read");
     if (!_in) return 0;
-    _in.read(buffer, static_cast<std::streamsize>(std::min<size_t>(size, INT_MAX)));
+    // the bytes the stream holds already first: a read that fails loses the bytes it took
+    const std::streamsize held = _in.rdbuf() != nullptr ? _in.rdbuf()->in_avail() : 0;
+    size = std::min<size_t>(size, held > 0 ? static_cast<size_t>(held) : INT_MAX);
+    _in.read(buffer, static_cast<std::streamsize>(size));
     if (_in.bad()) throw read_failure("the stream could not be read");
     return static_cast<size_t>(_in.gcount());
   }

@@ -112,8 +112,8 @@ TEST(CommandLine, AcceptedOptionForms) {
       {"-m", "5", "-f", one.path},
       {"-b", "-f", one.path},
       {"-a", "-o", "-l", "-I", "abc", "-T", "-1", "-N", "0", "-D", "2.5", "-f", one.path},
-      {"-f", one.path, one.path},
-      {one.path, "--", one.path},
+      {"-f", one.path, "--"},
+      {"--", one.path},
   };
   for (const auto& args : ok) check({args, "", "", 0});
   // an argument that is no option is an input file

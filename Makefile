@@ -46,6 +46,7 @@ bench: deps-bench
 	bash bench/run.sh build/bench
 	bash bench/scaling.sh build/bench 120 4096
 	bash bench/annotation_read.sh build/bench 500
+	bash scripts/check-long-lines.sh build/bench/orvane2
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

@@ -1,0 +1,470 @@
+// The search for ancestral gene orders.
+//
+// 1. Clades whose leaves all share one gene order take that order at every node: they need no
+//    search. What is left is the reduced tree, whose leaves are those clades (fixed orders).
+// 2. Small parsimony (Sankoff) over candidate orders gives the labelling of least tree weight
+//    among the candidates, exactly. The first round's candidates are the distinct orders of the
+//    reduced tree's leaves, shared by every node (or, when they are too many, the ones nearest
+//    to each node).
+// 3. Then rounds: every inner node collects the gene orders that the scenarios between its
+//    neighbours' orders and its own pass through, scores each with its neighbours fixed, and
+//    keeps the best few besides its current order; small parsimony over these per-node sets
+//    lets neighbouring nodes move together. Rounds go on while the tree weight goes down.
+#include "ancestors/ancestors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "ancestors/branch_weights.h"
+#include "support/failure.h"
+
+namespace {
+
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+// The first round shares one candidate set among all nodes while it holds at most this many
+// orders (its weights are all pairs of them).
+constexpr std::size_t shared_candidates = 600;
+// Otherwise each node takes this many orders of the leaves nearest to it.
+constexpr std::size_t nearest_candidates = 24;
+// The orders kept per node in a round besides its current one.
+constexpr std::size_t round_candidates = 10;
+// Nodes with more neighbours than this take the scenarios between neighbours only from the
+// parent to each child and between consecutive children.
+constexpr std::size_t all_pairs_degree = 6;
+// Equal-weight labellings kept besides the chosen one.
+constexpr std::size_t equal_labellings_kept = 8;
+// Weights are sums of a few operation weights: differences below this are rounding.
+constexpr double tolerance = 1e-6;
+
+// The tree without the clades of one gene order: node r stands for the original node node[r];
+// nodes are in pre-order, so parents come before children.
+struct reduced_tree {
+  std::vector<int> node;
+  std::vector<int> parent;  // -1 at the root
+  std::vector<std::vector<int>> children;
+  std::vector<std::uint32_t> fixed;  // the clade's order; none for nodes the search labels
+
+  std::size_t size() const { return node.size(); }
+};
+
+class search {
+ public:
+  search(const reduced_tree& tree, branch_weights& weights) : _t(tree), _w(weights) {}
+
+  // Small parsimony over per-node candidate sets (`shared`: every inner node has the same
+  // set, sets[0]). Writes the best labelling to `label` and returns its weight. Ties go to the
+  // earlier candidate.
+  double sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared, std::vector<std::uint32_t>& label);
+
+  // One round of candidates around `label`; the per-node sets of the next small parsimony
+  // (current order first) into `sets`, every scored order and its score into `scored`.
+  void gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
+              std::vector<std::vector<std::pair<double, std::uint32_t>>>& scored);
+
+  // The weight of node r with order x, its neighbours keeping `label`.
+  double local(const std::vector<std::uint32_t>& label, int r, std::uint32_t x) const {
+    double s = 0;
+    const int p = _t.parent[static_cast<std::size_t>(r)];
+    if (p >= 0) s += _w.weight(label[static_cast<std::size_t>(p)], x);
+    for (int c : _t.children[static_cast<std::size_t>(r)]) s += _w.weight(x, label[static_cast<std::size_t>(c)]);
+    return s;
+  }
+
+  double total(const std::vector<std::uint32_t>& label) const {
+    double s = 0;
+    for (std::size_t r = 1; r < _t.size(); ++r)
+      s += _w.weight(label[static_cast<std::size_t>(_t.parent[r])], label[r]);
+    return s;
+  }
+
+ private:
+  const reduced_tree& _t;
+  branch_weights& _w;
+};
+
+double search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
+                       std::vector<std::uint32_t>& label) {
+  const std::size_t n = _t.size();
+  // the weights every branch needs
+  std::vector<order_pair> pairs;
+  if (shared) {
+    const std::vector<std::uint32_t>& c = sets[0];
+    std::vector<std::uint32_t> leaves;
+    for (std::size_t r = 0; r < n; ++r)
+      if (_t.fixed[r] != none) leaves.push_back(_t.fixed[r]);
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    for (std::uint32_t a : c)
+      for (std::uint32_t b : c) pairs.emplace_back(a, b);
+    for (std::uint32_t a : c)
+      for (std::uint32_t b : leaves) pairs.emplace_back(a, b);
+  } else {
+    for (std::size_t r = 1; r < n; ++r)
+      for (std::uint32_t a : sets[static_cast<std::size_t>(_t.parent[r])])
+        for (std::uint32_t b : sets[r]) pairs.emplace_back(a, b);
+  }
+  _w.compute(pairs);
+  pairs.clear();
+  pairs.shrink_to_fit();
+
+  // a dense table of the shared set's weights: the inner loop then reads no hash table
+  std::vector<float> dense;
+  std::size_t k = 0;
+  if (shared) {
+    const std::vector<std::uint32_t>& c = sets[0];
+    k = c.size();
+    dense.resize(k * k);
+    for (std::size_t i = 0; i < k; ++i)
+      for (std::size_t j = 0; j < k; ++j) dense[i * k + j] = _w.weight(c[i], c[j]);
+  }
+
+  std::vector<std::vector<double>> cost(n);
+  for (std::size_t r = n; r-- > 0;) {
+    const std::vector<std::uint32_t>& sr = sets[r];
+    cost[r].assign(sr.size(), 0.0);
+    for (int c : _t.children[r]) {
+      const std::size_t cc = static_cast<std::size_t>(c);
+      const std::vector<std::uint32_t>& sc = sets[cc];
+      const std::vector<double>& costc = cost[cc];
+      for (std::size_t i = 0; i < sr.size(); ++i) {
+        double m = std::numeric_limits<double>::infinity();
+        if (shared && _t.fixed[cc] == none) {
+          const float* row = &dense[i * k];
+          for (std::size_t j = 0; j < sc.size(); ++j) m = std::min(m, static_cast<double>(row[j]) + costc[j]);
+        } else {
+          for (std::size_t j = 0; j < sc.size(); ++j) m = std::min(m, static_cast<double>(_w.weight(sr[i], sc[j])) + costc[j]);
+        }
+        cost[r][i] += m;
+      }
+    }
+  }
+  label.assign(n, none);
+  {
+    const std::vector<double>& c0 = cost[0];
+    std::size_t bi = 0;
+    for (std::size_t i = 1; i < c0.size(); ++i)
+      if (c0[i] < c0[bi] - tolerance) bi = i;
+    label[0] = sets[0][bi];
+  }
+  for (std::size_t r = 1; r < n; ++r) {
+    const std::uint32_t pl = label[static_cast<std::size_t>(_t.parent[r])];
+    const std::vector<std::uint32_t>& sr = sets[r];
+    std::size_t bi = 0;
+    double bv = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j < sr.size(); ++j) {
+      const double v = static_cast<double>(_w.weight(pl, sr[j])) + cost[r][j];
+      if (v < bv - tolerance) {
+        bv = v;
+        bi = j;
+      }
+    }
+    label[r] = sr[bi];
+  }
+  return total(label);
+}
+
+void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
+                    std::vector<std::vector<std::pair<double, std::uint32_t>>>& scored) {
+  const std::size_t n = _t.size();
+  // scenarios whose intermediate orders are candidates
+  std::vector<order_pair> paths;
+  std::vector<std::uint32_t> nb;
+  auto neighbours = [&](std::size_t r) {
+    nb.clear();
+    if (_t.parent[r] >= 0) nb.push_back(label[static_cast<std::size_t>(_t.parent[r])]);
+    for (int c : _t.children[r]) nb.push_back(label[static_cast<std::size_t>(c)]);
+  };
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbours(r);
+    const std::uint32_t x = label[r];
+    const bool has_parent = _t.parent[r] >= 0;
+    for (std::size_t i = 0; i < nb.size(); ++i) {
+      if (has_parent && i == 0) {
+        paths.emplace_back(nb[i], x);
+      } else {
+        paths.emplace_back(x, nb[i]);
+      }
+    }
+    if (nb.size() <= all_pairs_degree) {
+      for (std::size_t i = 0; i < nb.size(); ++i)
+        for (std::size_t j = i + 1; j < nb.size(); ++j) paths.emplace_back(nb[i], nb[j]);
+    } else {
+      for (std::size_t i = 1; i < nb.size(); ++i) {
+        if (has_parent) paths.emplace_back(nb[0], nb[i]);
+        if (i + 1 < nb.size()) paths.emplace_back(nb[i], nb[i + 1]);
+      }
+    }
+  }
+  _w.compute_paths(paths);
+
+  // every node's candidates and the weights that score them
+  std::vector<std::vector<std::uint32_t>> cand(n);
+  std::vector<order_pair> pairs;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbours(r);
+    const std::uint32_t x = label[r];
+    const bool has_parent = _t.parent[r] >= 0;
+    std::vector<std::uint32_t>& c = cand[r];
+    c.push_back(x);
+    c.insert(c.end(), nb.begin(), nb.end());
+    auto add_path = [&](std::uint32_t a, std::uint32_t b) {
+      const auto& p = _w.path(a, b);
+      c.insert(c.end(), p.begin(), p.end());
+    };
+    for (std::size_t i = 0; i < nb.size(); ++i) {
+      if (has_parent && i == 0) {
+        add_path(nb[i], x);
+      } else {
+        add_path(x, nb[i]);
+      }
+    }
+    if (nb.size() <= all_pairs_degree) {
+      for (std::size_t i = 0; i < nb.size(); ++i)
+        for (std::size_t j = i + 1; j < nb.size(); ++j) add_path(nb[i], nb[j]);
+    } else {
+      for (std::size_t i = 1; i < nb.size(); ++i) {
+        if (has_parent) add_path(nb[0], nb[i]);
+        if (i + 1 < nb.size()) add_path(nb[i], nb[i + 1]);
+      }
+    }
+    std::sort(c.begin() + 1, c.end());
+    c.erase(std::unique(c.begin() + 1, c.end()), c.end());
+    c.erase(std::remove(c.begin() + 1, c.end(), x), c.end());
+    for (std::uint32_t y : c) {
+      if (has_parent) pairs.emplace_back(nb[0], y);
+      for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+    }
+  }
+  _w.compute(pairs);
+
+  sets.assign(n, {});
+  scored.assign(n, {});
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) {
+      sets[r] = {_t.fixed[r]};
+      continue;
+    }
+    auto& sc = scored[r];
+    for (std::uint32_t y : cand[r]) sc.emplace_back(local(label, static_cast<int>(r), y), y);
+    // the current order stays first; the others by score, then by number
+    std::sort(sc.begin() + 1, sc.end());
+    sets[r].push_back(label[r]);
+    for (std::size_t i = 1; i < sc.size() && sets[r].size() <= round_candidates; ++i) sets[r].push_back(sc[i].second);
+  }
+}
+
+// The distinct orders of the reduced tree's leaves nearest to node r (breadth first from r).
+std::vector<std::uint32_t> nearest_leaf_orders(const reduced_tree& t, int r, std::size_t count) {
+  std::vector<std::uint32_t> found;
+  std::vector<int> queue{r};
+  std::vector<int> from{-2};
+  for (std::size_t q = 0; q < queue.size() && found.size() < count; ++q) {
+    const int v = queue[q];
+    const std::size_t vv = static_cast<std::size_t>(v);
+    if (t.fixed[vv] != none) {
+      if (std::find(found.begin(), found.end(), t.fixed[vv]) == found.end()) found.push_back(t.fixed[vv]);
+    }
+    auto visit = [&](int u) {
+      if (u >= 0 && u != from[q]) {
+        queue.push_back(u);
+        from.push_back(v);
+      }
+    };
+    for (int c : t.children[vv]) visit(c);
+    visit(t.parent[vv]);
+  }
+  return found;
+}
+
+}  // namespace
+
+ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                   const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
+  ancestor_labelling out;
+  if (n == 0) return out;
+  const gene_order* model = nullptr;
+  for (std::size_t v = 0; v < n && model == nullptr; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
+  order_pool pool(*model);
+  std::vector<std::uint32_t> label(n, none);
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
+  const std::size_t leaf_order_count = pool.size();
+
+  // the order shared by all leaves of each clade (none where they differ)
+  std::vector<std::uint32_t> uniform(label);
+  for (std::size_t v = n; v-- > 0;) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    std::uint32_t u = uniform[static_cast<std::size_t>(tree.children[v][0])];
+    for (int c : tree.children[v])
+      if (uniform[static_cast<std::size_t>(c)] != u) u = none;
+    uniform[v] = u;
+  }
+
+  reduced_tree rt;
+  std::vector<int> reduced_of(n, -1);
+  for (std::size_t v = 0; v < n; ++v) {
+    const int p = tree.parent[v];
+    if (p >= 0 && uniform[static_cast<std::size_t>(p)] != none) continue;
+    const int r = static_cast<int>(rt.size());
+    reduced_of[v] = r;
+    rt.node.push_back(static_cast<int>(v));
+    rt.parent.push_back(p >= 0 ? reduced_of[static_cast<std::size_t>(p)] : -1);
+    rt.children.emplace_back();
+    if (p >= 0) rt.children[static_cast<std::size_t>(rt.parent.back())].push_back(r);
+    rt.fixed.push_back(uniform[v]);
+  }
+
+  branch_weights weights(pool, settings);
+  search s(rt, weights);
+  std::vector<std::uint32_t> rlabel(rt.size(), none);
+  std::vector<std::vector<std::pair<double, std::uint32_t>>> scored(rt.size());
+  double found = 0;
+  if (rt.fixed[0] == none) {
+    // first round: the leaves' orders
+    std::vector<std::uint32_t> leaves;
+    for (std::size_t r = 0; r < rt.size(); ++r)
+      if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    std::vector<std::vector<std::uint32_t>> sets(rt.size());
+    const bool shared = leaves.size() <= shared_candidates;
+    for (std::size_t r = 0; r < rt.size(); ++r) {
+      if (rt.fixed[r] != none) {
+        sets[r] = {rt.fixed[r]};
+      } else {
+        sets[r] = shared ? leaves : nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+      }
+    }
+    found = s.sankoff(sets, shared, rlabel);
+    // rounds of candidates around the labelling while the weight goes down
+    for (;;) {
+      s.gather(rlabel, sets, scored);
+      std::vector<std::uint32_t> next;
+      const double w = s.sankoff(sets, false, next);
+      if (!(w < found - tolerance)) break;
+      found = w;
+      rlabel = std::move(next);
+    }
+  }
+
+  // every node's order: the reduced tree's, the clade's inside clades of one order
+  for (std::size_t v = 0; v < n; ++v) {
+    if (reduced_of[v] >= 0) {
+      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
+      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
+    } else {
+      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
+    }
+  }
+
+  // the weight of every branch, and the check of every branch's scenario
+  std::vector<order_pair> branches;
+  for (std::size_t v = 1; v < n; ++v) {
+    const std::uint32_t a = label[static_cast<std::size_t>(tree.parent[v])];
+    if (a != label[v]) branches.emplace_back(a, label[v]);
+  }
+  std::sort(branches.begin(), branches.end());
+  branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
+  weights.compute(branches);
+  weights.check(branches);
+
+  // support: the margin of the chosen order over the best other candidate
+  std::vector<double> support(n, 0.0);
+  std::vector<std::uint32_t> tie(n, none);
+  std::vector<order_pair> clade_pairs;
+  for (std::size_t v = 0; v < n; ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    const int r = reduced_of[v];
+    if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) continue;
+    // inside a clade of one order: the other candidate is the order above the clade
+    const int top = [&] {
+      int u = static_cast<int>(v);
+      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
+      return u;
+    }();
+    const int above = tree.parent[static_cast<std::size_t>(top)];
+    if (above < 0) continue;
+    const std::uint32_t o = label[v], p = label[static_cast<std::size_t>(above)];
+    if (p != o) {
+      clade_pairs.emplace_back(p, o);
+      clade_pairs.emplace_back(o, p);
+    }
+  }
+  weights.compute(clade_pairs);
+  for (std::size_t v = 0; v < n; ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    const int r = reduced_of[v];
+    auto local = [&](std::uint32_t x) {
+      double s2 = 0;
+      if (tree.parent[v] >= 0) s2 += weights.weight(label[static_cast<std::size_t>(tree.parent[v])], x);
+      for (int c : tree.children[v]) s2 += weights.weight(x, label[static_cast<std::size_t>(c)]);
+      return s2;
+    };
+    double margin = std::numeric_limits<double>::infinity();
+    if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) {
+      const auto& sc = scored[static_cast<std::size_t>(r)];
+      const double own = sc.empty() ? 0 : sc[0].first;
+      for (std::size_t i = 1; i < sc.size(); ++i) {
+        if (sc[i].first - own < margin - tolerance) {
+          margin = sc[i].first - own;
+          tie[v] = sc[i].second;
+        }
+      }
+    } else {
+      int u = static_cast<int>(v);
+      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
+      const int above = tree.parent[static_cast<std::size_t>(u)];
+      if (above >= 0 && label[static_cast<std::size_t>(above)] != label[v])
+        margin = local(label[static_cast<std::size_t>(above)]) - local(label[v]);
+    }
+    if (margin < tolerance) margin = 0;
+    support[v] = margin;
+    if (margin != 0) tie[v] = none;
+  }
+
+  // labellings of the same weight: one tied node changed at a time
+  std::vector<std::vector<std::uint32_t>> equal;
+  for (std::size_t v = 0; v < n && equal.size() < equal_labellings_kept; ++v) {
+    if (tie[v] == none) continue;
+    equal.push_back(label);
+    equal.back()[v] = tie[v];
+  }
+
+  // the result's own numbering of orders: the leaves' first, then those the labellings use
+  std::vector<std::uint32_t> renumber(pool.size(), none);
+  std::vector<std::uint32_t> keep;
+  for (std::uint32_t i = 0; i < leaf_order_count; ++i) {
+    renumber[i] = i;
+    keep.push_back(i);
+  }
+  auto number = [&](std::uint32_t id) {
+    if (renumber[id] == none) {
+      renumber[id] = static_cast<std::uint32_t>(keep.size());
+      keep.push_back(id);
+    }
+    return renumber[id];
+  };
+  std::vector<gene_order> all = pool.release();
+  out.chosen.resize(n);
+  for (std::size_t v = 0; v < n; ++v) out.chosen[v] = number(label[v]);
+  for (auto& e : equal)
+    for (auto& x : e) x = number(x);
+  out.orders.reserve(keep.size());
+  for (std::uint32_t id : keep) out.orders.push_back(std::move(all[id]));
+  out.branch_weight.assign(n, 0.0);
+  out.total_weight = 0;
+  for (std::size_t v = 1; v < n; ++v) {
+    // the weights were computed before the pool handed its orders over
+    out.branch_weight[v] = weights.weight(label[static_cast<std::size_t>(tree.parent[v])], label[v]);
+    out.total_weight += out.branch_weight[v];
+  }
+  out.support = std::move(support);
+  out.equal_labellings = std::move(equal);
+  return out;
+}

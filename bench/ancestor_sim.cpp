@@ -2,7 +2,11 @@
 // binary trees by inversions, transpositions, inverse transpositions and TDRLs, then the
 // inner nodes inferred from the leaves and compared with the true ones.
 //
-//   orvane2-ancestor-sim accuracy [seeds] [threads]   rates 0.5 / 1 / 2, 48 and 200 leaves
+//   orvane2-ancestor-sim accuracy [seeds] [threads] [how]   rates 0.5 / 1 / 2, 48 and 200 leaves
+//
+// `how`: search (the whole search, default), leaves (small parsimony over the leaves' orders
+// only), ceiling (small parsimony over the leaves' and the true ancestors' orders: about the
+// best any parsimony method can reach on the same trees).
 //   orvane2-ancestor-sim scale [leaves] [rate] [threads]   one large tree, timed
 //
 // Trees: random binary trees (every step splits a random leaf in two), exponential branch
@@ -136,11 +140,13 @@ struct outcome {
   long inner = 0, exact = 0, breakpoints = 0;
   int heavier = 0, lighter = 0, runs = 0;
   double seconds = 0;
+  int above_ceiling = 0;  // runs whose found weight exceeds the ceiling labelling's
+  double ceiling_gap = 0;
 };
 
 // One simulated tree: evolves, infers, compares.
 void simulate(int leaves, double rate, const mix& m, unsigned seed, const gene_order& start, unsigned threads,
-              outcome& o, bool quiet_weights = false) {
+              outcome& o, int variant, bool quiet_weights = false) {
   std::mt19937 rng(seed);
   const phylo_tree t = random_tree(leaves, rng);
   std::vector<genes> truth(t.size());
@@ -160,6 +166,10 @@ void simulate(int leaves, double rate, const mix& m, unsigned seed, const gene_o
   ancestor_settings s;
   s.weights = &w;
   s.threads = threads;
+  if (variant != 0) s.rounds = false;
+  if (variant == 2)
+    for (std::size_t v = 0; v < t.size(); ++v)
+      if (!t.is_leaf(static_cast<int>(v))) s.extra_candidates.push_back(&orders[v]);
   const auto t0 = std::chrono::steady_clock::now();
   const ancestor_labelling r = infer_ancestors(t, leaf, s);
   o.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -169,6 +179,17 @@ void simulate(int leaves, double rate, const mix& m, unsigned seed, const gene_o
     ++o.inner;
     o.exact += got == truth[v];
     o.breakpoints += breakpoints(truth[v], got);
+  }
+  if (variant == 0 && !quiet_weights) {
+    // the same tree with the true ancestors among the candidates: how far the search is from
+    // the lightest labelling they allow
+    ancestor_settings c = s;
+    c.rounds = false;
+    for (std::size_t v = 0; v < t.size(); ++v)
+      if (!t.is_leaf(static_cast<int>(v))) c.extra_candidates.push_back(&orders[v]);
+    const ancestor_labelling best = infer_ancestors(t, leaf, c);
+    o.above_ceiling += r.total_weight > best.total_weight + 1e-6;
+    o.ceiling_gap += r.total_weight - best.total_weight;
   }
   if (!quiet_weights) {
     weighted_workspace ws;
@@ -194,13 +215,15 @@ int main(int argc, char* argv[]) {
     const double rate = argc > 3 ? std::atof(argv[3]) : 0.01;
     const unsigned threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 2;
     outcome o;
-    simulate(leaves, rate, mixes[0], 7, human, threads, o, true);
+    simulate(leaves, rate, mixes[0], 7, human, threads, o, 0, true);
     std::printf("%d leaves, rate %.3f, %u threads: %.2f s, exact ancestors %.4f\n", leaves, rate, threads, o.seconds,
                 static_cast<double>(o.exact) / static_cast<double>(o.inner));
     return 0;
   }
   const int seeds = argc > 2 ? std::atoi(argv[2]) : 5;
   const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 2;
+  const std::string how = argc > 4 ? argv[4] : "search";
+  const int variant = how == "leaves" ? 1 : how == "ceiling" ? 2 : 0;
   const double rates[] = {0.5, 1, 2};
   const int sizes[] = {48, 200};
   for (double rate : rates) {
@@ -210,11 +233,12 @@ int main(int argc, char* argv[]) {
         outcome o;
         for (int k = 0; k < seeds; ++k)
           simulate(leaves, rate, m, static_cast<unsigned>(1000 * leaves + 100 * k + static_cast<int>(10 * rate)), human,
-                   threads, o);
-        std::printf("rate %.1f %3d leaves %-27s exact %.3f  breakpoints %.3f  found>true %d/%d  found<true %d  %.2f s\n",
+                   threads, o, variant);
+        std::printf("rate %.1f %3d leaves %-27s exact %.3f  breakpoints %.3f  found>true %d/%d  found<true %d  "
+                    "%.2f s  above ceiling %d (%.1f)\n",
                     rate, leaves, m.name, static_cast<double>(o.exact) / static_cast<double>(o.inner),
                     static_cast<double>(o.breakpoints) / static_cast<double>(o.inner), o.heavier, o.runs, o.lighter,
-                    o.seconds);
+                    o.seconds, o.above_ceiling, o.ceiling_gap);
         all.inner += o.inner;
         all.exact += o.exact;
         all.breakpoints += o.breakpoints;
@@ -229,6 +253,7 @@ int main(int argc, char* argv[]) {
                 static_cast<double>(all.breakpoints) / static_cast<double>(all.inner), all.heavier, all.runs,
                 all.lighter, all.seconds);
     std::fflush(stdout);
+
   }
   return 0;
 }

@@ -30,6 +30,11 @@ constexpr std::size_t shared_candidates = 600;
 constexpr std::size_t nearest_candidates = 24;
 // The orders kept per node in a round besides its current one.
 constexpr std::size_t round_candidates = 10;
+// The candidates from which a round looks towards the neighbours once more.
+constexpr std::size_t median_starts = 3;
+// The best candidates of each neighbour a node takes into its own set (its current order
+// included).
+constexpr std::size_t shared_with_neighbours = 2;
 // Nodes with more neighbours than this take the scenarios between neighbours only from the
 // parent to each child and between consecutive children.
 constexpr std::size_t all_pairs_degree = 6;
@@ -37,6 +42,32 @@ constexpr std::size_t all_pairs_degree = 6;
 constexpr std::size_t equal_labellings_kept = 8;
 // Weights are sums of a few operation weights: differences below this are rounding.
 constexpr double tolerance = 1e-6;
+
+// The measure the search minimises: the tree weight first; among labellings of equal weight
+// the one whose branches break fewer adjacencies (orders in the middle of their neighbours
+// rather than at one end).
+struct cost {
+  double w = 0;
+  double bp = 0;
+  cost& operator+=(const cost& o) {
+    w += o.w;
+    bp += o.bp;
+    return *this;
+  }
+  friend cost operator+(cost a, const cost& b) { return a += b; }
+};
+
+bool lighter(const cost& a, const cost& b) { return a.w < b.w - tolerance || (a.w <= b.w + tolerance && a.bp < b.bp); }
+
+const cost unreachable{std::numeric_limits<double>::infinity(), 0};
+
+// A candidate order of a node and its measure with the neighbours fixed.
+struct scored_order {
+  cost c;
+  std::uint32_t id;
+};
+
+using scored_orders = std::vector<std::vector<scored_order>>;
 
 // The tree without the clades of one gene order: node r stands for the original node node[r];
 // nodes are in pre-order, so parents come before children.
@@ -56,27 +87,39 @@ class search {
   // Small parsimony over per-node candidate sets (`shared`: every inner node has the same
   // set, sets[0]). Writes the best labelling to `label` and returns its weight. Ties go to the
   // earlier candidate.
-  double sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared, std::vector<std::uint32_t>& label);
+  cost sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared, std::vector<std::uint32_t>& label);
 
   // One round of candidates around `label`; the per-node sets of the next small parsimony
   // (current order first) into `sets`, every scored order and its score into `scored`.
   void gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
-              std::vector<std::vector<std::pair<double, std::uint32_t>>>& scored);
+              scored_orders& scored);
+  // Every node's candidates scored with its neighbours fixed, the first (its current order)
+  // first, the others lightest first.
+  void score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+             scored_orders& scored);
+  void neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const;
+  // The scenarios whose intermediate orders are candidates for a node of order x whose
+  // neighbours have the orders nb: both ways between x and each neighbour and between the
+  // neighbours.
+  static void scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& nb, std::vector<order_pair>& out);
 
   // The weight of node r with order x, its neighbours keeping `label`.
-  double local(const std::vector<std::uint32_t>& label, int r, std::uint32_t x) const {
-    double s = 0;
+  cost local(const std::vector<std::uint32_t>& label, int r, std::uint32_t x) const {
+    cost s;
     const int p = _t.parent[static_cast<std::size_t>(r)];
-    if (p >= 0) s += _w.weight(label[static_cast<std::size_t>(p)], x);
-    for (int c : _t.children[static_cast<std::size_t>(r)]) s += _w.weight(x, label[static_cast<std::size_t>(c)]);
+    if (p >= 0) s += branch(label[static_cast<std::size_t>(p)], x);
+    for (int c : _t.children[static_cast<std::size_t>(r)]) s += branch(x, label[static_cast<std::size_t>(c)]);
     return s;
   }
 
-  double total(const std::vector<std::uint32_t>& label) const {
-    double s = 0;
-    for (std::size_t r = 1; r < _t.size(); ++r)
-      s += _w.weight(label[static_cast<std::size_t>(_t.parent[r])], label[r]);
+  cost total(const std::vector<std::uint32_t>& label) const {
+    cost s;
+    for (std::size_t r = 1; r < _t.size(); ++r) s += branch(label[static_cast<std::size_t>(_t.parent[r])], label[r]);
     return s;
+  }
+
+  cost branch(std::uint32_t a, std::uint32_t b) const {
+    return {static_cast<double>(_w.weight(a, b)), static_cast<double>(_w.breakpoints(a, b))};
   }
 
  private:
@@ -84,7 +127,7 @@ class search {
   branch_weights& _w;
 };
 
-double search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
+cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
                        std::vector<std::uint32_t>& label) {
   const std::size_t n = _t.size();
   // the weights every branch needs
@@ -110,52 +153,58 @@ double search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool
   pairs.shrink_to_fit();
 
   // a dense table of the shared set's weights: the inner loop then reads no hash table
-  std::vector<float> dense;
+  std::vector<cost> dense;
   std::size_t k = 0;
   if (shared) {
     const std::vector<std::uint32_t>& c = sets[0];
     k = c.size();
     dense.resize(k * k);
     for (std::size_t i = 0; i < k; ++i)
-      for (std::size_t j = 0; j < k; ++j) dense[i * k + j] = _w.weight(c[i], c[j]);
+      for (std::size_t j = 0; j < k; ++j) dense[i * k + j] = branch(c[i], c[j]);
   }
 
-  std::vector<std::vector<double>> cost(n);
+  std::vector<std::vector<cost>> below(n);
   for (std::size_t r = n; r-- > 0;) {
     const std::vector<std::uint32_t>& sr = sets[r];
-    cost[r].assign(sr.size(), 0.0);
+    below[r].assign(sr.size(), cost{});
     for (int c : _t.children[r]) {
       const std::size_t cc = static_cast<std::size_t>(c);
       const std::vector<std::uint32_t>& sc = sets[cc];
-      const std::vector<double>& costc = cost[cc];
+      const std::vector<cost>& costc = below[cc];
       for (std::size_t i = 0; i < sr.size(); ++i) {
-        double m = std::numeric_limits<double>::infinity();
+        cost m = unreachable;
         if (shared && _t.fixed[cc] == none) {
-          const float* row = &dense[i * k];
-          for (std::size_t j = 0; j < sc.size(); ++j) m = std::min(m, static_cast<double>(row[j]) + costc[j]);
+          const cost* row = &dense[i * k];
+          for (std::size_t j = 0; j < sc.size(); ++j) {
+            const cost v = row[j] + costc[j];
+            if (lighter(v, m)) m = v;
+          }
         } else {
-          for (std::size_t j = 0; j < sc.size(); ++j) m = std::min(m, static_cast<double>(_w.weight(sr[i], sc[j])) + costc[j]);
+          for (std::size_t j = 0; j < sc.size(); ++j) {
+            const cost v = branch(sr[i], sc[j]) + costc[j];
+            if (lighter(v, m)) m = v;
+          }
         }
-        cost[r][i] += m;
+        below[r][i] += m;
       }
     }
   }
   label.assign(n, none);
   {
-    const std::vector<double>& c0 = cost[0];
+    const std::vector<cost>& c0 = below[0];
     std::size_t bi = 0;
     for (std::size_t i = 1; i < c0.size(); ++i)
-      if (c0[i] < c0[bi] - tolerance) bi = i;
+      if (lighter(c0[i], c0[bi])) bi = i;
     label[0] = sets[0][bi];
   }
   for (std::size_t r = 1; r < n; ++r) {
     const std::uint32_t pl = label[static_cast<std::size_t>(_t.parent[r])];
     const std::vector<std::uint32_t>& sr = sets[r];
     std::size_t bi = 0;
-    double bv = std::numeric_limits<double>::infinity();
+    cost bv = unreachable;
     for (std::size_t j = 0; j < sr.size(); ++j) {
-      const double v = static_cast<double>(_w.weight(pl, sr[j])) + cost[r][j];
-      if (v < bv - tolerance) {
+      const cost v = branch(pl, sr[j]) + below[r][j];
+      if (lighter(v, bv)) {
         bv = v;
         bi = j;
       }
@@ -165,95 +214,149 @@ double search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool
   return total(label);
 }
 
-void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
-                    std::vector<std::vector<std::pair<double, std::uint32_t>>>& scored) {
-  const std::size_t n = _t.size();
-  // scenarios whose intermediate orders are candidates
-  std::vector<order_pair> paths;
-  std::vector<std::uint32_t> nb;
-  auto neighbours = [&](std::size_t r) {
-    nb.clear();
-    if (_t.parent[r] >= 0) nb.push_back(label[static_cast<std::size_t>(_t.parent[r])]);
-    for (int c : _t.children[r]) nb.push_back(label[static_cast<std::size_t>(c)]);
+void search::neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const {
+  nb.clear();
+  if (_t.parent[r] >= 0) nb.push_back(label[static_cast<std::size_t>(_t.parent[r])]);
+  for (int c : _t.children[r]) nb.push_back(label[static_cast<std::size_t>(c)]);
+}
+
+void search::scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& nb, std::vector<order_pair>& out) {
+  for (std::uint32_t y : nb) {
+    out.emplace_back(x, y);
+    out.emplace_back(y, x);
+  }
+  auto both = [&](std::uint32_t a, std::uint32_t b) {
+    out.emplace_back(a, b);
+    out.emplace_back(b, a);
   };
-  for (std::size_t r = 0; r < n; ++r) {
-    if (_t.fixed[r] != none) continue;
-    neighbours(r);
-    const std::uint32_t x = label[r];
-    const bool has_parent = _t.parent[r] >= 0;
-    for (std::size_t i = 0; i < nb.size(); ++i) {
-      if (has_parent && i == 0) {
-        paths.emplace_back(nb[i], x);
-      } else {
-        paths.emplace_back(x, nb[i]);
-      }
-    }
-    if (nb.size() <= all_pairs_degree) {
-      for (std::size_t i = 0; i < nb.size(); ++i)
-        for (std::size_t j = i + 1; j < nb.size(); ++j) paths.emplace_back(nb[i], nb[j]);
-    } else {
-      for (std::size_t i = 1; i < nb.size(); ++i) {
-        if (has_parent) paths.emplace_back(nb[0], nb[i]);
-        if (i + 1 < nb.size()) paths.emplace_back(nb[i], nb[i + 1]);
-      }
+  if (nb.size() <= all_pairs_degree) {
+    for (std::size_t i = 0; i < nb.size(); ++i)
+      for (std::size_t j = i + 1; j < nb.size(); ++j) both(nb[i], nb[j]);
+  } else {
+    for (std::size_t i = 1; i < nb.size(); ++i) {
+      both(nb[0], nb[i]);
+      if (i + 1 < nb.size()) both(nb[i], nb[i + 1]);
     }
   }
-  _w.compute_paths(paths);
+}
 
-  // every node's candidates and the weights that score them
-  std::vector<std::vector<std::uint32_t>> cand(n);
+void search::score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+                   scored_orders& scored) {
   std::vector<order_pair> pairs;
+  std::vector<std::uint32_t> nb;
+  const std::size_t n = _t.size();
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
-    neighbours(r);
-    const std::uint32_t x = label[r];
+    neighbour_orders(label, r, nb);
     const bool has_parent = _t.parent[r] >= 0;
-    std::vector<std::uint32_t>& c = cand[r];
-    c.push_back(x);
-    c.insert(c.end(), nb.begin(), nb.end());
-    auto add_path = [&](std::uint32_t a, std::uint32_t b) {
-      const auto& p = _w.path(a, b);
-      c.insert(c.end(), p.begin(), p.end());
-    };
-    for (std::size_t i = 0; i < nb.size(); ++i) {
-      if (has_parent && i == 0) {
-        add_path(nb[i], x);
-      } else {
-        add_path(x, nb[i]);
-      }
-    }
-    if (nb.size() <= all_pairs_degree) {
-      for (std::size_t i = 0; i < nb.size(); ++i)
-        for (std::size_t j = i + 1; j < nb.size(); ++j) add_path(nb[i], nb[j]);
-    } else {
-      for (std::size_t i = 1; i < nb.size(); ++i) {
-        if (has_parent) add_path(nb[0], nb[i]);
-        if (i + 1 < nb.size()) add_path(nb[i], nb[i + 1]);
-      }
-    }
-    std::sort(c.begin() + 1, c.end());
-    c.erase(std::unique(c.begin() + 1, c.end()), c.end());
-    c.erase(std::remove(c.begin() + 1, c.end(), x), c.end());
-    for (std::uint32_t y : c) {
+    for (std::uint32_t y : cand[r]) {
       if (has_parent) pairs.emplace_back(nb[0], y);
       for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
     }
   }
   _w.compute(pairs);
+  scored.assign(n, {});
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    auto& sc = scored[r];
+    for (std::uint32_t y : cand[r]) sc.push_back({local(label, static_cast<int>(r), y), y});
+    // the current order stays first; the others lightest first, then by number
+    std::sort(sc.begin() + 1, sc.end(), [](const scored_order& x, const scored_order& y) {
+      return lighter(x.c, y.c) || (!lighter(y.c, x.c) && x.id < y.id);
+    });
+  }
+}
+
+void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
+                    scored_orders& scored) {
+  const std::size_t n = _t.size();
+  std::vector<std::uint32_t> nb;
+  std::vector<std::vector<std::uint32_t>> cand(n);
+  // every node's candidates: its neighbours' orders and the orders the scenarios between
+  // them and its own pass through
+  std::vector<order_pair> paths;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    scenario_pairs(label[r], nb, paths);
+  }
+  _w.compute_paths(paths);
+  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from) {
+    for (const order_pair& p : from) {
+      const auto& steps = _w.path(p.first, p.second);
+      c.insert(c.end(), steps.begin(), steps.end());
+    }
+  };
+  auto tidy = [&](std::vector<std::uint32_t>& c, std::uint32_t x) {
+    std::sort(c.begin() + 1, c.end());
+    c.erase(std::unique(c.begin() + 1, c.end()), c.end());
+    c.erase(std::remove(c.begin() + 1, c.end(), x), c.end());
+  };
+  std::vector<order_pair> mine;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    std::vector<std::uint32_t>& c = cand[r];
+    c.push_back(label[r]);
+    c.insert(c.end(), nb.begin(), nb.end());
+    mine.clear();
+    scenario_pairs(label[r], nb, mine);
+    add_paths(c, mine);
+    tidy(c, label[r]);
+  }
+  score(label, cand, scored);
+
+  // second level: from the best few candidates of every node towards its neighbours again
+  // (medians that no single scenario passes through)
+  paths.clear();
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    const auto& sc = scored[r];
+    for (std::size_t i = 1; i < sc.size() && i <= median_starts; ++i)
+      for (std::uint32_t y : nb) {
+        paths.emplace_back(sc[i].id, y);
+        paths.emplace_back(y, sc[i].id);
+      }
+  }
+  _w.compute_paths(paths);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    const auto& sc = scored[r];
+    mine.clear();
+    for (std::size_t i = 1; i < sc.size() && i <= median_starts; ++i)
+      for (std::uint32_t y : nb) {
+        mine.emplace_back(sc[i].id, y);
+        mine.emplace_back(y, sc[i].id);
+      }
+    add_paths(cand[r], mine);
+    tidy(cand[r], label[r]);
+  }
+  score(label, cand, scored);
 
   sets.assign(n, {});
-  scored.assign(n, {});
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) {
       sets[r] = {_t.fixed[r]};
       continue;
     }
-    auto& sc = scored[r];
-    for (std::uint32_t y : cand[r]) sc.emplace_back(local(label, static_cast<int>(r), y), y);
-    // the current order stays first; the others by score, then by number
-    std::sort(sc.begin() + 1, sc.end());
+    const auto& sc = scored[r];
     sets[r].push_back(label[r]);
-    for (std::size_t i = 1; i < sc.size() && sets[r].size() <= round_candidates; ++i) sets[r].push_back(sc[i].second);
+    for (std::size_t i = 1; i < sc.size() && sets[r].size() <= round_candidates; ++i) sets[r].push_back(sc[i].id);
+  }
+  // neighbours' best candidates as well, so that neighbouring nodes can move together
+  std::vector<std::vector<std::uint32_t>> own = sets;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    auto take = [&](int u) {
+      if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
+      const auto& o = own[static_cast<std::size_t>(u)];
+      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
+        if (std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+    };
+    take(_t.parent[r]);
+    for (int c : _t.children[r]) take(c);
   }
 }
 
@@ -323,13 +426,14 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   branch_weights weights(pool, settings);
   search s(rt, weights);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
-  std::vector<std::vector<std::pair<double, std::uint32_t>>> scored(rt.size());
-  double found = 0;
+  scored_orders scored(rt.size());
+  cost found;
   if (rt.fixed[0] == none) {
     // first round: the leaves' orders
     std::vector<std::uint32_t> leaves;
     for (std::size_t r = 0; r < rt.size(); ++r)
       if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
+    for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
     std::sort(leaves.begin(), leaves.end());
     leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     std::vector<std::vector<std::uint32_t>> sets(rt.size());
@@ -342,15 +446,18 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
       }
     }
     found = s.sankoff(sets, shared, rlabel);
+    if (!settings.rounds) sets.clear();
     // rounds of candidates around the labelling while the weight goes down
-    for (;;) {
+    while (!sets.empty()) {
       s.gather(rlabel, sets, scored);
       std::vector<std::uint32_t> next;
-      const double w = s.sankoff(sets, false, next);
-      if (!(w < found - tolerance)) break;
+      const cost w = s.sankoff(sets, false, next);
+      if (!lighter(w, found)) break;
       found = w;
       rlabel = std::move(next);
     }
+    // the candidates around the final labelling, for its support
+    if (!settings.rounds) s.gather(rlabel, sets, scored);
   }
 
   // every node's order: the reduced tree's, the clade's inside clades of one order
@@ -409,11 +516,11 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     double margin = std::numeric_limits<double>::infinity();
     if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) {
       const auto& sc = scored[static_cast<std::size_t>(r)];
-      const double own = sc.empty() ? 0 : sc[0].first;
+      const double own = sc.empty() ? 0 : sc[0].c.w;
       for (std::size_t i = 1; i < sc.size(); ++i) {
-        if (sc[i].first - own < margin - tolerance) {
-          margin = sc[i].first - own;
-          tie[v] = sc[i].second;
+        if (sc[i].c.w - own < margin - tolerance) {
+          margin = sc[i].c.w - own;
+          tie[v] = sc[i].id;
         }
       }
     } else {

@@ -15,6 +15,12 @@ struct ancestor_settings {
   unsigned exact_limit = 0;                    // exact mode: its limit and budget, as in the pair run
   double exact_seconds = 0;
   unsigned threads = 1;  // worker threads; the result never depends on them
+  // Further gene orders taken into the first small parsimony's candidates besides the leaves'
+  // (orders known or proposed as ancestors); same gene content and normalisation as the leaves.
+  std::vector<const gene_order*> extra_candidates;
+  // false: the small parsimony over the candidates above only, without the rounds that
+  // look for further orders
+  bool rounds = true;
 };
 
 struct ancestor_labelling {

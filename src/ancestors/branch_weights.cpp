@@ -66,7 +66,33 @@ std::vector<gene_order> order_pool::release() {
 struct branch_weights::worker {
   weighted_workspace weighted;
   exact_workspace exact;
+  std::vector<int> next;  // per signed gene of b: the gene after it
 };
+
+namespace {
+
+// Breakpoints of a against b, with `next` as scratch. A linear order is read as a circle
+// closed by a frame gene n + 1.
+unsigned breakpoints_of(const gene_order& a, const gene_order& b, std::vector<int>& next) {
+  const int n = static_cast<int>(b.size());
+  if (n == 0) return 0;
+  const bool frame = b.circular() == 0;
+  const int m = frame ? n + 1 : n;
+  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : n + 1; };
+  next.assign(static_cast<std::size_t>(2 * m + 1), 0);
+  auto at = [&](int x) -> int& { return next[static_cast<std::size_t>(x + m)]; };
+  for (int i = 0; i < m; ++i) {
+    const int x = gene(b, i), y = gene(b, (i + 1) % m);
+    at(x) = y;
+    at(-y) = -x;  // the same adjacency read on the other strand
+  }
+  unsigned bp = 0;
+  for (int i = 0; i < m; ++i)
+    if (at(gene(a, i)) != gene(a, (i + 1) % m)) ++bp;
+  return bp;
+}
+
+}  // namespace
 
 branch_weights::branch_weights(order_pool& pool, const ancestor_settings& settings)
     : _pool(pool), _settings(settings) {
@@ -125,10 +151,12 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
     if (!known(p.first, p.second)) todo.push_back(p);
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
-  std::vector<float> w(todo.size());
+  std::vector<known_pair> w(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
-    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
-                  [&](const operation&, float weight) { w[i] = weight; });
+    const gene_order& a = _pool[todo[i].first];
+    const gene_order& b = _pool[todo[i].second];
+    with_scenario(a, b, _settings, wk.weighted, wk.exact, [&](const operation&, float weight) { w[i].weight = weight; });
+    w[i].breakpoints = breakpoints_of(a, b, wk.next);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
 }
@@ -139,12 +167,13 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
     if (p.first != p.second && _paths.count(key(p.first, p.second)) == 0) todo.push_back(p);
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
-  std::vector<float> w(todo.size());
+  std::vector<known_pair> w(todo.size());
   std::vector<std::vector<std::vector<int>>> steps(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
+    w[i].breakpoints = breakpoints_of(_pool[todo[i].first], _pool[todo[i].second], wk.next);
     with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
                   [&](const operation& scen, float weight) {
-                    w[i] = weight;
+                    w[i].weight = weight;
                     std::vector<scenario_step> flat = flatten_scenario(scen, _pool[todo[i].first]);
                     if (!flat.empty()) flat.pop_back();  // the last one is the target itself
                     for (scenario_step& st : flat) steps[i].push_back(std::move(st.after.genes()));
@@ -166,7 +195,12 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
 
 float branch_weights::weight(std::uint32_t a, std::uint32_t b) const {
   if (a == b) return 0;
-  return _weights.at(key(a, b));
+  return _weights.at(key(a, b)).weight;
+}
+
+unsigned branch_weights::breakpoints(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return 0;
+  return _weights.at(key(a, b)).breakpoints;
 }
 
 const std::vector<std::uint32_t>& branch_weights::path(std::uint32_t a, std::uint32_t b) const {

@@ -57,6 +57,9 @@ class branch_weights {
 
   // The weight of the scenario a -> b; 0 when a == b. Computed before.
   float weight(std::uint32_t a, std::uint32_t b) const;
+  // The breakpoints between a and b: adjacencies of a (read around the circle for circular
+  // orders, between the ends and the frame otherwise) that b lacks. Computed with the weight.
+  unsigned breakpoints(std::uint32_t a, std::uint32_t b) const;
   bool known(std::uint32_t a, std::uint32_t b) const { return a == b || _weights.count(key(a, b)) != 0; }
   // The gene orders the scenario a -> b passes through, without a and b. Computed before.
   const std::vector<std::uint32_t>& path(std::uint32_t a, std::uint32_t b) const;
@@ -75,7 +78,11 @@ class branch_weights {
   order_pool& _pool;
   const ancestor_settings& _settings;
   std::vector<std::unique_ptr<worker>> _workers;
-  std::unordered_map<std::uint64_t, float> _weights;
+  struct known_pair {
+    float weight;
+    unsigned breakpoints;
+  };
+  std::unordered_map<std::uint64_t, known_pair> _weights;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _paths;
   const std::vector<std::uint32_t> _no_path;
 };

@@ -138,6 +138,7 @@ float weight(const gene_order& a, const gene_order& b, const operation_weights& 
 
 struct outcome {
   long inner = 0, exact = 0, breakpoints = 0;
+  std::size_t distinct = 0;  // distinct leaf orders
   int heavier = 0, lighter = 0, runs = 0;
   double seconds = 0;
   int above_ceiling = 0;  // runs whose found weight exceeds the ceiling labelling's
@@ -170,6 +171,12 @@ void simulate(int leaves, double rate, const mix& m, unsigned seed, const gene_o
   if (variant == 2)
     for (std::size_t v = 0; v < t.size(); ++v)
       if (!t.is_leaf(static_cast<int>(v))) s.extra_candidates.push_back(&orders[v]);
+  {
+    std::set<genes> seen;
+    for (std::size_t v = 0; v < t.size(); ++v)
+      if (t.is_leaf(static_cast<int>(v))) seen.insert(truth[v]);
+    o.distinct += seen.size();
+  }
   const auto t0 = std::chrono::steady_clock::now();
   const ancestor_labelling r = infer_ancestors(t, leaf, s);
   o.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -216,8 +223,8 @@ int main(int argc, char* argv[]) {
     const unsigned threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 2;
     outcome o;
     simulate(leaves, rate, mixes[0], 7, human, threads, o, 0, true);
-    std::printf("%d leaves, rate %.3f, %u threads: %.2f s, exact ancestors %.4f\n", leaves, rate, threads, o.seconds,
-                static_cast<double>(o.exact) / static_cast<double>(o.inner));
+    std::printf("%d leaves, %zu distinct gene orders (rate %.3f), %u threads: %.2f s, exact ancestors %.4f\n", leaves,
+                o.distinct, rate, threads, o.seconds, static_cast<double>(o.exact) / static_cast<double>(o.inner));
     return 0;
   }
   const int seeds = argc > 2 ? std::atoi(argv[2]) : 5;

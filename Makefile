@@ -46,6 +46,7 @@ bench: deps-bench
 	bash bench/run.sh build/bench
 	bash bench/scaling.sh build/bench 120 4096
 	bash bench/annotation_read.sh build/bench 500
+	bash bench/ancestors.sh build/bench
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

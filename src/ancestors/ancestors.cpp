@@ -38,6 +38,9 @@ constexpr std::size_t shared_with_neighbours = 2;
 // Nodes with more neighbours than this take the scenarios between neighbours only from the
 // parent to each child and between consecutive children.
 constexpr std::size_t all_pairs_degree = 6;
+// The candidates of every node (its current order included) that the shared small parsimony
+// after the rounds takes.
+constexpr std::size_t pooled_per_node = 2;
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
 // Weights are sums of a few operation weights: differences below this are rounding.
@@ -449,9 +452,29 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     if (!settings.rounds) sets.clear();
     // rounds of candidates around the labelling while the weight goes down
     while (!sets.empty()) {
-      s.gather(rlabel, sets, scored);
+      for (;;) {
+        s.gather(rlabel, sets, scored);
+        std::vector<std::uint32_t> next;
+        const cost w = s.sankoff(sets, false, next);
+        if (!lighter(w, found)) break;
+        found = w;
+        rlabel = std::move(next);
+      }
+      // then every order the labelling and the best candidates hold, shared by all nodes:
+      // orders found in one part of the tree may serve in another
+      std::vector<std::uint32_t> pooled(leaves);
+      for (std::size_t r = 0; r < rt.size(); ++r) {
+        if (rt.fixed[r] != none) continue;
+        const auto& sc = scored[r];
+        for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
+      }
+      std::sort(pooled.begin(), pooled.end());
+      pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
+      if (pooled.size() > shared_candidates) break;
+      for (std::size_t r = 0; r < rt.size(); ++r)
+        if (rt.fixed[r] == none) sets[r] = pooled;
       std::vector<std::uint32_t> next;
-      const cost w = s.sankoff(sets, false, next);
+      const cost w = s.sankoff(sets, true, next);
       if (!lighter(w, found)) break;
       found = w;
       rlabel = std::move(next);

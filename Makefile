@@ -47,6 +47,7 @@ bench: deps-bench
 	bash bench/scaling.sh build/bench 120 4096
 	bash bench/annotation_read.sh build/bench 500
 	bash scripts/check-long-lines.sh build/bench/orvane2
+	bash bench/ancestors.sh build/bench
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

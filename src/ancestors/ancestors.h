@@ -15,6 +15,12 @@ struct ancestor_settings {
   unsigned exact_limit = 0;                    // exact mode: its limit and budget, as in the pair run
   double exact_seconds = 0;
   unsigned threads = 1;  // worker threads; the result never depends on them
+  // Further gene orders taken into the first small parsimony's candidates besides the leaves'
+  // (orders known or proposed as ancestors); same gene content and normalisation as the leaves.
+  std::vector<const gene_order*> extra_candidates;
+  // false: the small parsimony over the candidates above only, without the rounds that
+  // look for further orders
+  bool rounds = true;
 };
 
 struct ancestor_labelling {
@@ -28,9 +34,16 @@ struct ancestor_labelling {
   // Per inner node: how well its order is determined, the weight by which the chosen order
   // beats the best other candidate with the rest of the labelling fixed (0: another is just as
   // good). Leaves: 0.
+  //   The candidates of a node the search labels are the orders its last round scored: its
+  // neighbours' orders and the orders the scenarios between its neighbours and itself pass
+  // through. A node inside a clade whose leaves all share one gene order has one other
+  // candidate, the order of the node above the clade (+infinity when that order is the same);
+  // when every leaf of the tree has the same order there is no other candidate: +infinity.
   std::vector<double> support;
   // Other labellings found with the same total weight (per node an index into `orders`), at
   // most a few; operations present in every one of them and in `chosen` are shared.
+  //   Each is `chosen` with one node of support 0 changed to the candidate that ties with its
+  // order, for the first such nodes in pre-order (none when every support is above 0).
   std::vector<std::vector<std::uint32_t>> equal_labellings;
 };
 

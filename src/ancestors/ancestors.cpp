@@ -1,0 +1,600 @@
+// The search for ancestral gene orders.
+//
+// 1. Clades whose leaves all share one gene order take that order at every node: they need no
+//    search. What is left is the reduced tree, whose leaves are those clades (fixed orders).
+// 2. Small parsimony (Sankoff) over candidate orders gives the labelling of least tree weight
+//    among the candidates, exactly. The first round's candidates are the distinct orders of the
+//    reduced tree's leaves, shared by every node (or, when they are too many, the ones nearest
+//    to each node).
+// 3. Then rounds: every inner node collects the gene orders that the scenarios between its
+//    neighbours' orders and its own pass through, scores each with its neighbours fixed, and
+//    keeps the best few besides its current order; small parsimony over these per-node sets
+//    lets neighbouring nodes move together. Rounds go on while the tree weight goes down.
+#include "ancestors/ancestors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "ancestors/branch_weights.h"
+#include "support/failure.h"
+
+namespace {
+
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+// The first round shares one candidate set among all nodes while it holds at most this many
+// orders (its weights are all pairs of them).
+constexpr std::size_t shared_candidates = 600;
+// Otherwise each node takes this many orders of the leaves nearest to it.
+constexpr std::size_t nearest_candidates = 24;
+// The orders kept per node in a round besides its current one.
+constexpr std::size_t round_candidates = 10;
+// The candidates from which a round looks towards the neighbours once more.
+constexpr std::size_t median_starts = 3;
+// The best candidates of each neighbour a node takes into its own set (its current order
+// included).
+constexpr std::size_t shared_with_neighbours = 2;
+// Nodes with more neighbours than this take the scenarios between neighbours only from the
+// parent to each child and between consecutive children.
+constexpr std::size_t all_pairs_degree = 6;
+// The candidates of every node (its current order included) that the shared small parsimony
+// after the rounds takes.
+constexpr std::size_t pooled_per_node = 2;
+// Equal-weight labellings kept besides the chosen one.
+constexpr std::size_t equal_labellings_kept = 8;
+// Weights are sums of a few operation weights: differences below this are rounding.
+constexpr double tolerance = 1e-6;
+
+// The measure the search minimises: the tree weight first; among labellings of equal weight
+// the one whose branches break fewer adjacencies (orders in the middle of their neighbours
+// rather than at one end).
+struct cost {
+  double w = 0;
+  double bp = 0;
+  cost& operator+=(const cost& o) {
+    w += o.w;
+    bp += o.bp;
+    return *this;
+  }
+  friend cost operator+(cost a, const cost& b) { return a += b; }
+};
+
+bool lighter(const cost& a, const cost& b) { return a.w < b.w - tolerance || (a.w <= b.w + tolerance && a.bp < b.bp); }
+
+const cost unreachable{std::numeric_limits<double>::infinity(), 0};
+
+// A candidate order of a node and its measure with the neighbours fixed.
+struct scored_order {
+  cost c;
+  std::uint32_t id;
+};
+
+using scored_orders = std::vector<std::vector<scored_order>>;
+
+// The tree without the clades of one gene order: node r stands for the original node node[r];
+// nodes are in pre-order, so parents come before children.
+struct reduced_tree {
+  std::vector<int> node;
+  std::vector<int> parent;  // -1 at the root
+  std::vector<std::vector<int>> children;
+  std::vector<std::uint32_t> fixed;  // the clade's order; none for nodes the search labels
+
+  std::size_t size() const { return node.size(); }
+};
+
+class search {
+ public:
+  search(const reduced_tree& tree, branch_weights& weights) : _t(tree), _w(weights) {}
+
+  // Small parsimony over per-node candidate sets (`shared`: every inner node has the same
+  // set, sets[0]). Writes the best labelling to `label` and returns its weight. Ties go to the
+  // earlier candidate.
+  cost sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared, std::vector<std::uint32_t>& label);
+
+  // One round of candidates around `label`; the per-node sets of the next small parsimony
+  // (current order first) into `sets`, every scored order and its score into `scored`.
+  void gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
+              scored_orders& scored);
+  // Every node's candidates scored with its neighbours fixed, the first (its current order)
+  // first, the others lightest first.
+  void score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+             scored_orders& scored);
+  void neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const;
+  // The scenarios whose intermediate orders are candidates for a node of order x whose
+  // neighbours have the orders nb: both ways between x and each neighbour and between the
+  // neighbours.
+  static void scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& nb, std::vector<order_pair>& out);
+
+  // The weight of node r with order x, its neighbours keeping `label`.
+  cost local(const std::vector<std::uint32_t>& label, int r, std::uint32_t x) const {
+    cost s;
+    const int p = _t.parent[static_cast<std::size_t>(r)];
+    if (p >= 0) s += branch(label[static_cast<std::size_t>(p)], x);
+    for (int c : _t.children[static_cast<std::size_t>(r)]) s += branch(x, label[static_cast<std::size_t>(c)]);
+    return s;
+  }
+
+  cost total(const std::vector<std::uint32_t>& label) const {
+    cost s;
+    for (std::size_t r = 1; r < _t.size(); ++r) s += branch(label[static_cast<std::size_t>(_t.parent[r])], label[r]);
+    return s;
+  }
+
+  cost branch(std::uint32_t a, std::uint32_t b) const {
+    return {static_cast<double>(_w.weight(a, b)), static_cast<double>(_w.breakpoints(a, b))};
+  }
+
+ private:
+  const reduced_tree& _t;
+  branch_weights& _w;
+};
+
+cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
+                       std::vector<std::uint32_t>& label) {
+  const std::size_t n = _t.size();
+  // the weights every branch needs
+  std::vector<order_pair> pairs;
+  if (shared) {
+    const std::vector<std::uint32_t>& c = sets[0];
+    std::vector<std::uint32_t> leaves;
+    for (std::size_t r = 0; r < n; ++r)
+      if (_t.fixed[r] != none) leaves.push_back(_t.fixed[r]);
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    for (std::uint32_t a : c)
+      for (std::uint32_t b : c) pairs.emplace_back(a, b);
+    for (std::uint32_t a : c)
+      for (std::uint32_t b : leaves) pairs.emplace_back(a, b);
+  } else {
+    for (std::size_t r = 1; r < n; ++r)
+      for (std::uint32_t a : sets[static_cast<std::size_t>(_t.parent[r])])
+        for (std::uint32_t b : sets[r]) pairs.emplace_back(a, b);
+  }
+  _w.compute(pairs);
+  pairs.clear();
+  pairs.shrink_to_fit();
+
+  // a dense table of the shared set's weights: the inner loop then reads no hash table
+  std::vector<cost> dense;
+  std::size_t k = 0;
+  if (shared) {
+    const std::vector<std::uint32_t>& c = sets[0];
+    k = c.size();
+    dense.resize(k * k);
+    for (std::size_t i = 0; i < k; ++i)
+      for (std::size_t j = 0; j < k; ++j) dense[i * k + j] = branch(c[i], c[j]);
+  }
+
+  std::vector<std::vector<cost>> below(n);
+  for (std::size_t r = n; r-- > 0;) {
+    const std::vector<std::uint32_t>& sr = sets[r];
+    below[r].assign(sr.size(), cost{});
+    for (int c : _t.children[r]) {
+      const std::size_t cc = static_cast<std::size_t>(c);
+      const std::vector<std::uint32_t>& sc = sets[cc];
+      const std::vector<cost>& costc = below[cc];
+      for (std::size_t i = 0; i < sr.size(); ++i) {
+        cost m = unreachable;
+        if (shared && _t.fixed[cc] == none) {
+          const cost* row = &dense[i * k];
+          for (std::size_t j = 0; j < sc.size(); ++j) {
+            const cost v = row[j] + costc[j];
+            if (lighter(v, m)) m = v;
+          }
+        } else {
+          for (std::size_t j = 0; j < sc.size(); ++j) {
+            const cost v = branch(sr[i], sc[j]) + costc[j];
+            if (lighter(v, m)) m = v;
+          }
+        }
+        below[r][i] += m;
+      }
+    }
+  }
+  label.assign(n, none);
+  {
+    const std::vector<cost>& c0 = below[0];
+    std::size_t bi = 0;
+    for (std::size_t i = 1; i < c0.size(); ++i)
+      if (lighter(c0[i], c0[bi])) bi = i;
+    label[0] = sets[0][bi];
+  }
+  for (std::size_t r = 1; r < n; ++r) {
+    const std::uint32_t pl = label[static_cast<std::size_t>(_t.parent[r])];
+    const std::vector<std::uint32_t>& sr = sets[r];
+    std::size_t bi = 0;
+    cost bv = unreachable;
+    for (std::size_t j = 0; j < sr.size(); ++j) {
+      const cost v = branch(pl, sr[j]) + below[r][j];
+      if (lighter(v, bv)) {
+        bv = v;
+        bi = j;
+      }
+    }
+    label[r] = sr[bi];
+  }
+  return total(label);
+}
+
+void search::neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const {
+  nb.clear();
+  if (_t.parent[r] >= 0) nb.push_back(label[static_cast<std::size_t>(_t.parent[r])]);
+  for (int c : _t.children[r]) nb.push_back(label[static_cast<std::size_t>(c)]);
+}
+
+void search::scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& nb, std::vector<order_pair>& out) {
+  for (std::uint32_t y : nb) {
+    out.emplace_back(x, y);
+    out.emplace_back(y, x);
+  }
+  auto both = [&](std::uint32_t a, std::uint32_t b) {
+    out.emplace_back(a, b);
+    out.emplace_back(b, a);
+  };
+  if (nb.size() <= all_pairs_degree) {
+    for (std::size_t i = 0; i < nb.size(); ++i)
+      for (std::size_t j = i + 1; j < nb.size(); ++j) both(nb[i], nb[j]);
+  } else {
+    for (std::size_t i = 1; i < nb.size(); ++i) {
+      both(nb[0], nb[i]);
+      if (i + 1 < nb.size()) both(nb[i], nb[i + 1]);
+    }
+  }
+}
+
+void search::score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+                   scored_orders& scored) {
+  std::vector<order_pair> pairs;
+  std::vector<std::uint32_t> nb;
+  const std::size_t n = _t.size();
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    const bool has_parent = _t.parent[r] >= 0;
+    for (std::uint32_t y : cand[r]) {
+      if (has_parent) pairs.emplace_back(nb[0], y);
+      for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+    }
+  }
+  _w.compute(pairs);
+  scored.assign(n, {});
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    auto& sc = scored[r];
+    for (std::uint32_t y : cand[r]) sc.push_back({local(label, static_cast<int>(r), y), y});
+    // the current order stays first; the others lightest first, then by number
+    std::sort(sc.begin() + 1, sc.end(), [](const scored_order& x, const scored_order& y) {
+      return lighter(x.c, y.c) || (!lighter(y.c, x.c) && x.id < y.id);
+    });
+  }
+}
+
+void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
+                    scored_orders& scored) {
+  const std::size_t n = _t.size();
+  std::vector<std::uint32_t> nb;
+  std::vector<std::vector<std::uint32_t>> cand(n);
+  // every node's candidates: its neighbours' orders and the orders the scenarios between
+  // them and its own pass through
+  std::vector<order_pair> paths;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    scenario_pairs(label[r], nb, paths);
+  }
+  _w.compute_paths(paths);
+  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from) {
+    for (const order_pair& p : from) {
+      const auto& steps = _w.path(p.first, p.second);
+      c.insert(c.end(), steps.begin(), steps.end());
+    }
+  };
+  auto tidy = [&](std::vector<std::uint32_t>& c, std::uint32_t x) {
+    std::sort(c.begin() + 1, c.end());
+    c.erase(std::unique(c.begin() + 1, c.end()), c.end());
+    c.erase(std::remove(c.begin() + 1, c.end(), x), c.end());
+  };
+  std::vector<order_pair> mine;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    std::vector<std::uint32_t>& c = cand[r];
+    c.push_back(label[r]);
+    c.insert(c.end(), nb.begin(), nb.end());
+    mine.clear();
+    scenario_pairs(label[r], nb, mine);
+    add_paths(c, mine);
+    tidy(c, label[r]);
+  }
+  score(label, cand, scored);
+
+  // second level: from the best few candidates of every node towards its neighbours again
+  // (medians that no single scenario passes through)
+  paths.clear();
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    const auto& sc = scored[r];
+    for (std::size_t i = 1; i < sc.size() && i <= median_starts; ++i)
+      for (std::uint32_t y : nb) {
+        paths.emplace_back(sc[i].id, y);
+        paths.emplace_back(y, sc[i].id);
+      }
+  }
+  _w.compute_paths(paths);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    neighbour_orders(label, r, nb);
+    const auto& sc = scored[r];
+    mine.clear();
+    for (std::size_t i = 1; i < sc.size() && i <= median_starts; ++i)
+      for (std::uint32_t y : nb) {
+        mine.emplace_back(sc[i].id, y);
+        mine.emplace_back(y, sc[i].id);
+      }
+    add_paths(cand[r], mine);
+    tidy(cand[r], label[r]);
+  }
+  score(label, cand, scored);
+
+  sets.assign(n, {});
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) {
+      sets[r] = {_t.fixed[r]};
+      continue;
+    }
+    const auto& sc = scored[r];
+    sets[r].push_back(label[r]);
+    for (std::size_t i = 1; i < sc.size() && sets[r].size() <= round_candidates; ++i) sets[r].push_back(sc[i].id);
+  }
+  // neighbours' best candidates as well, so that neighbouring nodes can move together
+  std::vector<std::vector<std::uint32_t>> own = sets;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (_t.fixed[r] != none) continue;
+    auto take = [&](int u) {
+      if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
+      const auto& o = own[static_cast<std::size_t>(u)];
+      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
+        if (std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+    };
+    take(_t.parent[r]);
+    for (int c : _t.children[r]) take(c);
+  }
+}
+
+// The distinct orders of the reduced tree's leaves nearest to node r (breadth first from r).
+std::vector<std::uint32_t> nearest_leaf_orders(const reduced_tree& t, int r, std::size_t count) {
+  std::vector<std::uint32_t> found;
+  std::vector<int> queue{r};
+  std::vector<int> from{-2};
+  for (std::size_t q = 0; q < queue.size() && found.size() < count; ++q) {
+    const int v = queue[q];
+    const std::size_t vv = static_cast<std::size_t>(v);
+    if (t.fixed[vv] != none) {
+      if (std::find(found.begin(), found.end(), t.fixed[vv]) == found.end()) found.push_back(t.fixed[vv]);
+    }
+    auto visit = [&](int u) {
+      if (u >= 0 && u != from[q]) {
+        queue.push_back(u);
+        from.push_back(v);
+      }
+    };
+    for (int c : t.children[vv]) visit(c);
+    visit(t.parent[vv]);
+  }
+  return found;
+}
+
+}  // namespace
+
+ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                   const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
+  ancestor_labelling out;
+  if (n == 0) return out;
+  const gene_order* model = nullptr;
+  for (std::size_t v = 0; v < n && model == nullptr; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
+  order_pool pool(*model);
+  std::vector<std::uint32_t> label(n, none);
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
+  const std::size_t leaf_order_count = pool.size();
+
+  // the order shared by all leaves of each clade (none where they differ)
+  std::vector<std::uint32_t> uniform(label);
+  for (std::size_t v = n; v-- > 0;) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    std::uint32_t u = uniform[static_cast<std::size_t>(tree.children[v][0])];
+    for (int c : tree.children[v])
+      if (uniform[static_cast<std::size_t>(c)] != u) u = none;
+    uniform[v] = u;
+  }
+
+  reduced_tree rt;
+  std::vector<int> reduced_of(n, -1);
+  for (std::size_t v = 0; v < n; ++v) {
+    const int p = tree.parent[v];
+    if (p >= 0 && uniform[static_cast<std::size_t>(p)] != none) continue;
+    const int r = static_cast<int>(rt.size());
+    reduced_of[v] = r;
+    rt.node.push_back(static_cast<int>(v));
+    rt.parent.push_back(p >= 0 ? reduced_of[static_cast<std::size_t>(p)] : -1);
+    rt.children.emplace_back();
+    if (p >= 0) rt.children[static_cast<std::size_t>(rt.parent.back())].push_back(r);
+    rt.fixed.push_back(uniform[v]);
+  }
+
+  branch_weights weights(pool, settings);
+  search s(rt, weights);
+  std::vector<std::uint32_t> rlabel(rt.size(), none);
+  scored_orders scored(rt.size());
+  cost found;
+  if (rt.fixed[0] == none) {
+    // first round: the leaves' orders
+    std::vector<std::uint32_t> leaves;
+    for (std::size_t r = 0; r < rt.size(); ++r)
+      if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
+    for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    std::vector<std::vector<std::uint32_t>> sets(rt.size());
+    const bool shared = leaves.size() <= shared_candidates;
+    for (std::size_t r = 0; r < rt.size(); ++r) {
+      if (rt.fixed[r] != none) {
+        sets[r] = {rt.fixed[r]};
+      } else {
+        sets[r] = shared ? leaves : nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+      }
+    }
+    found = s.sankoff(sets, shared, rlabel);
+    if (!settings.rounds) sets.clear();
+    // rounds of candidates around the labelling while the weight goes down
+    while (!sets.empty()) {
+      for (;;) {
+        s.gather(rlabel, sets, scored);
+        std::vector<std::uint32_t> next;
+        const cost w = s.sankoff(sets, false, next);
+        if (!lighter(w, found)) break;
+        found = w;
+        rlabel = std::move(next);
+      }
+      // then every order the labelling and the best candidates hold, shared by all nodes:
+      // orders found in one part of the tree may serve in another
+      std::vector<std::uint32_t> pooled(leaves);
+      for (std::size_t r = 0; r < rt.size(); ++r) {
+        if (rt.fixed[r] != none) continue;
+        const auto& sc = scored[r];
+        for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
+      }
+      std::sort(pooled.begin(), pooled.end());
+      pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
+      if (pooled.size() > shared_candidates) break;
+      for (std::size_t r = 0; r < rt.size(); ++r)
+        if (rt.fixed[r] == none) sets[r] = pooled;
+      std::vector<std::uint32_t> next;
+      const cost w = s.sankoff(sets, true, next);
+      if (!lighter(w, found)) break;
+      found = w;
+      rlabel = std::move(next);
+    }
+    // the candidates around the final labelling, for its support
+    if (!settings.rounds) s.gather(rlabel, sets, scored);
+  }
+
+  // every node's order: the reduced tree's, the clade's inside clades of one order
+  for (std::size_t v = 0; v < n; ++v) {
+    if (reduced_of[v] >= 0) {
+      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
+      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
+    } else {
+      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
+    }
+  }
+
+  // the weight of every branch, and the check of every branch's scenario
+  std::vector<order_pair> branches;
+  for (std::size_t v = 1; v < n; ++v) {
+    const std::uint32_t a = label[static_cast<std::size_t>(tree.parent[v])];
+    if (a != label[v]) branches.emplace_back(a, label[v]);
+  }
+  std::sort(branches.begin(), branches.end());
+  branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
+  weights.compute(branches);
+  weights.check(branches);
+
+  // support: the margin of the chosen order over the best other candidate
+  std::vector<double> support(n, 0.0);
+  std::vector<std::uint32_t> tie(n, none);
+  std::vector<order_pair> clade_pairs;
+  for (std::size_t v = 0; v < n; ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    const int r = reduced_of[v];
+    if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) continue;
+    // inside a clade of one order: the other candidate is the order above the clade
+    const int top = [&] {
+      int u = static_cast<int>(v);
+      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
+      return u;
+    }();
+    const int above = tree.parent[static_cast<std::size_t>(top)];
+    if (above < 0) continue;
+    const std::uint32_t o = label[v], p = label[static_cast<std::size_t>(above)];
+    if (p != o) {
+      clade_pairs.emplace_back(p, o);
+      clade_pairs.emplace_back(o, p);
+    }
+  }
+  weights.compute(clade_pairs);
+  for (std::size_t v = 0; v < n; ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) continue;
+    const int r = reduced_of[v];
+    auto local = [&](std::uint32_t x) {
+      double s2 = 0;
+      if (tree.parent[v] >= 0) s2 += weights.weight(label[static_cast<std::size_t>(tree.parent[v])], x);
+      for (int c : tree.children[v]) s2 += weights.weight(x, label[static_cast<std::size_t>(c)]);
+      return s2;
+    };
+    double margin = std::numeric_limits<double>::infinity();
+    if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) {
+      const auto& sc = scored[static_cast<std::size_t>(r)];
+      const double own = sc.empty() ? 0 : sc[0].c.w;
+      for (std::size_t i = 1; i < sc.size(); ++i) {
+        if (sc[i].c.w - own < margin - tolerance) {
+          margin = sc[i].c.w - own;
+          tie[v] = sc[i].id;
+        }
+      }
+    } else {
+      int u = static_cast<int>(v);
+      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
+      const int above = tree.parent[static_cast<std::size_t>(u)];
+      if (above >= 0 && label[static_cast<std::size_t>(above)] != label[v])
+        margin = local(label[static_cast<std::size_t>(above)]) - local(label[v]);
+    }
+    if (margin < tolerance) margin = 0;
+    support[v] = margin;
+    if (margin != 0) tie[v] = none;
+  }
+
+  // labellings of the same weight: one tied node changed at a time
+  std::vector<std::vector<std::uint32_t>> equal;
+  for (std::size_t v = 0; v < n && equal.size() < equal_labellings_kept; ++v) {
+    if (tie[v] == none) continue;
+    equal.push_back(label);
+    equal.back()[v] = tie[v];
+  }
+
+  // the result's own numbering of orders: the leaves' first, then those the labellings use
+  std::vector<std::uint32_t> renumber(pool.size(), none);
+  std::vector<std::uint32_t> keep;
+  for (std::uint32_t i = 0; i < leaf_order_count; ++i) {
+    renumber[i] = i;
+    keep.push_back(i);
+  }
+  auto number = [&](std::uint32_t id) {
+    if (renumber[id] == none) {
+      renumber[id] = static_cast<std::uint32_t>(keep.size());
+      keep.push_back(id);
+    }
+    return renumber[id];
+  };
+  std::vector<gene_order> all = pool.release();
+  out.chosen.resize(n);
+  for (std::size_t v = 0; v < n; ++v) out.chosen[v] = number(label[v]);
+  for (auto& e : equal)
+    for (auto& x : e) x = number(x);
+  out.orders.reserve(keep.size());
+  for (std::uint32_t id : keep) out.orders.push_back(std::move(all[id]));
+  out.branch_weight.assign(n, 0.0);
+  out.total_weight = 0;
+  for (std::size_t v = 1; v < n; ++v) {
+    // the weights were computed before the pool handed its orders over
+    out.branch_weight[v] = weights.weight(label[static_cast<std::size_t>(tree.parent[v])], label[v]);
+    out.total_weight += out.branch_weight[v];
+  }
+  out.support = std::move(support);
+  out.equal_labellings = std::move(equal);
+  return out;
+}

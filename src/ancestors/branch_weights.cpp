@@ -1,0 +1,228 @@
+#include "ancestors/branch_weights.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "picture/steps.h"
+#include "support/failure.h"
+#include "tables/counts.h"
+
+namespace {
+
+// Below this many pairs a batch is computed on the calling thread: starting workers would cost
+// more than it saves.
+constexpr std::size_t serial_batch = 48;
+
+run_failure not_reaching(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
+  std::ostringstream m;
+  m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
+  m << "source= " << src << '\n';
+  m << "reached genome= " << reached << '\n';
+  m << "target= " << tgt << '\n';
+  return run_failure(failure_text{{{false, m.str()}}});
+}
+
+}  // namespace
+
+std::size_t order_pool::genes_hash::operator()(const std::vector<int>& v) const noexcept {
+  std::size_t h = 1469598103934665603ULL;
+  for (int x : v) h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(x))) * 1099511628211ULL;
+  return h;
+}
+
+order_pool::order_pool(const gene_order& model)
+    : _names(model.gene_names()),
+      _circular(model.circular()),
+      _normalise_to(model.size() > 0 ? std::abs(model[0]) : 1) {}
+
+std::uint32_t order_pool::add(const gene_order& g) {
+  const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
+  if (added) _orders.push_back(g);
+  return it->second;
+}
+
+std::uint32_t order_pool::add_genes(std::vector<int> genes) {
+  gene_order g;
+  g.genes() = std::move(genes);
+  if (_circular != 0) {
+    g.set_circular(_circular);
+    g.normalize(_normalise_to);
+  }
+  g.set_gene_names(_names);
+  const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
+  if (added) _orders.push_back(std::move(g));
+  return it->second;
+}
+
+std::vector<gene_order> order_pool::release() {
+  _ids.clear();
+  return std::move(_orders);
+}
+
+// One worker's scratch: the methods' workspaces, kept between the pairs it computes.
+struct branch_weights::worker {
+  weighted_workspace weighted;
+  exact_workspace exact;
+  std::vector<int> next;  // per signed gene of b: the gene after it
+};
+
+namespace {
+
+// Breakpoints of a against b, with `next` as scratch. A linear order is read as a circle
+// closed by a frame gene n + 1.
+unsigned breakpoints_of(const gene_order& a, const gene_order& b, std::vector<int>& next) {
+  const int n = static_cast<int>(b.size());
+  if (n == 0) return 0;
+  const bool frame = b.circular() == 0;
+  const int m = frame ? n + 1 : n;
+  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : n + 1; };
+  next.assign(static_cast<std::size_t>(2 * m + 1), 0);
+  auto at = [&](int x) -> int& { return next[static_cast<std::size_t>(x + m)]; };
+  for (int i = 0; i < m; ++i) {
+    const int x = gene(b, i), y = gene(b, (i + 1) % m);
+    at(x) = y;
+    at(-y) = -x;  // the same adjacency read on the other strand
+  }
+  unsigned bp = 0;
+  for (int i = 0; i < m; ++i)
+    if (at(gene(a, i)) != gene(a, (i + 1) % m)) ++bp;
+  return bp;
+}
+
+}  // namespace
+
+branch_weights::branch_weights(order_pool& pool, const ancestor_settings& settings)
+    : _pool(pool), _settings(settings) {
+  const unsigned n = std::max(1u, settings.threads);
+  for (unsigned t = 0; t < n; ++t) _workers.push_back(std::make_unique<worker>());
+}
+
+branch_weights::~branch_weights() = default;
+
+template <class Job>
+void branch_weights::run(std::size_t n, const Job& job) {
+  const std::size_t threads = std::min<std::size_t>(_workers.size(), (n + serial_batch - 1) / serial_batch);
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < n; ++i) job(i, *_workers[0]);
+    return;
+  }
+  // Worker t takes the items t, t + threads, ...: every item is computed by exactly one worker
+  // into its own slot, so the results do not depend on the number of workers.
+  std::vector<std::exception_ptr> failed(threads);
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (std::size_t t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      try {
+        for (std::size_t i = t; i < n; i += threads) job(i, *_workers[t]);
+      } catch (...) {
+        failed[t] = std::current_exception();
+      }
+    });
+  }
+  for (auto& th : pool) th.join();
+  for (auto& f : failed)
+    if (f) std::rethrow_exception(f);
+}
+
+namespace {
+
+// The scenario from a to b by the run's method, handed to `use` with its weight.
+template <class Use>
+void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
+                   exact_workspace& exact, const Use& use) {
+  if (s.exact) {
+    const exact_result ex = exact_scenario(a, b, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight);
+  } else {
+    const weighted_scenario scen(a, b, s.weights, weighted);
+    use(scen, count_operations(scen, s.weights).weight);
+  }
+}
+
+}  // namespace
+
+void branch_weights::compute(const std::vector<order_pair>& pairs) {
+  std::vector<order_pair> todo;
+  for (const order_pair& p : pairs)
+    if (!known(p.first, p.second)) todo.push_back(p);
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  std::vector<known_pair> w(todo.size());
+  run(todo.size(), [&](std::size_t i, worker& wk) {
+    const gene_order& a = _pool[todo[i].first];
+    const gene_order& b = _pool[todo[i].second];
+    with_scenario(a, b, _settings, wk.weighted, wk.exact, [&](const operation&, float weight) { w[i].weight = weight; });
+    w[i].breakpoints = breakpoints_of(a, b, wk.next);
+  });
+  for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
+}
+
+void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
+  std::vector<order_pair> todo;
+  for (const order_pair& p : pairs)
+    if (p.first != p.second && _paths.count(key(p.first, p.second)) == 0) todo.push_back(p);
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  std::vector<known_pair> w(todo.size());
+  std::vector<std::vector<std::vector<int>>> steps(todo.size());
+  run(todo.size(), [&](std::size_t i, worker& wk) {
+    w[i].breakpoints = breakpoints_of(_pool[todo[i].first], _pool[todo[i].second], wk.next);
+    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
+                  [&](const operation& scen, float weight) {
+                    w[i].weight = weight;
+                    std::vector<scenario_step> flat = flatten_scenario(scen, _pool[todo[i].first]);
+                    if (!flat.empty()) flat.pop_back();  // the last one is the target itself
+                    for (scenario_step& st : flat) steps[i].push_back(std::move(st.after.genes()));
+                  });
+  });
+  // interned on this thread, in the order of the sorted pairs: the numbers do not depend on
+  // the workers
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
+    std::vector<std::uint32_t> ids;
+    ids.reserve(steps[i].size());
+    for (auto& genes : steps[i]) {
+      const std::uint32_t id = _pool.add_genes(std::move(genes));
+      if (id != todo[i].first && id != todo[i].second) ids.push_back(id);
+    }
+    _paths.emplace(key(todo[i].first, todo[i].second), std::move(ids));
+  }
+}
+
+float branch_weights::weight(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return 0;
+  return _weights.at(key(a, b)).weight;
+}
+
+unsigned branch_weights::breakpoints(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return 0;
+  return _weights.at(key(a, b)).breakpoints;
+}
+
+const std::vector<std::uint32_t>& branch_weights::path(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return _no_path;
+  return _paths.at(key(a, b));
+}
+
+void branch_weights::check(const std::vector<order_pair>& pairs) {
+  std::vector<char> reached_target(pairs.size(), 1);
+  std::vector<std::optional<gene_order>> reached(pairs.size());
+  run(pairs.size(), [&](std::size_t i, worker& wk) {
+    const gene_order& src = _pool[pairs[i].first];
+    const gene_order& tgt = _pool[pairs[i].second];
+    with_scenario(src, tgt, _settings, wk.weighted, wk.exact, [&](const operation& scen, float) {
+      gene_order g = src;
+      scen.apply(g);
+      if (g != tgt) {
+        reached_target[i] = 0;
+        reached[i] = std::move(g);
+      }
+    });
+  });
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    if (reached_target[i] == 0) throw not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
+}

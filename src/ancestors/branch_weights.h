@@ -1,0 +1,88 @@
+// The gene orders the ancestor search meets and the weights of the scenarios between them:
+// every order once (interned), every ordered pair computed once (cached), batches of pairs
+// computed in parallel by workers that keep their own scratch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ancestors/ancestors.h"
+#include "exact/exact.h"
+#include "gene_order/gene_order.h"
+#include "methods/weighted.h"
+
+// Distinct gene orders by number. Orders built by the search are normalised as the leaves are
+// (a circular order starts with the gene the leaves start with), so equal orders get one number.
+class order_pool {
+ public:
+  // `model` gives the circular flag, the name table and the normalisation gene of every order.
+  explicit order_pool(const gene_order& model);
+
+  // The number of `g` as it is (leaves keep their gene orders); a new number when unseen.
+  std::uint32_t add(const gene_order& g);
+  // The number of the gene order `genes` after normalisation.
+  std::uint32_t add_genes(std::vector<int> genes);
+
+  const gene_order& operator[](std::uint32_t id) const { return _orders[id]; }
+  std::size_t size() const { return _orders.size(); }
+  // Moves the orders out; the pool is empty afterwards.
+  std::vector<gene_order> release();
+
+ private:
+  struct genes_hash {
+    std::size_t operator()(const std::vector<int>& v) const noexcept;
+  };
+  std::vector<gene_order> _orders;
+  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _ids;
+  std::vector<std::string>* _names;
+  char _circular;
+  int _normalise_to;
+};
+
+using order_pair = std::pair<std::uint32_t, std::uint32_t>;
+
+class branch_weights {
+ public:
+  branch_weights(order_pool& pool, const ancestor_settings& settings);
+  ~branch_weights();
+
+  // Computes the weights of the listed pairs (parent order first) that are not known yet.
+  void compute(const std::vector<order_pair>& pairs);
+  // Computes the listed pairs' scenarios and the gene orders they pass through, interning
+  // them; their weights become known as well.
+  void compute_paths(const std::vector<order_pair>& pairs);
+
+  // The weight of the scenario a -> b; 0 when a == b. Computed before.
+  float weight(std::uint32_t a, std::uint32_t b) const;
+  // The breakpoints between a and b: adjacencies of a (read around the circle for circular
+  // orders, between the ends and the frame otherwise) that b lacks. Computed with the weight.
+  unsigned breakpoints(std::uint32_t a, std::uint32_t b) const;
+  bool known(std::uint32_t a, std::uint32_t b) const { return a == b || _weights.count(key(a, b)) != 0; }
+  // The gene orders the scenario a -> b passes through, without a and b. Computed before.
+  const std::vector<std::uint32_t>& path(std::uint32_t a, std::uint32_t b) const;
+
+  // Applies the scenario of every listed pair to its source and throws a run_failure for the
+  // first pair (in list order) whose scenario does not reach its target.
+  void check(const std::vector<order_pair>& pairs);
+
+ private:
+  struct worker;
+  static std::uint64_t key(std::uint32_t a, std::uint32_t b) { return (std::uint64_t{a} << 32) | b; }
+  // Runs job(i, worker) for every i below n, spread over the workers.
+  template <class Job>
+  void run(std::size_t n, const Job& job);
+
+  order_pool& _pool;
+  const ancestor_settings& _settings;
+  std::vector<std::unique_ptr<worker>> _workers;
+  struct known_pair {
+    float weight;
+    unsigned breakpoints;
+  };
+  std::unordered_map<std::uint64_t, known_pair> _weights;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _paths;
+  const std::vector<std::uint32_t> _no_path;
+};

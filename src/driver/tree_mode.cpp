@@ -181,7 +181,7 @@ std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, con
   std::vector<std::string> comments(tree.size());
   for (std::size_t v = 0; v < tree.size(); ++v) {
     const operation_counts counts = v == 0 ? operation_counts() : results[v - 1].counts;
-    lengths[v] = v == 0 ? 0.0 : static_cast<double>(results[v - 1].distance);
+    lengths[v] = v == 0 ? std::nan("") : static_cast<double>(results[v - 1].distance);  // none above the root
     std::string& c = comments[v];
     c = "&&NHX:weight=";
     append_exact_weight(c, counts.weight);

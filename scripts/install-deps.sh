@@ -8,7 +8,7 @@
 # annotation reading benchmark of make bench. With the argument `fuzz`, also clang and its
 # libFuzzer runtime, for make fuzz.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev)
+packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev zlib1g-dev)
 if [ "${1:-}" = test ]; then
   packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn)
 fi

@@ -163,6 +163,12 @@ class genbank_parser {
     header_line(text);
   }
 
+  bool in_sequence() const { return _state == state::sequence; }
+  // More of a sequence line too long to be held whole.
+  void more_sequence(std::string_view piece) {
+    if (_stretches.wanted()) _stretches.add_bases(piece);
+  }
+
   void finish() {
     if (_state != state::outside) {
       _line = _locus_line;
@@ -430,10 +436,19 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
   }
 }
 
-void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
-  genbank_parser parser(source, emit);
-  line_source lines(in);
+void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  genbank_parser parser(lines.name(), emit);
   std::string_view line;
-  while (lines.next(line)) parser.line(line, lines.number());
+  while (lines.next(line)) {
+    // only the sequence, read in pieces, may come in lines too long to hold
+    if (lines.cut() && !parser.in_sequence()) lines.fail_too_long();
+    parser.line(line, lines.number());
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) parser.more_sequence(piece);
+  }
   parser.finish();
+}
+
+void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_genbank(lines, emit);
 }

@@ -12,16 +12,26 @@
 
 namespace {
 
-// Splits `line` at tabs.
-void split_tabs(std::string_view line, std::vector<std::string_view>& cols) {
+// Splits `line` at tabs into at most `most` columns: the last holds the text up to the next
+// tab, and columns after it, which no reader uses, are not split (a line of very many columns
+// costs no memory for them).
+void split_tabs(std::string_view line, std::vector<std::string_view>& cols, size_t most) {
   cols.clear();
   size_t pos = 0;
   while (true) {
     const size_t tab = line.find('\t', pos);
     cols.push_back(line.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos || cols.size() == most) break;
     pos = tab + 1;
   }
+}
+
+// Whether the first `columns` columns of a cut `line` are whole (a tab follows the last).
+bool columns_whole(std::string_view line, size_t columns) {
+  size_t tabs = 0;
+  for (size_t pos = line.find('\t'); pos != std::string_view::npos && tabs < columns; pos = line.find('\t', pos + 1))
+    ++tabs;
+  return tabs >= columns;
 }
 
 bool parse_position(std::string_view s, std::int64_t& n) {
@@ -98,36 +108,40 @@ void add_part(annotated_feature& f, bool first, std::int64_t start, std::int64_t
   f.end = std::max(f.end, end);
 }
 
-// Reads the next line of a GFF or BED text: line ends and a leading byte-order mark dropped,
-// bytes that are no text refused. False at the end of the input.
-bool next_text_line(std::istream& in, const std::string& source, std::string& line, size_t& number) {
-  if (!std::getline(in, line)) return false;
-  ++number;
+// Reads the next line of a GFF or BED text: line ends dropped, bytes that are no text refused;
+// a line too long to hold must have its first `whole` columns whole (the rest is cut). False at
+// the end of the input.
+bool next_text_line(line_source& lines, std::string_view& line, size_t whole) {
+  if (!lines.next(line)) return false;
   drop_carriage_return(line);
-  if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-  if (holds_binary(line)) throw input_error(source, number, "", "bytes that are no text");
+  if (holds_binary(line)) lines.fail("bytes that are no text");
+  if (lines.cut() && !line.starts_with('#') && !columns_whole(line, whole)) lines.fail_too_long();
   return true;
 }
 
 // The `##FASTA` section at the end of a GFF3 text: each sequence gives its record's leucine and
 // serine tRNAs their bases; sequences of no record are skipped.
-void read_fasta_section(std::istream& in, const std::string& source, std::string& line, size_t& number,
-                        sequence_records& records) {
+void read_fasta_section(line_source& lines, sequence_records& records) {
   annotation_record* record = nullptr;
   sequence_stretches stretches;
   auto finish = [&] {
     if (record != nullptr) fill_trna_bases(*record, stretches);
     stretches.clear();
   };
-  while (next_text_line(in, source, line, number)) {
+  std::string_view line;
+  while (lines.next(line)) {
     if (line.starts_with(">")) {
+      if (lines.cut()) lines.fail_too_long();
       finish();
-      const std::string_view header = std::string_view(line).substr(1);
+      const std::string_view header = line.substr(1);
       record = records.find(header.substr(0, header.find_first_of(" \t")));
       if (record != nullptr) want_trna_bases(*record, stretches);
       continue;
     }
-    if (stretches.wanted()) stretches.add_bases(line);
+    if (!stretches.wanted()) continue;
+    stretches.add_bases(line);
+    // a sequence written on one line longer than a line held whole comes in pieces
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) stretches.add_bases(piece);
   }
   finish();
 }
@@ -135,22 +149,33 @@ void read_fasta_section(std::istream& in, const std::string& source, std::string
 }  // namespace
 
 void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_gff(lines, emit);
+}
+
+void read_bed(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_bed(lines, emit);
+}
+
+void read_gff(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  const std::string& source = lines.name();
   sequence_records records;
   // features with an ID: (sequence id, ID) -> (record, feature index)
   std::unordered_map<std::string, std::pair<annotation_record*, size_t>> by_id;
   std::unordered_map<std::string, std::int64_t> lengths;  // of the sequences with a region line from 1
   std::unordered_map<std::string, std::string> exon_names;  // (sequence id, Parent) -> the exon's name
-  std::string line;
+  std::string_view line;
   std::vector<std::string_view> cols;
-  size_t number = 0;
-  while (next_text_line(in, source, line, number)) {
+  while (next_text_line(lines, line, 8)) {
+    const size_t number = lines.number();
     if (line.starts_with("##FASTA")) {
-      read_fasta_section(in, source, line, number, records);
+      read_fasta_section(lines, records);
       break;
     }
     if (line.empty() || line[0] == '#') continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
-    split_tabs(line, cols);
+    split_tabs(line, cols, 9);
     if (cols.size() < 8) throw input_error(source, number, cols[0], "a GFF line needs 8 or 9 tab-separated columns");
     std::int64_t start = 0, end = 0;
     if (!parse_position(cols[3], start) || !parse_position(cols[4], end))
@@ -247,15 +272,16 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
   records.emit_all(emit);
 }
 
-void read_bed(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+void read_bed(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  const std::string& source = lines.name();
   sequence_records records;
-  std::string line;
+  std::string_view line;
   std::vector<std::string_view> cols;
-  size_t number = 0;
-  while (next_text_line(in, source, line, number)) {
+  while (next_text_line(lines, line, 6)) {
+    const size_t number = lines.number();
     if (line.empty() || line[0] == '#' || line.starts_with("track") || line.starts_with("browser")) continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
-    split_tabs(line, cols);
+    split_tabs(line, cols, 6);
     if (cols.size() < 4)
       throw input_error(source, number, cols[0], "a BED line needs at least 4 tab-separated columns");
     std::int64_t start = 0, end = 0;

@@ -1,4 +1,5 @@
-// Entry point: settings, gene-order or annotation file, then every ordered pair.
+// Entry point: settings, gene-order or annotation file, then every ordered pair or, in tree
+// mode, every branch of the tree.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "driver/pairloop.h"
 #include "driver/selection.h"
 #include "driver/settings.h"
+#include "driver/tree_mode.h"
 #include "gene_order/common_genes.h"
 #include "gene_order/gene_order.h"
 #include "reader/input_format.h"
@@ -48,6 +50,7 @@ int run(int argc, char* argv[]) {
     if (status >= 0) return status;
   }
 
+  if (settings.tree_mode()) return run_tree_mode(genomes, names, nmap, settings);
   return run_pairs(genomes, names, nmap, settings);
 }
 

@@ -40,19 +40,6 @@ std::string missing_genes(const gene_order& g, const std::vector<int>& from, con
   return s;
 }
 
-run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
-                              const std::vector<int>& ca, const std::vector<int>& cb) {
-  const std::string a_lacks = missing_genes(ga, cb, ca);
-  const std::string b_lacks = missing_genes(ga, ca, cb);
-  std::ostringstream m;
-  m << "error: gene orders " << a << " and " << b << " do not hold the same genes (";
-  if (!a_lacks.empty()) m << a << " lacks " << a_lacks;
-  if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
-  if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
-  m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
-  return run_failure(failure_text{{{false, m.str()}}});
-}
-
 run_failure not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
   std::ostringstream m;
   m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
@@ -116,6 +103,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   r->lower_bound = ex.lower_bound;
   r->distance = scen.length(1);
   if (ctx.count_operations) r->counts = count_operations(scen, &s.weights);
+  if (ctx.list_operations) list_operations(scen, &s.weights, r->operations);
   gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
@@ -174,6 +162,19 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
+
+run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
+                              const std::vector<int>& ca, const std::vector<int>& cb) {
+  const std::string a_lacks = missing_genes(ga, cb, ca);
+  const std::string b_lacks = missing_genes(ga, ca, cb);
+  std::ostringstream m;
+  m << "error: gene orders " << a << " and " << b << " do not hold the same genes (";
+  if (!a_lacks.empty()) m << a << " lacks " << a_lacks;
+  if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
+  if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
+  m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
+  return run_failure(failure_text{{{false, m.str()}}});
+}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;

@@ -45,6 +45,7 @@ struct pair_context {
   const std::vector<std::string>* shortnames = nullptr;
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
+  bool list_operations = false;   // fill pair_result::operations (weighted method)
   order_classes classes;
   // weighted method: gene-content class and sorted absolute genes of every identical-order class
   std::vector<int> content_class;
@@ -64,6 +65,11 @@ struct pair_workspace {
   first_generation_workspace first_generation;
   exact_workspace exact;
 };
+
+// The failure of the weighted method for gene orders `a` and `b` of differing gene content
+// (`ca`, `cb`: their sorted absolute gene numbers; `ga` names the genes).
+run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
+                              const std::vector<int>& ca, const std::vector<int>& cb);
 
 // Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is
 // returned in the outcome, and only the exceptions that end the process abnormally are kept there

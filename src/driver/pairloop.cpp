@@ -89,7 +89,36 @@ struct run_tables {
   const std::vector<std::string>* table_names = nullptr;
   pair_table_columns columns;
   class_distances* distances = nullptr;  // filled with the distance of every class pair met
+  // An explicit list of (source, target) pairs in place of every ordered pair, and the result of
+  // each pair, without its text, by its number in the list.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>* listed = nullptr;
+  std::vector<pair_result>* kept = nullptr;
 };
+
+// The gene orders of pair number p: the p-th listed pair, or of every ordered pair row by row.
+struct pair_source {
+  pair_index index;
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>* listed = nullptr;
+  std::uint64_t count() const { return listed != nullptr ? listed->size() : index.count(); }
+  void pair(std::uint64_t p, std::size_t& i, std::size_t& j) const {
+    if (listed != nullptr) {
+      i = (*listed)[p].first;
+      j = (*listed)[p].second;
+    } else {
+      index.pair(p, i, j);
+    }
+  }
+};
+
+// A pair's result without its text.
+void keep_result(const pair_result& r, pair_result& to) {
+  to.same = r.same;
+  to.distance = r.distance;
+  to.exact = r.exact;
+  to.lower_bound = r.lower_bound;
+  to.counts = r.counts;
+  to.operations = r.operations;
+}
 
 class pair_run {
  public:
@@ -98,7 +127,7 @@ class pair_run {
       : _ctx(ctx),
         _nmap(nmap),
         _tables(tables),
-        _index{tables.class_pairs ? ctx.classes.representative.size() : ctx.genomes->size()},
+        _source{{tables.class_pairs ? ctx.classes.representative.size() : ctx.genomes->size()}, tables.listed},
         _first(first),
         _last(last),
         _chunk_pairs(chunk_pairs),
@@ -168,7 +197,7 @@ class pair_run {
     const run_settings& s = *_ctx.settings;
     for (std::uint64_t p = begin; p < end; ++p) {
       std::size_t i, j;
-      _index.pair(p, i, j);
+      _source.pair(p, i, j);
       if (_tables.class_pairs) {
         i = _ctx.classes.representative[i];
         j = _ctx.classes.representative[j];
@@ -210,6 +239,7 @@ class pair_run {
         std::string& table = _tables.table_text ? ch.text : ch.table;
         append_pair_table_row(table, (*_tables.table_names)[i], (*_tables.table_names)[j], *r, _tables.columns);
       }
+      if (_tables.kept != nullptr) keep_result(*r, (*_tables.kept)[p]);
       if (_tables.distances != nullptr) {
         // workers meeting the same class pair store the same value
         std::atomic_ref<std::uint32_t>(_tables.distances->of[std::size_t{ci} * _tables.distances->classes + cj])
@@ -254,7 +284,7 @@ class pair_run {
   const pair_context& _ctx;
   const std::vector<std::string>& _nmap;
   const run_tables& _tables;
-  pair_index _index;
+  pair_source _source;
   std::uint64_t _first, _last, _chunk_pairs, _chunks;
   unsigned _workers;
   pair_cache _cache;
@@ -283,7 +313,7 @@ void gene_content_classes(pair_context& ctx) {
 
 // Pictures: at most a bounded number without --select, and a directory that can be made; a
 // run_failure otherwise.
-void check_pictures(const pair_context& ctx, const pair_index& index, std::uint64_t first, std::uint64_t last) {
+void check_pictures(const pair_context& ctx, const pair_source& index, std::uint64_t first, std::uint64_t last) {
   const run_settings& s = *ctx.settings;
   if (!s.select_given) {
     std::uint64_t pictures = 0;  // pairs of differing gene orders: each needs operations
@@ -337,8 +367,12 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
   last = static_cast<std::uint64_t>(wide{pairs} * part / parts);
 }
 
-int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
-              const std::vector<std::string>& nmap, const run_settings& settings) {
+namespace {
+
+// Every ordered pair of the settings' slice, or the `listed` pairs with their results in `kept`.
+int run_all(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+            const std::vector<std::string>& nmap, const run_settings& settings,
+            const std::vector<std::pair<std::uint32_t, std::uint32_t>>* listed, std::vector<pair_result>* kept) {
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
@@ -365,13 +399,17 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   ctx.genomes = &genomes;
   ctx.shortnames = &shortnames;
   ctx.settings = &compute;
-  ctx.count_operations = table;
+  ctx.count_operations = table || kept != nullptr;
+  ctx.list_operations = kept != nullptr;
   ctx.classes = identical_order_classes(genomes);
   if (!settings.first_generation) gene_content_classes(ctx);
 
-  const pair_index index{genomes.size()};
+  const pair_source index{{genomes.size()}, listed};
   std::uint64_t first = 0, last = 0;
   part_slice(index.count(), settings.part, settings.parts, first, last);
+  tables.listed = listed;
+  tables.kept = kept;
+  if (kept != nullptr) kept->assign(index.count(), pair_result());
   if (settings.svg_given && first < last) check_pictures(ctx, index, first, last);
 
   class_distances distances;
@@ -416,4 +454,17 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+              const std::vector<std::string>& nmap, const run_settings& settings) {
+  return run_all(genomes, names, nmap, settings, nullptr, nullptr);
+}
+
+int run_pair_list(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+                  const std::vector<std::string>& nmap, const run_settings& settings,
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results) {
+  return run_all(genomes, names, nmap, settings, &pairs, &results);
 }

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
+#include "tables/pair_result.h"
 
 // The pairs (i, j), i != j, numbered row by row from 0.
 struct pair_index {
@@ -30,3 +32,11 @@ void part_slice(std::uint64_t pairs, std::uint64_t part, std::uint64_t parts, st
 // at once with several, whose process then ends there (see end_with_workers_busy).
 int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
               const std::vector<std::string>& nmap, const run_settings& settings);
+
+// Writes the output of the pairs `pairs` (source, target) of `genomes` in their order, as run_pairs
+// writes every pair (the same formats, tables, pictures, threads and failures), and leaves in
+// `results[p]` the result of pair p without its text, its operations counted and listed. The
+// weighted method only; every pair (no slice) and no matrix.
+int run_pair_list(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+                  const std::vector<std::string>& nmap, const run_settings& settings,
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results);

@@ -65,6 +65,12 @@ enum long_only : int {
   opt_exact_seconds,
   opt_gene_orders,
   opt_common_genes,
+  opt_tree,
+  opt_root,
+  opt_ancestors,
+  opt_tree_out,
+  opt_events,
+  opt_tree_svg,
 };
 
 const option long_options[] = {
@@ -96,6 +102,12 @@ const option long_options[] = {
     {"version", no_argument, nullptr, opt_version},
     {"gene-orders", required_argument, nullptr, opt_gene_orders},
     {"common-genes", no_argument, nullptr, opt_common_genes},
+    {"tree", required_argument, nullptr, opt_tree},
+    {"root", required_argument, nullptr, opt_root},
+    {"ancestors", required_argument, nullptr, opt_ancestors},
+    {"tree-out", required_argument, nullptr, opt_tree_out},
+    {"events", required_argument, nullptr, opt_events},
+    {"tree-svg", required_argument, nullptr, opt_tree_svg},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -163,6 +175,38 @@ bool check_weights(const weight_texts& w, std::ostream& err) {
 
 // Throws the error written to `err`, for standard error.
 [[noreturn]] void refuse(const std::ostringstream& err) { throw run_failure(failure_text{{{false, err.str()}}}); }
+
+// Tree mode: its outputs need a tree, and the run computes every branch of it with the
+// weighted method.
+void check_tree_settings(const run_settings& s, std::ostringstream& err) {
+  if (!s.tree_mode()) {
+    const std::pair<bool, const char*> needs_tree[] = {{s.root_given, "--root"},
+                                                       {!s.ancestors.empty(), "--ancestors"},
+                                                       {!s.tree_out.empty(), "--tree-out"},
+                                                       {!s.events.empty(), "--events"},
+                                                       {!s.tree_svg.empty(), "--tree-svg"}};
+    for (const auto& [given, name] : needs_tree) {
+      if (!given) continue;
+      err << "error: " << name << " needs --tree FILE, the tree whose branches it describes" << std::endl;
+      refuse(err);
+    }
+    return;
+  }
+  if (s.first_generation) {
+    err << "error: --tree infers ancestors with the weighted method's weights and cannot be combined with --orvane1"
+        << std::endl;
+    refuse(err);
+  }
+  if (s.parts > 1) {
+    err << "error: --tree needs every branch of the tree and cannot be combined with --part" << std::endl;
+    refuse(err);
+  }
+  if (!s.matrix.empty()) {
+    err << "error: --tree computes the branches of the tree, not every pair, and cannot be combined with --matrix"
+        << std::endl;
+    refuse(err);
+  }
+}
 
 }  // namespace
 
@@ -272,6 +316,32 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         s.gene_orders = optarg;
         break;
       case opt_common_genes: s.common_genes = true; break;
+      case opt_tree:
+        if (*optarg == '\0') {
+          err << "error: --tree takes a Newick file, or taxonomy for the tree of the names' lineages" << std::endl;
+          refuse(err);
+        }
+        s.tree = optarg;
+        break;
+      case opt_root:
+        s.root = optarg;
+        s.root_given = true;
+        break;
+      case opt_ancestors:
+      case opt_tree_out:
+      case opt_events:
+      case opt_tree_svg: {
+        const char* name = c == opt_ancestors ? "--ancestors" : c == opt_tree_out ? "--tree-out"
+                           : c == opt_events  ? "--events"
+                                              : "--tree-svg";
+        if (*optarg == '\0' || std::string(optarg) == "-") {
+          err << "error: " << name << " takes a file name (standard output holds the branches)" << std::endl;
+          refuse(err);
+        }
+        (c == opt_ancestors ? s.ancestors : c == opt_tree_out ? s.tree_out : c == opt_events ? s.events : s.tree_svg) =
+            optarg;
+        break;
+      }
       case opt_version: out << "orvane2 " << orvane2_version << std::endl; return false;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
@@ -332,5 +402,6 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
     err << "error: --matrix needs every pair and cannot be combined with --part" << std::endl;
     refuse(err);
   }
+  check_tree_settings(s, err);
   return true;
 }

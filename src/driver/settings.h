@@ -40,6 +40,16 @@ struct run_settings {
 
   std::string gene_orders;     // --gene-orders FILE: the gene orders as the run uses them ("-": only that)
   bool common_genes = false;   // keep only the genes that every gene order has
+
+  // Tree mode: the branches of a phylogeny instead of all pairs.
+  std::string tree;            // --tree FILE: Newick tree, or "taxonomy" for the names' lineages
+  std::string root;            // --root NAMES: comma-separated leaves of the outgroup
+  bool root_given = false;
+  std::string ancestors;       // --ancestors FILE: the inner nodes' gene orders
+  std::string tree_out;        // --tree-out FILE: the tree in Newick with the branches' counts
+  std::string events;          // --events FILE: one line per operation of every branch
+  std::string tree_svg;        // --tree-svg FILE: the picture of the tree
+  bool tree_mode() const { return !tree.empty(); }
 };
 
 // Upper bounds of --threads and --search-memory.

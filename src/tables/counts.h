@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 struct operation_weights;
 class operation;
@@ -33,3 +35,14 @@ struct operation_counts {
 // The counts therefore add up to length(1). With weights the weights of the counted operations
 // are summed as well (insertions and deletions carry none).
 operation_counts count_operations(const operation& scen, const operation_weights* weights);
+
+// One basic operation of a scenario as its text form names it.
+struct operation_entry {
+  std::string type;   // the text form's type name: "inversion", "transposition", "inverse transposition", "tdrl"
+  std::string short_type;  // its short name: "I", "T", "iT", "tdrl"
+  std::string genes;  // its genes as the text form lists them; the blocks of an operation separated by ", "
+  float weight = 0;   // its weight (0 without weights)
+};
+
+// Appends the operations count_operations counts, in the order the scenario's text lists them.
+void list_operations(const operation& scen, const operation_weights* weights, std::vector<operation_entry>& out);

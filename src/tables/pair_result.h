@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tables/counts.h"
 
@@ -14,4 +15,5 @@ struct pair_result {
   bool exact = false;       // exact mode: the scenario is proven of minimum weight
   float lower_bound = 0;    // exact mode: no scenario is lighter (NaN: unknown)
   operation_counts counts;  // when the run writes the per-pair table: the operations by printed type
+  std::vector<operation_entry> operations;  // when the run lists them: every operation counted
 };

@@ -39,6 +39,31 @@ TEST(OperationCounts, AlternativeCountsItsFirstShortestMemberAndSetsCountEveryMe
   EXPECT_EQ(count_operations(*whole, nullptr).weight, 0.0f);
 }
 
+// The operations counted, one entry each, in the order of the scenario's text, with the text's
+// type names, genes (blocks separated by ", ") and weights.
+TEST(OperationCounts, ListedInTextOrderWithTheirGenes) {
+  auto alt = make_set<alternative>(make_set<unordered>(inv({2}), real_tdrl()),
+                                   make_seq(true, inv({3}), inv({4}), tra({5}, {6})));
+  auto whole = make_set<unordered>(std::move(alt), make_seq(true, inv({11, -12}), itra({12}, {13})));
+  const operation_weights cst{2.0f, 3.0f, 5.0f, 0.1f};
+  std::vector<operation_entry> listed;
+  list_operations(*whole, &cst, listed);
+  std::string all;
+  for (const operation_entry& e : listed) all += e.type + "|" + e.short_type + "|" + e.genes + "|" + std::to_string(e.weight) + "\n";
+  EXPECT_EQ(all, "inversion|I|-12 11|2.000000\n"
+                 "inverse transposition|iT|12, 13|5.000000\n"
+                 "tdrl|tdrl|3 5, 2 4|0.100000\n"
+                 "inversion|I|2|2.000000\n");
+  EXPECT_EQ(listed.size(), whole->length(1));
+  // the text lists them in the same order
+  const std::string t = text(*whole, 0);
+  std::size_t at = 0;
+  for (const char* piece : {"inversion(-12 11 )", "transposition(12 ,13 ,)", "tdrl(3 5 ,2 4 ,)", "inversion(2 )"}) {
+    at = t.find(piece, at);
+    ASSERT_NE(at, std::string::npos) << piece << " in\n" << t;
+  }
+}
+
 TEST(OperationCounts, TypeIsThePrintedOne) {
   // a TDRL that only exchanges two blocks becomes a transposition
   const tdrl two_blocks(std::vector<bool>{true, false, true, false}, G({1, 2, 3, 4}));

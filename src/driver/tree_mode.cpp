@@ -1,0 +1,388 @@
+#include "driver/tree_mode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "ancestors/ancestors.h"
+#include "driver/pair_results.h"
+#include "driver/pairloop.h"
+#include "picture/tree_svg.h"
+#include "reader/gene_order_writer.h"
+#include "support/failure.h"
+#include "tables/pair_table.h"
+#include "tables/table_file.h"
+
+namespace {
+
+// The list joined by ", ".
+std::string joined(const std::vector<std::string>& items) {
+  std::string s;
+  for (const std::string& x : items) {
+    if (!s.empty()) s += ", ";
+    s += x;
+  }
+  return s;
+}
+
+// The comma-separated names of --root, without empty ones and repeats, in the order given.
+std::vector<std::string> listed_names(const std::string& list) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string name = list.substr(start, comma - start);
+    if (!name.empty() && seen.insert(name).second) names.push_back(std::move(name));
+    start = comma + 1;
+  }
+  return names;
+}
+
+// The tree rooted above the outgroup --root names.
+phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list) {
+  const std::vector<std::string> wanted = listed_names(list);
+  if (wanted.empty()) raise_failure("error: --root names no leaf of the tree");
+  std::map<std::string, int> leaf;
+  for (std::size_t v = 0; v < tree.size(); ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) leaf.emplace(tree.label[v], static_cast<int>(v));
+  }
+  std::vector<int> outgroup;
+  std::vector<std::string> unknown;
+  for (const std::string& name : wanted) {
+    const auto it = leaf.find(name);
+    if (it == leaf.end()) {
+      unknown.push_back(name);
+    } else {
+      outgroup.push_back(it->second);
+    }
+  }
+  if (!unknown.empty()) raise_failure("error: --root names no leaf of the tree: " + joined(unknown));
+  return reroot_above(tree, outgroup);
+}
+
+// A label that can name an inner node: see node_names.
+bool usable_label(const std::string& s) {
+  if (s.empty() || s.front() == ' ' || s.back() == ' ') return false;
+  for (char ch : s) {
+    if (ch == ',' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+  }
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return end != s.c_str() + s.size();  // a number is a support value
+}
+
+// The shortest text that reads back as the same double, at most six significant digits.
+void append_number(std::string& out, double x) {
+  char num[64];
+  const auto res = std::to_chars(num, num + sizeof num, x, std::chars_format::general, 6);
+  out.append(num, res.ptr);
+}
+
+// Every leaf of the tree holds the same genes as the first, else the pair run's failure.
+void check_gene_content(const run_tree& rt, const std::vector<gene_order>& genomes) {
+  const auto content = [](const gene_order& g) {
+    std::vector<int> c;
+    c.reserve(g.size());
+    for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
+    std::sort(c.begin(), c.end());
+    return c;
+  };
+  int first = -1;
+  std::vector<int> first_content;
+  for (std::size_t v = 0; v < rt.tree.size(); ++v) {
+    if (rt.order_of[v] < 0) continue;
+    const gene_order& g = genomes[static_cast<std::size_t>(rt.order_of[v])];
+    if (first < 0) {
+      first = static_cast<int>(v);
+      first_content = content(g);
+      continue;
+    }
+    const std::vector<int> c = content(g);
+    if (c != first_content) {
+      const gene_order& a = genomes[static_cast<std::size_t>(rt.order_of[static_cast<std::size_t>(first)])];
+      throw differing_content(rt.names[static_cast<std::size_t>(first)], rt.names[v], a, first_content, c);
+    }
+  }
+}
+
+// The key of an operation: the same type and genes make the same operation.
+std::string operation_key(const operation_entry& e) { return e.type + '\t' + e.genes; }
+
+// Per branch (by child node) and operation: the share of the equally light labellings found,
+// the chosen one included, whose scenario on that branch holds the same operation. The
+// scenarios of the other labellings are computed as the branches' are, once per pair of orders.
+std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab, const run_tree& rt,
+                                                   const std::vector<pair_result>& results,
+                                                   const std::vector<std::string>& nmap,
+                                                   const run_settings& settings) {
+  const phylo_tree& tree = rt.tree;
+  std::vector<std::vector<double>> support(tree.size());
+  const double labellings = 1.0 + static_cast<double>(lab.equal_labellings.size());
+  std::vector<std::vector<unsigned>> shared(tree.size());
+  for (std::size_t v = 1; v < tree.size(); ++v) shared[v].assign(results[v - 1].operations.size(), 1);
+
+  if (!lab.equal_labellings.empty()) {
+    run_settings compute = settings;
+    compute.distance = true;
+    compute.svg_given = false;
+    std::vector<std::string> order_names;
+    for (std::size_t k = 0; k < lab.orders.size(); ++k) order_names.push_back("candidate " + std::to_string(k + 1));
+    for (std::size_t v = tree.size(); v-- > 0;) order_names[lab.chosen[v]] = rt.names[v];
+    pair_context ctx;
+    ctx.genomes = &lab.orders;
+    ctx.shortnames = &order_names;
+    ctx.settings = &compute;
+    ctx.list_operations = true;
+    ctx.classes = identical_order_classes(lab.orders);
+    ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
+    pair_workspace ws(nmap);
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string>> memo;
+    for (const std::vector<std::uint32_t>& other : lab.equal_labellings) {
+      for (std::size_t v = 1; v < tree.size(); ++v) {
+        const std::vector<operation_entry>& ops = results[v - 1].operations;
+        if (ops.empty()) continue;
+        const auto p = static_cast<std::size_t>(tree.parent[v]);
+        const std::pair<std::uint32_t, std::uint32_t> branch{other[p], other[v]};
+        if (branch == std::pair<std::uint32_t, std::uint32_t>{lab.chosen[p], lab.chosen[v]}) {
+          for (unsigned& s : shared[v]) ++s;
+          continue;
+        }
+        auto it = memo.find(branch);
+        if (it == memo.end()) {
+          pair_outcome o = compute_pair(ctx, branch.first, branch.second, ws);
+          if (o.abnormal) std::rethrow_exception(o.abnormal);
+          if (o.failure) throw std::move(*o.failure);
+          std::set<std::string> keys;
+          for (const operation_entry& e : o.result->operations) keys.insert(operation_key(e));
+          it = memo.emplace(branch, std::move(keys)).first;
+        }
+        for (std::size_t k = 0; k < ops.size(); ++k) shared[v][k] += it->second.count(operation_key(ops[k])) != 0;
+      }
+    }
+  }
+  for (std::size_t v = 1; v < tree.size(); ++v) {
+    for (unsigned s : shared[v]) support[v].push_back(s / labellings);
+  }
+  return support;
+}
+
+std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, const std::vector<pair_result>& results) {
+  const phylo_tree& tree = rt.tree;
+  std::vector<double> lengths(tree.size(), 0.0);
+  std::vector<std::string> comments(tree.size());
+  for (std::size_t v = 0; v < tree.size(); ++v) {
+    const operation_counts counts = v == 0 ? operation_counts() : results[v - 1].counts;
+    lengths[v] = v == 0 ? std::nan("") : static_cast<double>(results[v - 1].distance);  // none above the root
+    std::string& c = comments[v];
+    c = "&&NHX:weight=";
+    append_exact_weight(c, counts.weight);
+    c += ":ops=" + std::to_string(v == 0 ? 0 : results[v - 1].distance);
+    c += ":I=" + std::to_string(counts.of[printed_inversion]);
+    c += ":T=" + std::to_string(counts.of[printed_transposition]);
+    c += ":iT=" + std::to_string(counts.of[printed_inverse_transposition]);
+    c += ":TDRL=" + std::to_string(counts.of[printed_tdrl]);
+    c += ":support=";
+    append_number(c, v < lab.support.size() && !tree.is_leaf(static_cast<int>(v)) ? lab.support[v] : 0.0);
+  }
+  return newick_text(tree, rt.names, lengths, comments);
+}
+
+std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,
+                        const std::vector<std::vector<double>>& support) {
+  std::string out = "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
+  for (std::size_t v = 1; v < rt.tree.size(); ++v) {
+    const std::vector<operation_entry>& ops = results[v - 1].operations;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+      out += rt.names[static_cast<std::size_t>(rt.tree.parent[v])];
+      out += '\t';
+      out += rt.names[v];
+      out += '\t';
+      out += std::to_string(k + 1);
+      out += '\t';
+      out += ops[k].type;
+      out += '\t';
+      out += ops[k].genes;
+      out += '\t';
+      append_exact_weight(out, ops[k].weight);
+      out += '\t';
+      append_number(out, support[v][k]);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// Writes `text` to the file and completes it; false after a failed write (reported).
+bool write_file(table_file* file, const std::string& text) {
+  return file == nullptr || (file->write(text) && file->commit());
+}
+
+}  // namespace
+
+std::vector<std::string> node_names(const phylo_tree& tree) {
+  const std::size_t n = tree.size();
+  std::vector<std::string> names(n);
+  std::set<std::string> taken;
+  std::map<std::string, unsigned> inner_uses;
+  for (std::size_t v = 0; v < n; ++v) {
+    if (tree.is_leaf(static_cast<int>(v))) {
+      names[v] = tree.label[v];
+      taken.insert(tree.label[v]);
+    } else {
+      ++inner_uses[tree.label[v]];
+    }
+  }
+  for (std::size_t v = 0; v < n; ++v) {
+    const std::string& label = tree.label[v];
+    if (!tree.is_leaf(static_cast<int>(v)) && usable_label(label) && inner_uses[label] == 1 && taken.count(label) == 0)
+      names[v] = label;
+  }
+  for (const std::string& name : names) taken.insert(name);
+  unsigned next = 1;
+  for (std::size_t v = 0; v < n; ++v) {
+    if (!names[v].empty() || tree.is_leaf(static_cast<int>(v))) continue;
+    std::string name;
+    do name = "N" + std::to_string(next++);
+    while (taken.count(name) != 0);
+    names[v] = name;
+  }
+  return names;
+}
+
+run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes) {
+  const bool taxonomy = settings.tree == "taxonomy";
+  const std::string what = taxonomy ? "the tree of the lineages" : "the tree " + settings.tree;
+  run_tree rt;
+  rt.tree = taxonomy ? taxonomy_tree(names) : read_newick_file(settings.tree);
+  if (settings.root_given) {
+    rt.tree = rooted_on_outgroup(rt.tree, settings.root);
+  } else if (!taxonomy && rt.tree.children[0].size() >= 3) {
+    notes += "note: " + what + " is unrooted (" + std::to_string(rt.tree.children[0].size()) +
+             " branches at its top) and is taken as rooted there; --root NAMES roots it on an outgroup\n";
+  }
+
+  std::map<std::string, std::vector<int>> by_name;
+  for (std::size_t i = 0; i < names.size(); ++i) by_name[short_name(names[i])].push_back(static_cast<int>(i));
+  const phylo_tree& tree = rt.tree;
+  rt.order_of.assign(tree.size(), -1);
+  std::vector<std::string> unknown, ambiguous, repeated;
+  std::set<std::string> leaves;
+  unsigned unnamed = 0;
+  for (std::size_t v = 0; v < tree.size(); ++v) {
+    if (!tree.is_leaf(static_cast<int>(v))) continue;
+    const std::string& label = tree.label[v];
+    if (label.empty()) {
+      ++unnamed;
+      continue;
+    }
+    if (!leaves.insert(label).second) {
+      if (std::find(repeated.begin(), repeated.end(), label) == repeated.end()) repeated.push_back(label);
+      continue;
+    }
+    const auto it = by_name.find(label);
+    if (it == by_name.end()) {
+      unknown.push_back(label);
+    } else if (it->second.size() > 1) {
+      ambiguous.push_back(label);
+    } else {
+      rt.order_of[v] = it->second.front();
+    }
+  }
+  if (!unknown.empty() || !ambiguous.empty() || !repeated.empty() || unnamed > 0) {
+    std::vector<std::string> parts;
+    if (!unknown.empty()) parts.push_back("no gene order is named " + joined(unknown));
+    if (!ambiguous.empty()) parts.push_back("several gene orders are named " + joined(ambiguous));
+    if (!repeated.empty()) parts.push_back("more than one leaf is named " + joined(repeated));
+    if (unnamed > 0) parts.push_back(std::to_string(unnamed) + (unnamed == 1 ? " leaf has no name" : " leaves have no name"));
+    std::string m = "error: every leaf of " + what + " must name one gene order of the run: ";
+    for (std::size_t k = 0; k < parts.size(); ++k) m += (k == 0 ? "" : "; ") + parts[k];
+    raise_failure(m);
+  }
+  const std::size_t left_out = names.size() - leaves.size();
+  if (left_out > 0) {
+    notes += "note: " + std::to_string(left_out) +
+             (left_out == 1 ? " gene order is no leaf of the tree and is left out\n"
+                            : " gene orders are no leaf of the tree and are left out\n");
+  }
+  rt.names = node_names(tree);
+  return rt;
+}
+
+int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+                  const std::vector<std::string>& nmap, const run_settings& settings) {
+  std::string notes;
+  const run_tree rt = prepare_tree(settings, names, notes);
+  std::cerr << notes << std::flush;
+  check_gene_content(rt, genomes);
+  const phylo_tree& tree = rt.tree;
+  const std::size_t n = tree.size();
+
+  // the files are made before anything is computed, so that a path that cannot be written
+  // ends the run at once
+  const auto file = [](const std::string& path, const char* what) {
+    return path.empty() ? nullptr : std::make_unique<table_file>(path, what);
+  };
+  const std::unique_ptr<table_file> ancestors_out = file(settings.ancestors, "ancestral gene orders");
+  const std::unique_ptr<table_file> tree_out = file(settings.tree_out, "tree");
+  const std::unique_ptr<table_file> events_out = file(settings.events, "events");
+  const std::unique_ptr<table_file> svg_out = file(settings.tree_svg, "tree picture");
+
+  std::vector<const gene_order*> leaf_orders(n, nullptr);
+  for (std::size_t v = 0; v < n; ++v) {
+    if (rt.order_of[v] >= 0) leaf_orders[v] = &genomes[static_cast<std::size_t>(rt.order_of[v])];
+  }
+  ancestor_settings as;
+  as.weights = &settings.weights;
+  as.exact = settings.exact;
+  as.exact_limit = settings.exact_limit;
+  as.exact_seconds = settings.exact_seconds;
+  as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+
+  // every node's gene order, and the branches parent -> child in pre-order of the children
+  std::vector<gene_order> node_orders;
+  node_orders.reserve(n);
+  for (std::size_t v = 0; v < n; ++v) node_orders.push_back(leaf_orders[v] != nullptr ? *leaf_orders[v] : lab.orders[lab.chosen[v]]);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;
+  branches.reserve(n);
+  for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
+  std::vector<pair_result> results;
+  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results);
+  if (status != 0) return status;
+
+  if (ancestors_out != nullptr) {
+    std::vector<gene_order> inner;
+    std::vector<std::string> inner_names;
+    for (std::size_t v = 0; v < n; ++v) {
+      if (tree.is_leaf(static_cast<int>(v))) continue;
+      inner.push_back(node_orders[v]);
+      inner_names.push_back(rt.names[v]);
+    }
+    const std::string problem = unwritable_gene_order_name(inner, inner_names);
+    if (!problem.empty()) raise_failure("error: cannot write the ancestral gene orders to '" + settings.ancestors + "': " + problem);
+    if (!write_file(ancestors_out.get(), gene_orders_text(inner, inner_names))) return 1;
+  }
+  if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
+  if (events_out != nullptr &&
+      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
+    return 1;
+  if (svg_out != nullptr) {
+    std::vector<const gene_order*> orders;
+    for (const gene_order& g : node_orders) orders.push_back(&g);
+    std::vector<std::vector<std::string>> labels(n);
+    for (std::size_t v = 1; v < n; ++v) {
+      for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);
+    }
+    if (!write_file(svg_out.get(), tree_svg(tree, rt.names, orders, labels))) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Tree mode: ancestral gene orders on a phylogeny and the scenario of every branch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "gene_order/gene_order.h"
+#include "phylo/phylo_tree.h"
+
+// The tree of the run (--tree, rooted by --root) with its leaves matched to gene orders.
+struct run_tree {
+  phylo_tree tree;
+  std::vector<int> order_of;       // per node: the gene order of a leaf, -1 for inner nodes
+  std::vector<std::string> names;  // per node: leaves their label, inner nodes a usable label or N1, N2, ...
+};
+
+// Reads and roots the tree and matches its leaves to `names` by short name. Throws a run_failure
+// for a malformed tree, leaves that name no gene order or several, repeated or unnamed leaves, and
+// --root names that are no leaf. Notes on standard error (`notes`) that the tree is unrooted and
+// how many gene orders are no leaf.
+run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes);
+
+// The names of the nodes: leaves keep their label; an inner node its label when it is a usable
+// name (not empty, not a number, which is a support value, without commas, control characters or
+// surrounding blanks, on no other node), otherwise the first of N1, N2, ... no node has.
+std::vector<std::string> node_names(const phylo_tree& tree);
+
+// The tree mode run: the branches on standard output in the mode's format and the tree outputs.
+// Returns the exit status.
+int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
+                  const std::vector<std::string>& nmap, const run_settings& settings);

@@ -1,0 +1,287 @@
+// Tree mode on the command line: the branches in every output form, the tree outputs, the
+// errors that end a run before anything is computed, and names of the inner nodes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/tree_mode.h"
+#include "gene_orders_fixture.h"
+#include "run_binary.h"
+
+namespace {
+
+const std::string examples = std::string(ORVANE2_TEST_DIR) + "/../../examples/";
+const std::string vertebrates = examples + "vertebrates.txt";
+const std::string vertebrate_tree = examples + "vertebrates.nwk";
+
+// Four gene orders on a tree held in the file itself, and one that is no leaf of it: a and b,
+// c and d are sister pairs; d differs from the others by one transposition.
+const std::string fixture =
+    ">a, Group, One\ng1 g2 g3 g4 g5 g6 g7\n"
+    ">b, Group, One\ng1 g2 g3 g4 g5 g6 g7\n"
+    ">c, Group, Two\ng1 g2 g3 g4 g5 g6 g7\n"
+    ">d, Group, Two\ng1 g4 g5 g2 g3 g6 g7\n"
+    ">e, Other\ng1 -g3 -g2 g4 g5 g6 g7\n"
+    "((a,b)X:0.5,(c,d)95)root;\n";
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char name[] = "/tmp/orvane2_tree_XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
+};
+
+// The file's text without the support values, which measure the inference's alternatives.
+std::string without_support(const std::string& text) {
+  return std::regex_replace(text, std::regex(":support=[0-9.e+-]+"), ":support=S");
+}
+
+TEST(TreeMode, BranchesInTheFormatOfEachMode) {
+  TempFile in(fixture);
+  const std::vector<std::string> run = {"-f", in.path, "--tree", in.path};
+  const RunResult scenarios = run_orvane2(run);
+  EXPECT_EQ(scenarios.status, 0);
+  EXPECT_EQ(scenarios.err, "note: 1 gene order is no leaf of the tree and is left out\n");
+  EXPECT_EQ(scenarios.out,
+            "root == X\nX == a\nX == b\nroot == N1\nN1 == c\nN1 --> d:\n"
+            "g1 g2 g3 g4 g5 g6 g7\n"
+            "scenario: alternative(\n\ttransposition(g2 g3 ,g4 g5 ,)\n,) complete=1\n"
+            "g1 g4 g5 g2 g3 g6 g7\n");
+  const RunResult distances = run_orvane2(run + std::vector<std::string>{"-d"});
+  EXPECT_EQ(distances.out, "root\tX\t0\nX\ta\t0\nX\tb\t0\nroot\tN1\t0\nN1\tc\t0\nN1\td\t1\n");
+  const RunResult table = run_orvane2(run + std::vector<std::string>{"--table", "-"});
+  EXPECT_EQ(table.out,
+            "source\ttarget\toperations\tweight\tinversions\ttranspositions\tinverse_transpositions\ttdrls\tdeletions\t"
+            "insertions\n"
+            "root\tX\t0\t0\t0\t0\t0\t0\t0\t0\nX\ta\t0\t0\t0\t0\t0\t0\t0\t0\nX\tb\t0\t0\t0\t0\t0\t0\t0\t0\n"
+            "root\tN1\t0\t0\t0\t0\t0\t0\t0\t0\nN1\tc\t0\t0\t0\t0\t0\t0\t0\t0\nN1\td\t1\t1\t0\t1\t0\t0\t0\t0\n");
+  // the selection applies before the leaves are matched: no gene order is left out then
+  const RunResult selected = run_orvane2(run + std::vector<std::string>{"-d", "--select", "a,b,c,d"});
+  EXPECT_EQ(selected.out, distances.out);
+  EXPECT_EQ(selected.err, "");
+  // one picture per branch that needs operations
+  TempDir dir;
+  EXPECT_EQ(run_orvane2(run + std::vector<std::string>{"-d", "--svg", dir.path}).status, 0);
+  EXPECT_NE(read_whole_file(dir.path + "/N1+d.svg").find("</svg>"), std::string::npos);
+  EXPECT_EQ(run_program("/bin/sh", {"-c", "ls " + dir.path}).out, "N1+d.svg\n");
+}
+
+TEST(TreeMode, TreeOutputs) {
+  TempFile in(fixture);
+  TempDir dir;
+  const std::string tree = dir.path + "/tree.nwk", events = dir.path + "/events.tsv",
+                    ancestors = dir.path + "/ancestors.txt", picture = dir.path + "/tree.svg";
+  const RunResult r = run_orvane2({"-d", "-f", in.path, "--tree", in.path, "--tree-out", tree, "--events", events,
+                                   "--ancestors", ancestors, "--tree-svg", picture});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string zero = "[&&NHX:weight=0:ops=0:I=0:T=0:iT=0:TDRL=0:support=S]";
+  EXPECT_EQ(without_support(read_whole_file(tree)),
+            "((a:0" + zero + ",b:0" + zero + ")X:0" + zero + ",(c:0" + zero +
+                ",d:1[&&NHX:weight=1:ops=1:I=0:T=1:iT=0:TDRL=0:support=S])N1:0" + zero + ")root" + zero + ";\n");
+  // a leaf's support is 0; N1 has the order of a, b and c, one operation lighter than d's
+  EXPECT_NE(read_whole_file(tree).find(",d:1[&&NHX:weight=1:ops=1:I=0:T=1:iT=0:TDRL=0:support=0]"), std::string::npos);
+  EXPECT_EQ(read_whole_file(events),
+            "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n"
+            "N1\td\t1\ttransposition\tg2 g3, g4 g5\t1\t1\n");
+  EXPECT_EQ(read_whole_file(ancestors),
+            ">root\ng1 g2 g3 g4 g5 g6 g7\n>X\ng1 g2 g3 g4 g5 g6 g7\n>N1\ng1 g2 g3 g4 g5 g6 g7\n");
+  const std::string svg = read_whole_file(picture);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  EXPECT_NE(svg.find("g2 g3"), std::string::npos);  // the branch's operation
+}
+
+// A tree of three branches at its top is taken as written, with a note, unless --root names an
+// outgroup, which then hangs from the root.
+TEST(TreeMode, UnrootedTreeAndOutgroup) {
+  TempFile in(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>c\ng1 g2 g3 g4\n>d\ng1 g2 -g3 g4\n");
+  TempFile tree("(a,b,(c,d));");
+  const RunResult written = run_orvane2({"-d", "-f", in.path, "--tree", tree.path});
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.err, "note: the tree " + tree.path +
+                             " is unrooted (3 branches at its top) and is taken as rooted there; --root NAMES roots it "
+                             "on an outgroup\n");
+  const RunResult rooted = run_orvane2({"-d", "-f", in.path, "--tree", tree.path, "--root", "d"});
+  EXPECT_EQ(rooted.status, 0);
+  EXPECT_EQ(rooted.err, "");
+  const std::string root = rooted.out.substr(0, rooted.out.find('\t'));
+  EXPECT_NE(("\n" + rooted.out).find("\n" + root + "\td\t"), std::string::npos) << rooted.out;
+}
+
+// Every refused run ends with status 1 before anything is computed or written.
+TEST(TreeMode, RefusedRuns) {
+  TempFile in(fixture);
+  TempFile twice(">a\ng1 g2 g3\n>b, one\ng1 g3 g2\n>b, two\ng1 g2 g3\n");
+  TempFile unequal(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>f\ng1 g2 g3\n");
+  TempFile bad_tree("((a,b),(c,d);\n");
+  TempFile odd_leaves("((a,b,zz),(b,yy),b2,'');");
+  TempDir dir;
+  const std::string out = dir.path + "/out";
+  struct refused {
+    std::vector<std::string> args;
+    std::string err;  // the whole message, or its start when it ends in "..."
+  };
+  const std::vector<refused> cases = {
+      {{"-f", twice.path, "--tree", odd_leaves.path},
+       "error: every leaf of the tree " + odd_leaves.path +
+           " must name one gene order of the run: no gene order is named zz, yy, b2; several gene orders are named "
+           "b; more than one leaf is named b; 1 leaf has no name\n"},
+      {{"-f", in.path, "--tree", in.path, "--select", "a,b,c"},
+       "error: every leaf of the tree " + in.path + " must name one gene order of the run: no gene order is named d\n"},
+      {{"-f", in.path, "--tree", bad_tree.path}, "error: ..."},
+      {{"-f", unequal.path, "--tree", "taxonomy"}, "error: gene orders a and f do not hold the same genes (f lacks g4)..."},
+      {{"-f", in.path, "--tree", in.path, "--root", "a,zz"}, "error: --root names no leaf of the tree: zz\n"},
+      {{"-f", in.path, "--events", out}, "error: --ancestors needs --tree FILE, the tree whose branches it describes\n"},
+      {{"-f", in.path, "--root", "a"}, "error: --root needs --tree FILE, the tree whose branches it describes\n"},
+      {{"-f", in.path, "--tree", in.path, "--orvane1"},
+       "error: --tree infers ancestors with the weighted method's weights and cannot be combined with --orvane1\n"},
+      {{"-f", in.path, "--tree", in.path, "--part", "1/2"},
+       "error: --tree needs every branch of the tree and cannot be combined with --part\n"},
+      {{"-f", in.path, "--tree", in.path, "--matrix", "-"},
+       "error: --tree computes the branches of the tree, not every pair, and cannot be combined with --matrix\n"},
+      {{"-f", in.path, "--tree", in.path, "--tree-out", "-"},
+       "error: --tree-out takes a file name (standard output holds the branches)\n"},
+  };
+  for (const refused& c : cases) {
+    const RunResult r = run_orvane2(c.args + std::vector<std::string>{"--ancestors", out});
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0) {
+      EXPECT_EQ(r.err.rfind(c.err.substr(0, c.err.size() - 3), 0), 0u) << r.err;
+    } else {
+      EXPECT_EQ(r.err.substr(r.err.find("error:")), c.err);
+    }
+    EXPECT_EQ(access(out.c_str(), F_OK), -1);
+  }
+  // a malformed tree is reported with its file
+  EXPECT_NE(run_orvane2({"-f", in.path, "--tree", bad_tree.path}).err.find(bad_tree.path), std::string::npos);
+}
+
+// The lines of the gene orders in `text` (a gene-order file) by name.
+std::map<std::string, std::string> orders_by_name(const std::string& text) {
+  gene_orders g;
+  read_text(text, 1, g);
+  std::map<std::string, std::string> by_name;
+  for (std::size_t i = 0; i < g.genomes.size(); ++i) {
+    std::ostringstream line;
+    line << g.genomes[i];
+    by_name[short_name(g.names[i])] = line.str();
+  }
+  return by_name;
+}
+
+// The ancestors file reads back to the gene orders the branches start from: a branch
+// "P --> C:" shows P's order on its next line, and "P == C" says P has C's order.
+TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
+  TempDir dir;
+  const std::string ancestors = dir.path + "/ancestors.txt";
+  const RunResult r = run_orvane2({"-f", vertebrates, "--tree", vertebrate_tree, "--ancestors", ancestors});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::map<std::string, std::string> order = orders_by_name(read_whole_file(ancestors));
+  const std::size_t inner = order.size();
+  EXPECT_EQ(inner, 11u);
+  for (const auto& [name, line] : orders_by_name(read_whole_file(vertebrates))) order[name] = line;
+  std::istringstream out(r.out);
+  std::string line;
+  std::size_t checked = 0;
+  while (std::getline(out, line)) {
+    const std::size_t same = line.find(" == "), arrow = line.find(" --> ");
+    if (same != std::string::npos) {
+      EXPECT_EQ(order.at(line.substr(0, same)), order.at(line.substr(same + 4))) << line;
+      ++checked;
+    } else if (arrow != std::string::npos) {
+      std::string source;
+      std::getline(out, source);
+      EXPECT_EQ(order.at(line.substr(0, arrow)), source) << line;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12u + inner - 1);  // every branch
+}
+
+// The same bytes on every output for one and for two threads, on a tree and on the names'
+// lineages.
+TEST(TreeMode, ThreadsWriteWhatOneThreadWrites) {
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"-f", vertebrates, "--tree", vertebrate_tree},
+        std::vector<std::string>{"-f", examples + "metazoa.txt", "--tree", "taxonomy"}}) {
+    std::vector<std::string> files[2];
+    std::string out[2];
+    for (int t = 0; t < 2; ++t) {
+      TempDir dir;
+      const RunResult r =
+          run_orvane2(run + std::vector<std::string>{"-t", t == 0 ? "1" : "2", "--table", dir.path + "/t",
+                                                     "--tree-out", dir.path + "/n", "--events", dir.path + "/e",
+                                                     "--ancestors", dir.path + "/a", "--tree-svg", dir.path + "/s"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      out[t] = r.out;
+      for (const char* f : {"/t", "/n", "/e", "/a", "/s"}) files[t].push_back(read_whole_file(dir.path + f));
+    }
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(files[0], files[1]);
+  }
+}
+
+// Biopython's Phylo reads the tree written: every node named, branch lengths the branches'
+// operations as -d prints them, an NHX comment on every node.
+TEST(TreeMode, TreeOutReadsInBiopython) {
+  const RunResult probe = run_program("/usr/bin/python3", {"-c", "import Bio.Phylo"});
+  if (probe.status != 0) GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3";
+  TempDir dir;
+  const std::string tree = dir.path + "/tree.nwk";
+  const RunResult r = run_orvane2({"-d", "-f", vertebrates, "--tree", vertebrate_tree, "--tree-out", tree});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const RunResult py = run_program(
+      "/usr/bin/python3",
+      {"-c",
+       "import sys\nfrom Bio import Phylo\nt = Phylo.read(sys.argv[1], 'newick')\n"
+       "for c in t.find_clades(order='preorder'):\n"
+       "    assert c.comment.startswith('&&NHX:weight='), c.comment\n"
+       "    if c is not t.root:\n"
+       "        p = t.get_path(c)\n"
+       "        parent = p[-2].name if len(p) > 1 else t.root.name\n"
+       "        print(parent, c.name, int(c.branch_length), sep='\\t')\n",
+       tree});
+  EXPECT_EQ(py.status, 0) << py.err;
+  EXPECT_EQ(py.out, r.out);
+}
+
+// Inner labels name their node when usable; others get N1, N2, ... in pre-order, skipping
+// names taken.
+TEST(TreeMode, InnerNodeNames) {
+  struct name_case {
+    std::vector<std::string> labels;  // pre-order of ((l1,l2)i1,(l3,l4)i2)r
+    std::vector<std::string> names;
+  };
+  const std::vector<name_case> cases = {
+      {{"", "", "a", "b", "", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
+      {{"Top", "0.95", "a", "b", "98", "c", "d"}, {"Top", "N1", "a", "b", "N2", "c", "d"}},
+      {{"", "N1", "a", "b", "X", "N2", "d"}, {"N3", "N1", "a", "b", "X", "N2", "d"}},
+      {{"a", "Twice", "a", "b", "Twice", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
+      {{"x,y", " pad", "a", "b", "tab\there", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
+  };
+  phylo_tree tree;
+  tree.parent = {-1, 0, 1, 1, 0, 4, 4};
+  tree.children = {{1, 4}, {2, 3}, {}, {}, {5, 6}, {}, {}};
+  tree.length.assign(7, NAN);
+  for (const name_case& c : cases) {
+    tree.label = c.labels;
+    EXPECT_EQ(node_names(tree), c.names) << c.labels[0] << " " << c.labels[1];
+  }
+}
+
+}  // namespace

@@ -47,7 +47,7 @@ struct TempDir {
 
 // The file's text without the support values, which measure the inference's alternatives.
 std::string without_support(const std::string& text) {
-  return std::regex_replace(text, std::regex(":support=[0-9.e+-]+"), ":support=S");
+  return std::regex_replace(text, std::regex(":support=([0-9.e+-]+|inf)"), ":support=S");
 }
 
 TEST(TreeMode, BranchesInTheFormatOfEachMode) {

@@ -38,6 +38,9 @@ constexpr double kCharEm = 0.62;   // estimated advance of a character, in font 
 // shorter branch labels.
 constexpr std::size_t kCollapseAbove = 300;
 constexpr std::size_t kShortLabelsAbove = 60;
+// With more rows than this after collapsing, a row whose gene order is its parent's shows a
+// mark instead of repeating the strip.
+constexpr int kAllStripsUpTo = 1000;
 constexpr std::size_t kLabelChars = 72;
 constexpr std::size_t kShortLabelChars = 32;
 const char* const kChangeColour = "#d62728";
@@ -142,6 +145,7 @@ class tree_picture {
     }
     find_collapsed(leaves > kCollapseAbove);
     place_rows();
+    _only_changed_strips = _rows > kAllStripsUpTo;
     const std::size_t room = leaves > kShortLabelsAbove ? kShortLabelChars : kLabelChars;
 
     // horizontal places: parents come before their children
@@ -172,6 +176,7 @@ class tree_picture {
                            std::to_string(operations) + (operations == 1 ? " operation" : " operations");
     if (_collapsed_count > 0)
       subtitle += " \xC2\xB7 " + std::to_string(_collapsed_count) + " clades of identical gene orders drawn as one row";
+    if (_only_changed_strips) subtitle += " \xC2\xB7 \xE2\x80\xB3: the gene order of the parent";
     const double width = std::ceil(std::max({strip_x + static_cast<double>(most_genes) * kGenePitch + kMargin,
                                              2 * kMargin + text_width(subtitle, 12), legend_width()}));
     const double height = std::ceil(kHeaderH + static_cast<double>(_rows) * kRow + kMargin);
@@ -313,7 +318,13 @@ class tree_picture {
       if (strip_x - 6 > end)
         out += "<path d=\"M" + num(end) + " " + num(y) + "H" + num(strip_x - 6) +
                "\" stroke=\"#bbbbbb\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"/>";
-      draw_strip(out, v, *g, strip_x, y - kGeneH / 2);
+      const gene_order* up = v > 0 ? order(at(_t.parent[v])) : nullptr;
+      if (_only_changed_strips && up != nullptr && (up == g || *up == *g)) {
+        out += "<text class=\"same-order\" x=\"" + num(strip_x + 4) + "\" y=\"" + num(y + 4) +
+               "\" font-size=\"11\" fill=\"#888888\">\xE2\x80\xB3</text>";
+      } else {
+        draw_strip(out, v, *g, strip_x, y - kGeneH / 2);
+      }
     }
     out += "</g>\n";
   }
@@ -427,6 +438,7 @@ class tree_picture {
   std::size_t _collapsed_count = 0;
   std::vector<int> _row;
   int _rows = 0;
+  bool _only_changed_strips = false;
   std::vector<double> _x;
   std::vector<std::string> _label;
   std::map<std::string, std::size_t> _symbols;

@@ -169,4 +169,20 @@ TEST(TreePicture, LargeTreesCollapseUniformClades) {
   }
 }
 
+// Very many rows even after collapsing: only the rows whose order differs from the parent's
+// repeat a strip.
+TEST(TreePicture, VeryManyRowsShowOnlyChangedStrips) {
+  const gene_order first = order_of({1, 2, 3, 4}), second = order_of({1, 3, 2, 4});
+  std::string text = "(";
+  for (int i = 0; i < 1200; ++i) text += (i ? ",L" : "L") + std::to_string(i);
+  const phylo_tree tree = parse_newick(text + ")R;", "t");
+  std::vector<const gene_order*> orders(tree.size(), &first);
+  for (std::size_t v = 1; v < tree.size(); v += 2) orders[v] = &second;
+  const tree_view t = view(tree_svg(tree, tree.label, orders, std::vector<std::vector<std::string>>(tree.size())));
+  ASSERT_EQ(t.nodes.size(), tree.size());
+  EXPECT_EQ(t.nodes.at("R").genes.size(), 4u);
+  EXPECT_EQ(t.nodes.at("L0").genes, (std::vector<std::string>{"cox1", "rrnL", "trnA", "nad1"}));
+  EXPECT_TRUE(t.nodes.at("L1").genes.empty());
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
 // Fuzz target: the Newick reader on arbitrary bytes. Malformed text may only end in a
 // run_failure naming the position; a tree read must be numbered in pre-order, read back the
 // same from the text the writer makes of it, and keep its leaves when rooted above one of them.
+// The lines of the input, taken as gene order names, make a lineage tree: in pre-order, every
+// inner node branching, every name on a leaf of its own.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
+#include "gene_order/gene_order.h"
 #include "phylo/phylo_tree.h"
 #include "support/failure.h"
 
@@ -40,10 +44,31 @@ void check_shape(const phylo_tree& t) {
   }
 }
 
+void check_lineage_tree(const std::string& text) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i <= text.size();) {
+    const std::size_t e = std::min(text.find('\n', i), text.size());
+    names.push_back(text.substr(i, e - i));
+    i = e + 1;
+  }
+  std::vector<int> leaf;
+  const phylo_tree t = taxonomy_tree(names, &leaf);
+  check_shape(t);
+  if (leaf.size() != names.size()) fuzz::fail("a leaf per name");
+  std::vector<char> taken(t.size(), 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto v = static_cast<std::size_t>(leaf[i]);
+    if (v >= t.size() || !t.is_leaf(leaf[i]) || taken[v]++ || t.label[v] != short_name(names[i])) fuzz::fail("leaf of a name");
+  }
+  for (std::size_t v = 0; v < t.size(); ++v)
+    if (t.children[v].size() == 1) fuzz::fail("inner node with one child");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  check_lineage_tree(text);
   phylo_tree t;
   try {
     t = parse_newick(text, "fuzz.nwk");

@@ -221,6 +221,8 @@ std::size_t tree_start(std::string_view text) {
 }
 
 bool needs_quotes(const std::string& s) {
+  // a byte-order mark would be taken for the file's own at the start of the text
+  if (s.starts_with("\xEF\xBB\xBF")) return true;
   for (const char c : s)
     if (is_blank(c) || ends_token(c) || c == '\'' || c == '"' || static_cast<unsigned char>(c) < 0x20) return true;
   return false;
@@ -294,8 +296,12 @@ std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& 
       out += ')';
     }
     const std::size_t v = static_cast<std::size_t>(e >= 0 ? e : ~e);
-    append_label(out, v < names.size() ? names[v] : tree.label[v]);
-    if (v < lengths.size() && !std::isnan(lengths[v])) append_length(out, lengths[v]);
+    const std::string& label = v < names.size() ? names[v] : tree.label[v];
+    const bool has_length = v < lengths.size() && !std::isnan(lengths[v]);
+    append_label(out, label);
+    // a lone node with neither label nor length: an empty quoted label, as ";" is no tree
+    if (tree.size() == 1 && label.empty() && !has_length) out += "''";
+    if (has_length) append_length(out, lengths[v]);
     if (v < comments.size() && !comments[v].empty()) out += '[' + comments[v] + ']';
   }
   out += ";\n";

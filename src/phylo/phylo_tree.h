@@ -34,7 +34,8 @@ phylo_tree read_newick_file(const std::string& path);
 // which every node keeps its children in their order and a node reached from below has its old
 // parent in the place of the child it was reached from. The branch above the clade is cut in
 // half, one half on each side; an old root left with one child is dropped and its two branches
-// become one (lengths added). Labels stay with their nodes. A tree already rooted on that
+// become one (lengths added), and nodes left without a leaf below them (a chain of single
+// children above the clade) are dropped. Labels stay with their nodes. A tree already rooted on that
 // branch is returned as it is. A tree written unrooted (three or more children at its root)
 // may be rooted on any branch: an outgroup spread over several of the root's children is the
 // tree without its largest subtree holding none of the outgroup (the first such in pre-order

@@ -24,7 +24,7 @@ struct step {
 
 class rerooter {
  public:
-  explicit rerooter(const phylo_tree& tree) : _t(tree) {}
+  rerooter(const phylo_tree& tree, const std::vector<std::size_t>& leaves) : _t(tree), _leaves(leaves) {}
 
   // The tree with a new root of two children: the walks from `first` and `second`.
   phylo_tree build(step first, step second) {
@@ -63,12 +63,15 @@ class rerooter {
   }
 
  private:
-  // The old root entered from one of its children keeps its other children; with only one
-  // left it is no branching any more and its two branches become one.
+  // A node entered from a child that holds every leaf has nothing but a chain of single
+  // children above it: it is left out. The old root entered from one of its children keeps
+  // its other children; with only one left it is no branching any more and its two branches
+  // become one.
   void push_expanded(std::vector<step>& stack, const step& s) {
-    if (s.node == 0 && s.from >= 0) {
+    const bool upwards = s.from >= 0 && s.from != _t.parent[at(s.node)];
+    if (upwards && _leaves[at(s.from)] == _leaves[0]) return;
+    if (upwards && s.node == 0) {
       const std::vector<int>& ch = _t.children[0];
-      if (ch.size() == 1) return;
       if (ch.size() == 2) {
         const int other = ch[0] == s.from ? ch[1] : ch[0];
         stack.push_back({other, 0, s.parent, s.length + _t.length[at(other)]});
@@ -79,6 +82,7 @@ class rerooter {
   }
 
   const phylo_tree& _t;
+  const std::vector<std::size_t>& _leaves;  // leaves in every subtree
   phylo_tree _out;
 };
 
@@ -128,7 +132,7 @@ phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves) 
     for (const int v : leaves) which += (which.empty() ? "" : ", ") + tree.label[at(v)];
     raise_failure("error: the smallest clade holding the outgroup (" + which + ") is the whole tree");
   };
-  rerooter r(tree);
+  rerooter r(tree, leaf_count);
   if (clade != 0) {
     if (leaf_count[at(clade)] == leaf_count[0]) whole_tree();
     const int p = tree.parent[at(clade)];

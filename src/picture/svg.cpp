@@ -492,6 +492,12 @@ gene_kind kind_of_gene(std::string_view name) {
   return gene_kind::other;
 }
 
+const char* gene_kind_fill(gene_kind kind) { return kKindFill[static_cast<size_t>(kind)]; }
+const char* gene_kind_label(gene_kind kind) { return kKindLabel[static_cast<size_t>(kind)]; }
+const char* gene_kind_class(gene_kind kind) { return kKindClass[static_cast<size_t>(kind)]; }
+
+std::string svg_escaped(std::string_view s) { return escaped(s); }
+
 std::string scenario_svg(const gene_order& src, const gene_order& tgt, const operation& scen,
                          const std::string& src_short, const std::string& tgt_short, const std::string& method,
                          const operation_weights* weights) {

@@ -14,6 +14,16 @@
 // (atp, cob, cox, cyt, nad, nd1…, orf, mutS, secY) protein-coding, anything else other.
 enum class gene_kind { protein, rrna, trna, other };
 gene_kind kind_of_gene(std::string_view name);
+// The fill colour of a kind of gene, the same in every picture (e.g. "#9ecae1").
+const char* gene_kind_fill(gene_kind kind);
+// What each colour stands for in a legend ("protein-coding", "rRNA", "tRNA", "other").
+const char* gene_kind_label(gene_kind kind);
+// The class name of the kind in a picture's markup ("protein", "rrna", "trna", "other").
+const char* gene_kind_class(gene_kind kind);
+
+// `s` escaped for XML text and attribute values; invalid UTF-8 and characters XML does not
+// allow become U+FFFD.
+std::string svg_escaped(std::string_view s);
 
 // The picture of `scen` turning `src` into `tgt`: one row per gene order, from the source
 // through the gene order after each basic operation (in the order apply() applies them) to

@@ -315,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         root_case{"already rooted there", "(A:1,(B:2,C:3)X:4)R;", {"B", "C"}, "(<A>:1,(<B>:2,<C>:3)<X>:4)<R>"},
         root_case{"old root dropped", "((A:1,B:2)X:3,(C:4,D:5)Y:6)R;", {"A"},
                   "(<A>:0.5,((<C>:4,<D>:5)<Y>:9,<B>:2)<X>:0.5)"},
+        root_case{"single children above", "(((C,(D),E)F)G)R;", {"E"}, "(<E>,(<C>,(<D>))<F>)"},
         root_case{"clade of two deep inside", "((A,(B,C)P)X,D,E)R;", {"C", "B"}, "((<B>,<C>)<P>,(<A>,(<D>,<E>)<R>)<X>)"},
         root_case{"unrooted top on a leaf", "(A:1,B:2,(C:3,D:4)E:5)R;", {"C"},
                   "(<C>:1.5,((<A>:1,<B>:2)<R>:5,<D>:4)<E>:1.5)"},

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Renders scenario pictures of real gene orders with headless Chromium.
+"""Renders scenario and tree pictures of real gene orders with headless Chromium.
 
-usage: render_test.py SVG_SAMPLE DATA_DIR OUT_DIR
+usage: render_test.py SVG_SAMPLE DATA_DIR OUT_DIR [TREE_SVG_SAMPLE]
 
 Writes the pictures of a few pairs (weighted and first-generation method) with the
-svg_sample tool, checks each with xmllint, renders it to PNG at the picture's own size and
+svg_sample tool and, with TREE_SVG_SAMPLE, the picture of a real lineage tree, checks each
+with xmllint, renders it to PNG at the picture's own size and
 checks that the PNG has that size, is not blank and shows the gene colours. A missing
 browser or xmllint is a failure: `bash scripts/install-deps.sh test` installs them.
 """
@@ -21,6 +22,10 @@ import zlib
 SAMPLES = [
     ("metazoa-sample.txt", False, ["0:1", "2:3"]),
     ("mixed-sample.txt", True, ["0:1", "1:2"]),
+]
+# (file, copies of every gene order): tree pictures
+TREE_SAMPLES = [
+    ("metazoa-seven.txt", 0),
 ]
 # fills of protein-coding and tRNA genes: present in every picture of mitochondrial genes
 GENE_FILLS = {(0x9E, 0xCA, 0xE1): "protein-coding", (0xA1, 0xD9, 0x9B): "tRNA"}
@@ -119,6 +124,15 @@ def main():
             print("FAIL: %s exited with %d: %s" % (" ".join(args), res.returncode, res.stderr))
             return 1
         pictures += res.stdout.split()
+    if len(sys.argv) > 4:
+        for fname, copies in TREE_SAMPLES:
+            svg = os.path.join(out_dir, "tree-%s-%d.svg" % (fname[:-4], copies))
+            args = [sys.argv[4], os.path.join(data_dir, fname), svg, str(copies)]
+            res = subprocess.run(args, capture_output=True, text=True, check=False)
+            if res.returncode != 0:
+                print("FAIL: %s exited with %d: %s" % (" ".join(args), res.returncode, res.stderr))
+                return 1
+            pictures.append(svg)
 
     failed = 0
     for svg in pictures:

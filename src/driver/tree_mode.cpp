@@ -251,8 +251,10 @@ std::vector<std::string> node_names(const phylo_tree& tree) {
   for (std::size_t v = 0; v < n; ++v) {
     if (!names[v].empty() || tree.is_leaf(static_cast<int>(v))) continue;
     std::string name;
-    do name = "N" + std::to_string(next++);
-    while (taken.count(name) != 0);
+    do {
+      name.assign(1, 'N');
+      name += std::to_string(next++);
+    } while (taken.count(name) != 0);
     names[v] = name;
   }
   return names;

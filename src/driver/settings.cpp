@@ -230,7 +230,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         bool ok = false;
         s.input = input_format_of(optarg, ok);
         if (!ok) {
-          err << "error: --input-format takes orders, genbank, gff or bed, not '" << optarg << "'" << std::endl;
+          err << "error: --input-format takes orders, genbank, embl, gff, bed or tbl, not '" << optarg << "'" << std::endl;
           refuse(err);
         }
         break;

@@ -1,9 +1,11 @@
 // Reader of GenBank flat files: one or many `LOCUS ... //` records, streamed line by line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,3 +34,23 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
 // annotation_error for a record without `//` before the end of the text (named by its LOCUS line), a location that does
 // not parse and bytes that are no text.
 void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);
+
+// The GenBank reader fed one line at a time (`number`: the line's number in its file, for
+// messages), for readers of formats whose records translate line by line into GenBank lines.
+// finish() after the last line throws what read_genbank throws at the end of the text.
+class genbank_line_reader {
+ public:
+  genbank_line_reader(std::string source, std::function<void(annotation_record&&)> emit);
+  ~genbank_line_reader();
+  genbank_line_reader(const genbank_line_reader&) = delete;
+  genbank_line_reader& operator=(const genbank_line_reader&) = delete;
+
+  void line(std::string_view text, size_t number);
+  void finish();
+
+ private:
+  class parser;
+  std::string _source;
+  std::function<void(annotation_record&&)> _emit;
+  std::unique_ptr<parser> _parser;
+};

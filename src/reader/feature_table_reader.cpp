@@ -51,6 +51,7 @@ class feature_table_parser {
       return;
     }
     split(text);
+    if (_columns.size() == 1) throw error("no tab in the line: the columns of a feature table are separated by tabs");
     if (!_columns[0].empty()) {
       location_line();
       return;
@@ -145,7 +146,6 @@ class feature_table_parser {
   }
 
   void location_line() {
-    if (_columns.size() < 2) throw error("a location line needs a start and a stop, separated by a tab");
     const std::int64_t start = position(_columns[0], "start");
     const std::int64_t stop = position(_columns[1], "stop");
     location_part part;

@@ -46,9 +46,8 @@ struct pair_context {
   const run_settings* settings = nullptr;
   bool count_operations = false;  // fill pair_result::counts
   order_classes classes;
-  // weighted method: gene-content class and sorted absolute genes of every identical-order class
+  // weighted method: gene-content class of every identical-order class
   std::vector<int> content_class;
-  std::vector<std::vector<int>> contents;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation

@@ -39,6 +39,7 @@ struct run_settings {
 
   std::string gene_orders;     // --gene-orders FILE: the gene orders as the run uses them ("-": only that)
   bool common_genes = false;   // keep only the genes that every gene order has
+  double core_genes = 0;       // --core-genes SHARE, in (0, 1]: keep the genes of that share of the gene orders; 0: not given
 };
 
 // Upper bounds of --threads and --search-memory.

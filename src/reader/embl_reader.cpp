@@ -1,5 +1,7 @@
 #include "reader/embl_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -151,25 +153,22 @@ class embl_translator {
 
   // "     gatcacaggt ctatcaccct attaaccact        30" becomes "        1 gatcacaggt ctatcaccct attaaccact".
   void sequence_line(std::string_view text, size_t number) {
-    _out.clear();
-    const std::string position = std::to_string(_bases + 1);
-    if (position.size() < 9) _out.append(9 - position.size(), ' ');
-    _out.append(position);
-    size_t pos = 0;
-    bool any = false;
-    while (pos < text.size()) {
-      while (pos < text.size() && text[pos] == ' ') ++pos;
-      size_t end = pos;
-      while (end < text.size() && text[end] != ' ') ++end;
-      const std::string_view word = text.substr(pos, end - pos);
-      pos = end;
-      if (word.empty() || (word[0] >= '0' && word[0] <= '9')) continue;  // the count at the end
-      _out.push_back(' ');
-      _out.append(word);
-      _bases += static_cast<std::int64_t>(word.size());
-      any = true;
-    }
-    if (any) _genbank.line(_out, number);
+    size_t end = text.size();  // without the count at the end and the blanks around it
+    while (end > 0 && text[end - 1] == ' ') --end;
+    while (end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9') --end;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    const size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos || begin >= end) return;
+    const std::string_view bases = text.substr(begin, end - begin);
+    char position[24];
+    const auto written = std::to_chars(position, position + sizeof position, _bases + 1);
+    const auto digits = static_cast<size_t>(written.ptr - position);
+    _out.assign(digits < 9 ? 9 - digits : 0, ' ');
+    _out.append(position, digits);
+    _out.push_back(' ');
+    _out.append(bases);
+    _bases += static_cast<std::int64_t>(bases.size() - static_cast<size_t>(std::count(bases.begin(), bases.end(), ' ')));
+    _genbank.line(_out, number);
   }
 
   const std::string& _source;

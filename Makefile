@@ -46,11 +46,12 @@ bench: deps-bench
 	bash bench/run.sh build/bench
 	bash bench/scaling.sh build/bench 120 4096
 	bash bench/annotation_read.sh build/bench 500
+	bash scripts/check-long-lines.sh build/bench/orvane2
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DORVANE2_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen fuzz_read_genbank fuzz_read_gff fuzz_read_bed \
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen fuzz_read_genbank fuzz_read_gff fuzz_read_bed fuzz_read_gzip \
 	  fuzz_read_embl fuzz_read_feature_table
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 

@@ -24,7 +24,9 @@ std::string settings_key(const run_settings& s) {
     std::memcpy(&u, &f, sizeof u);
     return u;
   };
-  k << s.fname.size() << ':' << s.fname << ' ' << s.circular << s.expand_alternatives << s.bps << s.first_generation
+  k << s.inputs.size() << ':';
+  for (const std::string& f : s.inputs) k << f.size() << ':' << f << ' ';
+  k << s.circular << s.expand_alternatives << s.bps << s.first_generation
     << s.breakpoint_alternatives << ' ' << s.maxalt << ' ' << bits(s.weights.inversion) << ' '
     << bits(s.weights.transposition) << ' ' << bits(s.weights.inverse_transposition) << ' ' << bits(s.weights.tdrl)
     << ' ' << s.distance << ' ' << s.threads << ' ' << s.part << '/' << s.parts;

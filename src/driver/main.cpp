@@ -20,7 +20,7 @@ int run(int argc, char* argv[]) {
   run_settings settings;
   if (!parse_settings(argc, argv, settings, std::cout)) return 0;
 
-  if (settings.fname.empty()) {
+  if (settings.inputs.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
     usage();
   }
@@ -29,7 +29,7 @@ int run(int argc, char* argv[]) {
   std::vector<gene_order> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
-  read_input(settings.fname, settings.input, settings.circular, genomes, names, nmap);
+  read_inputs(settings.inputs, settings.input, settings.circular, genomes, names, nmap);
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();

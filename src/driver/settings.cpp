@@ -105,7 +105,9 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-const char short_options[] = "abcdef:lm:oI:T:N:D:ht:";
+// The leading '-' has getopt_long hand over the arguments that are no option in their place
+// (as option 1), so that input files keep the order of the command line.
+const char short_options[] = "-abcdef:lm:oI:T:N:D:ht:";
 
 float to_float(const char* s) { return static_cast<float>(std::strtod(s, nullptr)); }
 
@@ -196,7 +198,10 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
       case 'b': s.bps = true; break;
       case 'c': s.first_generation = true; break;
       case 'd': s.distance = true; break;
-      case 'f': s.fname = optarg; break;
+      case 1:
+      case 'f':
+        if (*optarg != '\0') s.inputs.emplace_back(optarg);
+        break;
       case 'l': s.circular = 0; break;
       case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
       case 'o': s.breakpoint_alternatives = false; break;
@@ -306,6 +311,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
       }
     }
   }
+  for (int i = optind; i < argc; ++i) s.inputs.emplace_back(argv[i]);  // after "--"
   if (s.first_generation && s.bps) {
     err << "the options --orvane1 and --bp must not be set simultaneously" << std::endl;
     refuse(err);

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "costs/operation_weights.h"
 #include "exact/exact.h"
 #include "reader/input_format.h"
 
 struct run_settings {
-  std::string fname;       // the gene-order file
+  std::vector<std::string> inputs;  // the input files in the order given ("-": standard input)
   int circular = 1;        // 0: gene orders are linear
   bool expand_alternatives = false;  // first generation: expand transpositions into alternatives
   bool bps = false;        // only checked against --orvane1
@@ -46,7 +47,8 @@ struct run_settings {
 constexpr unsigned max_threads = 1024;
 constexpr std::uint64_t max_search_memory_mib = std::uint64_t{1} << 30;
 
-// Parses argv from the start into `s` (settings not named keep their values). Returns true when
+// Parses argv from the start into `s` (settings not named keep their values). Every `-f` and
+// every argument that is no option (also those after `--`) is an input file, in the order given. Returns true when
 // the run goes on, false when it is done (--version, written on `out`). A bad option or value is
 // thrown as a run_failure (getopt_long writes its own diagnostics to standard error first).
 bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out);

@@ -1,11 +1,10 @@
 #include "reader/embl_reader.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "reader/genbank_reader.h"
+#include "reader/line_source.h"
 #include "reader/text_lines.h"
 
 namespace {
@@ -54,7 +53,8 @@ class embl_translator {
     }
     if (code == "ID") throw error(number, "record without // before the next ID line");
     if (_state == state::sequence) {
-      if (text.starts_with(" ")) sequence_line(text, number);
+      // the GenBank reader takes the letters of a line as bases, skipping blanks and counts
+      if (text.starts_with(" ")) _genbank.line(text, number);
       return;
     }
     if (code == "AC") {
@@ -77,10 +77,13 @@ class embl_translator {
       forward("  ", text.substr(2), number);
     } else if (code == "SQ") {
       _state = state::sequence;
-      _bases = 0;
       _genbank.line("ORIGIN", number);
     }
   }
+
+  bool in_sequence() const { return _state == state::sequence; }
+  // More of a sequence line too long to be held whole.
+  void more_sequence(std::string_view piece) { _genbank.more_sequence(piece); }
 
   void finish() {
     if (_seen_record) {
@@ -151,26 +154,6 @@ class embl_translator {
     _genbank.line(_out, number);
   }
 
-  // "     gatcacaggt ctatcaccct attaaccact        30" becomes "        1 gatcacaggt ctatcaccct attaaccact".
-  void sequence_line(std::string_view text, size_t number) {
-    size_t end = text.size();  // without the count at the end and the blanks around it
-    while (end > 0 && text[end - 1] == ' ') --end;
-    while (end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9') --end;
-    while (end > 0 && text[end - 1] == ' ') --end;
-    const size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos || begin >= end) return;
-    const std::string_view bases = text.substr(begin, end - begin);
-    char position[24];
-    const auto written = std::to_chars(position, position + sizeof position, _bases + 1);
-    const auto digits = static_cast<size_t>(written.ptr - position);
-    _out.assign(digits < 9 ? 9 - digits : 0, ' ');
-    _out.append(position, digits);
-    _out.push_back(' ');
-    _out.append(bases);
-    _bases += static_cast<std::int64_t>(bases.size() - static_cast<size_t>(std::count(bases.begin(), bases.end(), ' ')));
-    _genbank.line(_out, number);
-  }
-
   const std::string& _source;
   genbank_line_reader _genbank;
   state _state = state::outside;
@@ -178,16 +161,24 @@ class embl_translator {
   size_t _stray = 0;        // the first line of content before any record
   std::string _label;       // the record's ID, for messages
   std::string _accession;
-  std::int64_t _bases = 0;  // sequence read so far
   std::string _out;         // the GenBank line being made
 };
 
 }  // namespace
 
-void read_embl(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
-  embl_translator translator(source, emit);
-  line_source lines(in);
+void read_embl(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  embl_translator translator(lines.name(), emit);
   std::string_view line;
-  while (lines.next(line)) translator.line(line, lines.number());
+  while (lines.next(line)) {
+    // only the sequence, read in pieces, may come in lines too long to hold
+    if (lines.cut() && !translator.in_sequence()) lines.fail_too_long();
+    translator.line(line, lines.number());
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) translator.more_sequence(piece);
+  }
   translator.finish();
+}
+
+void read_embl(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_embl(lines, emit);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reader/genbank_reader.h"
+#include "reader/line_source.h"
 #include "reader/text_lines.h"
 
 namespace {
@@ -208,11 +209,18 @@ class feature_table_parser {
 
 }  // namespace
 
+void read_feature_table(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  feature_table_parser parser(lines.name(), emit);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (lines.cut()) lines.fail_too_long();
+    parser.line(line, lines.number());
+  }
+  parser.finish();
+}
+
 void read_feature_table(std::istream& in, const std::string& source,
                         const std::function<void(annotation_record&&)>& emit) {
-  feature_table_parser parser(source, emit);
-  line_source lines(in);
-  std::string_view line;
-  while (lines.next(line)) parser.line(line, lines.number());
-  parser.finish();
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_feature_table(lines, emit);
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "reader/text_lines.h"
+#include "reader/trna_anticodon.h"
 
 namespace {
 
@@ -143,7 +144,10 @@ class genbank_parser {
       end_record();
       return;
     }
-    if (_state == state::sequence) return;
+    if (_state == state::sequence) {
+      if (_stretches.wanted()) _stretches.add_bases(text);
+      return;
+    }
     if (_state == state::features) {
       if (text.size() > 5 && text.starts_with("     ") && text[5] != ' ') {
         close_feature();
@@ -159,6 +163,12 @@ class genbank_parser {
       _state = state::header;  // ORIGIN, CONTIG, BASE COUNT ...
     }
     header_line(text);
+  }
+
+  bool in_sequence() const { return _state == state::sequence; }
+  // More of a sequence line too long to be held whole.
+  void more_sequence(std::string_view piece) {
+    if (_stretches.wanted()) _stretches.add_bases(piece);
   }
 
   void finish() {
@@ -191,6 +201,7 @@ class genbank_parser {
     _seen_record = true;
     _locus_line = _line;
     _record = annotation_record{};
+    _stretches.clear();
     _accession.clear();
     _organism.clear();
     _length = 0;
@@ -231,6 +242,8 @@ class genbank_parser {
     if (text.starts_with("ORIGIN")) {
       _in_organism = false;
       _state = state::sequence;
+      _stretches.clear();
+      want_trna_bases(_record, _stretches);
       return;
     }
     if (text.starts_with("ACCESSION")) {
@@ -339,6 +352,8 @@ class genbank_parser {
 
   void end_record() {
     close_feature();
+    fill_trna_bases(_record, _stretches);
+    _stretches.clear();
     std::string organism = _organism;
     static constexpr std::string_view mito = "mitochondrion ";
     if (organism.size() > mito.size() && std::equal(mito.begin(), mito.end(), organism.begin(), [](char a, char b) {
@@ -373,6 +388,7 @@ class genbank_parser {
   std::string _location;
   annotated_feature _feature;
   qualifier_value _value;
+  sequence_stretches _stretches;  // the bases of the record's leucine and serine tRNAs
 };
 
 }  // namespace
@@ -429,10 +445,23 @@ void genbank_line_reader::line(std::string_view text, size_t number) { _parser->
 
 void genbank_line_reader::finish() { _parser->finish(); }
 
-void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
-  genbank_parser parser(source, emit);
-  line_source lines(in);
+bool genbank_line_reader::in_sequence() const { return _parser->in_sequence(); }
+
+void genbank_line_reader::more_sequence(std::string_view piece) { _parser->more_sequence(piece); }
+
+void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
+  genbank_parser parser(lines.name(), emit);
   std::string_view line;
-  while (lines.next(line)) parser.line(line, lines.number());
+  while (lines.next(line)) {
+    // only the sequence, read in pieces, may come in lines too long to hold
+    if (lines.cut() && !parser.in_sequence()) lines.fail_too_long();
+    parser.line(line, lines.number());
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) parser.more_sequence(piece);
+  }
   parser.finish();
+}
+
+void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
+  line_source lines(in, source, {.cr_ends_lines = true});
+  read_genbank(lines, emit);
 }

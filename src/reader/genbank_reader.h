@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reader/annotation.h"
+#include "reader/line_source.h"
 
 // One part of a feature location, 1-based and inclusive, in the order the location writes it.
 struct location_part {
@@ -30,10 +31,13 @@ std::vector<location_part> parse_location(std::string_view text);
 void place_feature(const std::vector<location_part>& parts, std::int64_t length, annotated_feature& feature);
 
 // Reads the GenBank text `in` (named `source` in messages) and hands every record to `emit`
-// when its `//` is read. Sequence and translations are skipped, never stored. Throws
+// when its `//` is read. Translations are skipped; of the sequence (`ORIGIN`), only the bases
+// of the leucine and serine tRNAs are kept (annotated_feature::bases). Throws
 // annotation_error for a record without `//` before the end of the text (named by its LOCUS line), a location that does
-// not parse and bytes that are no text.
+// not parse, bytes that are no text and a line too long to hold outside the sequence.
 void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);
+// The same on the lines of `lines` (lone CRs should end lines), named by its name.
+void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit);
 
 // The GenBank reader fed one line at a time (`number`: the line's number in its file, for
 // messages), for readers of formats whose records translate line by line into GenBank lines.
@@ -47,6 +51,9 @@ class genbank_line_reader {
 
   void line(std::string_view text, size_t number);
   void finish();
+  // Whether the lines are a record's sequence, and more of a sequence line too long to hold.
+  bool in_sequence() const;
+  void more_sequence(std::string_view piece);
 
  private:
   class parser;

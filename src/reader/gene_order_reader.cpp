@@ -9,11 +9,20 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "reader/annotation.h"
+#include "reader/line_source.h"
 #include "support/failure.h"
 
 namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// `s` without leading and trailing white space (isspace), as strip does.
+std::string_view stripped(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 // Gene numbering by first occurrence: name -> number, and number -> name.
 class gene_table {
@@ -112,30 +121,45 @@ void read_gene_orders(const std::string& fname, std::vector<gene_order>& genomes
 void read_gene_orders(std::istream& in, const std::string& source, std::vector<gene_order>& genomes,
                       std::vector<std::string>& names, int circular, std::vector<std::string>& nmap, bool allowdel,
                       bool allowdup, int normto, std::ostream& err) {
+  line_source lines(in, source);
+  read_gene_orders(lines, genomes, names, circular, nmap, allowdel, allowdup, normto, err);
+}
+
+void read_gene_orders(line_source& lines, std::vector<gene_order>& genomes, std::vector<std::string>& names,
+                      int circular, std::vector<std::string>& nmap, bool allowdel, bool allowdup, int normto,
+                      std::ostream& err) {
+  const std::string& source = lines.name();
   gene_table table;
   std::vector<std::vector<int>> orders;
   const size_t first = names.size();
-  std::string line;
-  bool first_line = true;
-  while (std::getline(in, line)) {
-    // a UTF-8 byte-order mark is no part of the first line
-    if (first_line && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    first_line = false;
-    strip(line);
-    if (line.empty()) continue;
-    switch (line[0]) {
-      case '#':
-      case '(':
-      case ']':
-        break;
-      case '>':
-        names.push_back(line.substr(1));
-        orders.emplace_back();
-        break;
-      default:
-        if (orders.empty()) raise_failure("error: missing header");
-        read_gene_line(line, table, orders.back());
+  std::string_view line;
+  try {
+    // the line source drops a UTF-8 byte-order mark at the start
+    while (lines.next(line)) {
+      line = stripped(line);
+      // a line too long to hold is read only when it is ignored whole
+      if (lines.cut() && (line.empty() || (line[0] != '#' && line[0] != '(' && line[0] != ']'))) lines.fail_too_long();
+      if (line.empty()) continue;
+      switch (line[0]) {
+        case '#':
+        case '(':
+        case ']':
+          break;
+        case '>':
+          // the outputs separate their fields by tabs: a name must not hold one
+          if (stripped(line.substr(1)).find('\t') != std::string_view::npos)
+            lines.fail("a tab in the name of a gene order, where the outputs separate fields by tabs; write a blank "
+                       "instead");
+          names.emplace_back(line.substr(1));
+          orders.emplace_back();
+          break;
+        default:
+          if (orders.empty()) raise_failure("error: missing header");
+          read_gene_line(line, table, orders.back());
+      }
     }
+  } catch (const annotation_error& e) {
+    raise_failure(std::string("error: ") + e.what());
   }
 
   nmap = std::move(table.names());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/annotation.h"
+#include "reader/line_source.h"
 
 // Removes a carriage return at the end of `line` (CRLF files).
 inline void drop_carriage_return(std::string& line) {
@@ -29,57 +30,6 @@ inline bool holds_binary(std::string_view line) {
   }
   return bad != 0;
 }
-
-// The lines of a stream, read in large blocks: each line is a view into the block, valid
-// until the next call, without its line end ('\n'; a '\r' before it stays).
-class line_source {
- public:
-  explicit line_source(std::istream& in) : _in(in), _buffer(1 << 16) {}
-
-  bool next(std::string_view& line) {
-    while (true) {
-      const char* start = _buffer.data() + _begin;
-      const void* nl = _begin < _end ? std::memchr(start, '\n', _end - _begin) : nullptr;
-      if (nl != nullptr) {
-        const size_t length = static_cast<size_t>(static_cast<const char*>(nl) - start);
-        line = std::string_view(start, length);
-        _begin += length + 1;
-        ++_number;
-        return true;
-      }
-      if (_eof) {
-        if (_begin == _end) return false;
-        line = std::string_view(start, _end - _begin);
-        _begin = _end;
-        ++_number;
-        return true;
-      }
-      fill();
-    }
-  }
-
-  size_t number() const { return _number; }  // of the last line given
-
- private:
-  void fill() {
-    if (_begin > 0) {
-      std::memmove(_buffer.data(), _buffer.data() + _begin, _end - _begin);
-      _end -= _begin;
-      _begin = 0;
-    }
-    if (_end == _buffer.size()) _buffer.resize(_buffer.size() * 2);  // a line longer than the block
-    _in.read(_buffer.data() + _end, static_cast<std::streamsize>(_buffer.size() - _end));
-    const auto got = static_cast<size_t>(_in.gcount());
-    _end += got;
-    if (got == 0 || !_in) _eof = true;
-  }
-
-  std::istream& _in;
-  std::vector<char> _buffer;
-  size_t _begin = 0, _end = 0;
-  size_t _number = 0;
-  bool _eof = false;
-};
 
 // The message of an unreadable input: "<source>, line <n>, record <record>: <what>".
 inline annotation_error input_error(const std::string& source, size_t line, std::string_view record,

@@ -68,7 +68,7 @@ TEST(CommandLine, UsageAndFileNameFailures) {
       {{}, no_file + usage_text, "", 1},
       {{"-f", ""}, no_file + usage_text, "", 1},
       {{"--file="}, no_file + usage_text, "", 1},
-      {{"-l", "-d", "words"}, no_file + usage_text, "", 1},
+      {{"-l", "-d", "words"}, "", "read_genomes: could not read: words\n", 1},  // an input file, not a word
       {{"-h"}, usage_text, "", 1},
       {{"--help"}, usage_text, "", 1},
       {{"--he"}, usage_text, "", 1},
@@ -112,10 +112,13 @@ TEST(CommandLine, AcceptedOptionForms) {
       {"-m", "5", "-f", one.path},
       {"-b", "-f", one.path},
       {"-a", "-o", "-l", "-I", "abc", "-T", "-1", "-N", "0", "-D", "2.5", "-f", one.path},
-      {"-f", one.path, "extra", "words"},
-      {"extra", "-f", one.path},
+      {"-f", one.path, "--"},
+      {"--", one.path},
   };
   for (const auto& args : ok) check({args, "", "", 0});
+  // an argument that is no option is an input file
+  check({{"-f", one.path, "extra", "words"}, "", "read_genomes: could not read: extra\n", 1});
+  check({{"extra", "-f", one.path}, "", "read_genomes: could not read: extra\n", 1});
   check({{"-f", "/nonexistent/in.txt", one.path}, "", "read_genomes: could not read: /nonexistent/in.txt\n", 1});
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 struct settings {
-  std::string fname;
+  std::vector<std::string> inputs;
   int circular = 1;
   bool expand_alternatives = false;
   bool bps = false;
@@ -26,7 +26,9 @@ struct settings {
 };
 
 std::ostream& operator<<(std::ostream& os, const settings& s) {
-  return os << "fname=" << s.fname << " circular=" << s.circular << " mkalt=" << s.expand_alternatives << " bps=" << s.bps
+  os << "inputs=";
+  for (const std::string& f : s.inputs) os << "[" << f << "]";
+  return os << " circular=" << s.circular << " mkalt=" << s.expand_alternatives << " bps=" << s.bps
             << " orvaneone=" << s.first_generation << " orvanebps=" << s.breakpoint_alternatives << " maxalt=" << s.maxalt
             << " w=" << s.wI << "," << s.wT << "," << s.wiT << "," << s.wTDRL << " distance=" << s.distance;
 }
@@ -41,7 +43,7 @@ settings parse(const std::vector<std::string>& args, settings s = {}, int* statu
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   run_settings r;
-  r.fname = s.fname;
+  r.inputs = s.inputs;
   r.circular = s.circular;
   r.expand_alternatives = s.expand_alternatives;
   r.bps = s.bps;
@@ -70,7 +72,7 @@ settings parse(const std::vector<std::string>& args, settings s = {}, int* statu
   }
   EXPECT_EQ(out.str(), "");
   const operation_weights& w = r.weights;
-  return {r.fname, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives,
+  return {r.inputs, r.circular, r.expand_alternatives, r.bps, r.first_generation, r.breakpoint_alternatives,
           r.maxalt, w.inversion, w.transposition, w.inverse_transposition, w.tdrl, r.distance};
 }
 
@@ -93,12 +95,12 @@ TEST(GetOptions, EffectOfEachOption) {
       {{"-d"}, [](settings& s) { s.distance = true; }},
       {{"--distance"}, [](settings& s) { s.distance = true; }},
       {{"--dist"}, [](settings& s) { s.distance = true; }},
-      {{"-f", "in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
-      {{"-fin.txt"}, [](settings& s) { s.fname = "in.txt"; }},
-      {{"--file", "in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
-      {{"--file=in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
-      {{"--fi=in.txt"}, [](settings& s) { s.fname = "in.txt"; }},
-      {{"-f", "a", "-f", "b"}, [](settings& s) { s.fname = "b"; }},
+      {{"-f", "in.txt"}, [](settings& s) { s.inputs = {"in.txt"}; }},
+      {{"-fin.txt"}, [](settings& s) { s.inputs = {"in.txt"}; }},
+      {{"--file", "in.txt"}, [](settings& s) { s.inputs = {"in.txt"}; }},
+      {{"--file=in.txt"}, [](settings& s) { s.inputs = {"in.txt"}; }},
+      {{"--fi=in.txt"}, [](settings& s) { s.inputs = {"in.txt"}; }},
+      {{"-f", "a", "-f", "b"}, [](settings& s) { s.inputs = {"a", "b"}; }},
       {{"-l"}, [](settings& s) { s.circular = 0; }},
       {{"--lin"}, [](settings& s) { s.circular = 0; }},
       {{"-m", "5"}, [](settings& s) { s.maxalt = 5; }},
@@ -122,15 +124,15 @@ TEST(GetOptions, EffectOfEachOption) {
       {{"-D", "1e-3"}, [](settings& s) { s.wTDRL = 1e-3f; }},
       {{"--wTD=7"}, [](settings& s) { s.wTDRL = 7.0f; }},
       {{"-dl", "-fx"}, [](settings& s) {
-         s.fname = "x";
+         s.inputs = {"x"};
          s.circular = 0;
          s.distance = true;
        }},
-      {{"-f", "x", "extra", "words"}, [](settings& s) { s.fname = "x"; }},
-      {{"extra", "-f", "x", "more"}, [](settings& s) { s.fname = "x"; }},
+      {{"-f", "x", "extra", "words"}, [](settings& s) { s.inputs = {"x", "extra", "words"}; }},
+      {{"extra", "-f", "x", "more"}, [](settings& s) { s.inputs = {"extra", "x", "more"}; }},
       {{"-a", "-b", "-o", "-m", "3", "-l", "-d", "-f", "file", "-I", "2", "-T", "3", "-N", "4", "-D", "5"},
        [](settings& s) {
-         s.fname = "file";
+         s.inputs = {"file"};
          s.circular = 0;
          s.bps = true;
          s.breakpoint_alternatives = false;
@@ -151,7 +153,7 @@ TEST(GetOptions, EffectOfEachOption) {
 
 TEST(GetOptions, ChangesOnlyTheSettingsNamed) {
   settings start;
-  start.fname = "keep";
+  start.inputs = {"keep"};
   start.circular = 0;
   start.expand_alternatives = true;
   start.maxalt = 9;

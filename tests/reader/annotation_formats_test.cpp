@@ -43,6 +43,19 @@ std::string read_fixture(const std::string& name) {
   return ss.str();
 }
 
+// GenBank text without the sequence lines between ORIGIN and //.
+std::string without_sequence(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  bool sequence = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("//")) sequence = false;
+    if (!sequence) out += line + "\n";
+    if (line.starts_with("ORIGIN")) sequence = true;
+  }
+  return out;
+}
+
 // The message of the annotation_error that reading `text` throws ("" when it reads).
 std::string error_of(const std::string& text, input_format format) {
   try {
@@ -57,7 +70,8 @@ std::string error_of(const std::string& text, input_format format) {
 
 TEST(EmblRecords, GiveTheGeneOrdersAndNamesOfTheirGenbankRecords) {
   // the fixture is two GenBank fixtures written as EMBL: one with a tRNA across the origin on
-  // the plus strand, one with a minus-strand tRNA across it
+  // the plus strand, one with a minus-strand tRNA across it and leucine and serine tRNAs that
+  // only their bases in the sequence tell apart (the same report lines)
   const read_result embl = read_text(read_fixture("NC_024601_NC_033971.embl"), input_format::embl);
   const read_result gb =
       read_text(read_fixture("NC_024601.gb") + read_fixture("NC_033971.gb"), input_format::genbank);
@@ -65,6 +79,10 @@ TEST(EmblRecords, GiveTheGeneOrdersAndNamesOfTheirGenbankRecords) {
   EXPECT_EQ(embl.orders, gb.orders);
   EXPECT_EQ(embl.names, gb.names);
   EXPECT_EQ(embl.names[1].substr(0, embl.names[1].find(',')), "Agelena_silvatica_NC_033971");
+  std::string report = gb.report;
+  report.replace(report.find("(genbank)"), 9, "(embl)");
+  EXPECT_EQ(embl.report, report);
+  EXPECT_NE(report.find("from its anticodon"), std::string::npos) << report;
   EXPECT_EQ(embl.report.substr(embl.report.find("read ")), "read 2 records (embl): 2 gene orders, 0 left out\n");
 }
 
@@ -134,8 +152,10 @@ TEST(EmblRecords, BadInputNamesFileLineAndRecord) {
 TEST(FeatureTables, GiveTheGeneOrdersOfTheirGenbankRecords) {
   // two GenBank fixtures written as a feature table: a minus-strand tRNA across the origin and
   // a cox1 trans-spliced from both strands
+  // a feature table holds no sequence: the records are compared without theirs
   const read_result tbl = read_text(read_fixture("NC_033971_NC_041549.tbl"), input_format::tbl);
-  const read_result gb = read_text(read_fixture("NC_033971.gb") + read_fixture("NC_041549.gb"), input_format::genbank);
+  const read_result gb = read_text(without_sequence(read_fixture("NC_033971.gb") + read_fixture("NC_041549.gb")),
+                                   input_format::genbank);
   ASSERT_EQ(tbl.orders.size(), 2u);
   EXPECT_EQ(tbl.orders, gb.orders);
   EXPECT_EQ(tbl.names, (std::vector<std::string>{"NC_033971.1", "NC_041549.1"}));

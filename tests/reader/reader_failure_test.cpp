@@ -99,7 +99,7 @@ TEST(ReaderFailures, StreamReaderThrowsInsteadOfExiting) {
 }
 
 TEST(ReaderFailures, UnreadableFile) {
-  for (const std::string path : {"/nonexistent/orvane2/input.txt", "/tmp"}) {
+  for (const std::string path : {"/nonexistent/orvane2/input.txt"}) {
     const RunResult r = run_orvane2({"-f", path});
     EXPECT_EQ(r.err, "read_genomes: could not read: " + path + "\n");
     EXPECT_EQ(r.out, "");

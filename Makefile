@@ -52,7 +52,8 @@ bench: deps-bench
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DORVANE2_FUZZ=ON -DORVANE2_BUILD_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen fuzz_read_genbank fuzz_read_gff fuzz_read_bed fuzz_read_gzip fuzz_read_newick
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_read_gene_orders fuzz_options fuzz_weighted fuzz_firstgen fuzz_read_genbank fuzz_read_gff fuzz_read_bed fuzz_read_gzip \
+	  fuzz_read_newick fuzz_read_embl fuzz_read_feature_table
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 clean:

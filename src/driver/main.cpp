@@ -44,6 +44,11 @@ int run(int argc, char* argv[]) {
     std::cerr << describe_common_genes(report, names) << std::endl;
     if (report.kept.size() < min_common_genes) return 1;
   }
+  if (settings.core_genes > 0) {
+    const core_genes_report report = keep_core_genes(genomes, names, nmap, settings.core_genes);
+    if (!report.applied) raise_failure(describe_core_genes(report, names));
+    std::cerr << describe_core_genes(report, names) << std::endl;
+  }
 
   if (!settings.gene_orders.empty()) {
     const int status = write_gene_order_output(settings.gene_orders, genomes, names);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "exact/exact.h"
+#include "gene_order/common_genes.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
 #include "tables/pair_table.h"
@@ -21,24 +22,6 @@ struct sequence_hash {
     return h;
   }
 };
-
-std::string gene_name(const gene_order& g, int gene) {
-  const std::vector<std::string>* nm = g.gene_names();
-  if (nm != nullptr && static_cast<size_t>(gene) < nm->size()) return (*nm)[gene];
-  return std::to_string(gene);
-}
-
-// Names the genes of `from` missing in `other`.
-std::string missing_genes(const gene_order& g, const std::vector<int>& from, const std::vector<int>& other) {
-  std::vector<int> diff;
-  std::set_difference(from.begin(), from.end(), other.begin(), other.end(), std::back_inserter(diff));
-  std::string s;
-  for (int x : diff) {
-    if (!s.empty()) s += ' ';
-    s += gene_name(g, x);
-  }
-  return s;
-}
 
 run_failure not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
   std::ostringstream m;
@@ -85,8 +68,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   const gene_order& tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
   if (ctx.content_class[ci] != ctx.content_class[cj]) {
-    res.failure = differing_content((*ctx.shortnames)[i], (*ctx.shortnames)[j], src, ctx.contents[ci],
-                                    ctx.contents[cj]);
+    res.failure = unequal_gene_content((*ctx.shortnames)[i], src, (*ctx.shortnames)[j], tgt);
     return;
   }
   const run_settings& s = *ctx.settings;
@@ -162,19 +144,6 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
-
-run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
-                              const std::vector<int>& ca, const std::vector<int>& cb) {
-  const std::string a_lacks = missing_genes(ga, cb, ca);
-  const std::string b_lacks = missing_genes(ga, ca, cb);
-  std::ostringstream m;
-  m << "error: gene orders " << a << " and " << b << " do not hold the same genes (";
-  if (!a_lacks.empty()) m << a << " lacks " << a_lacks;
-  if (!a_lacks.empty() && !b_lacks.empty()) m << "; ";
-  if (!b_lacks.empty()) m << b << " lacks " << b_lacks;
-  m << "); the weighted method needs equal gene content, --orvane1 handles differing gene content\n";
-  return run_failure(failure_text{{{false, m.str()}}});
-}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;

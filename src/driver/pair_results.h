@@ -47,9 +47,8 @@ struct pair_context {
   bool count_operations = false;  // fill pair_result::counts
   bool list_operations = false;   // fill pair_result::operations (weighted method)
   order_classes classes;
-  // weighted method: gene-content class and sorted absolute genes of every identical-order class
+  // weighted method: gene-content class of every identical-order class
   std::vector<int> content_class;
-  std::vector<std::vector<int>> contents;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation
@@ -65,11 +64,6 @@ struct pair_workspace {
   first_generation_workspace first_generation;
   exact_workspace exact;
 };
-
-// The failure of the weighted method for gene orders `a` and `b` of differing gene content
-// (`ca`, `cb`: their sorted absolute gene numbers; `ga` names the genes).
-run_failure differing_content(const std::string& a, const std::string& b, const gene_order& ga,
-                              const std::vector<int>& ca, const std::vector<int>& cb);
 
 // Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is
 // returned in the outcome, and only the exceptions that end the process abnormally are kept there

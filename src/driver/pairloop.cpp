@@ -296,8 +296,7 @@ class pair_run {
   bool _stop = false;
 };
 
-// Sorted absolute gene numbers of every class representative, grouped into classes of equal
-// gene content.
+// The classes of equal gene content (sorted absolute gene numbers) of the class representatives.
 void gene_content_classes(pair_context& ctx) {
   std::map<std::vector<int>, int> seen;
   for (std::uint32_t rep : ctx.classes.representative) {
@@ -306,8 +305,8 @@ void gene_content_classes(pair_context& ctx) {
     c.reserve(g.size());
     for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
     std::sort(c.begin(), c.end());
-    ctx.content_class.push_back(seen.emplace(c, static_cast<int>(seen.size())).first->second);
-    ctx.contents.push_back(std::move(c));
+    const int next = static_cast<int>(seen.size());
+    ctx.content_class.push_back(seen.emplace(std::move(c), next).first->second);
   }
 }
 

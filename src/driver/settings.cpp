@@ -71,6 +71,7 @@ enum long_only : int {
   opt_tree_out,
   opt_events,
   opt_tree_svg,
+  opt_core_genes,
 };
 
 const option long_options[] = {
@@ -108,6 +109,11 @@ const option long_options[] = {
     {"tree-out", required_argument, nullptr, opt_tree_out},
     {"events", required_argument, nullptr, opt_events},
     {"tree-svg", required_argument, nullptr, opt_tree_svg},
+    {"core-genes", required_argument, nullptr, opt_core_genes},
+    // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
+    // wins over abbreviations, so they still do
+    {"c", no_argument, nullptr, opt_common_genes},
+    {"co", no_argument, nullptr, opt_common_genes},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -279,7 +285,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         bool ok = false;
         s.input = input_format_of(optarg, ok);
         if (!ok) {
-          err << "error: --input-format takes orders, genbank, gff or bed, not '" << optarg << "'" << std::endl;
+          err << "error: --input-format takes orders, genbank, embl, gff, bed or tbl, not '" << optarg << "'" << std::endl;
           refuse(err);
         }
         break;
@@ -342,6 +348,14 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
             optarg;
         break;
       }
+      case opt_core_genes:
+        if (!read_decimal(optarg, 1.0, s.core_genes) || !(s.core_genes > 0)) {
+          err << "error: --core-genes takes the share of the gene orders that a kept gene is in, a number above 0 "
+                 "and at most 1 (such as 0.95), not '"
+              << optarg << "'" << std::endl;
+          refuse(err);
+        }
+        break;
       case opt_version: out << "orvane2 " << orvane2_version << std::endl; return false;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
@@ -396,6 +410,12 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
   if (!s.gene_orders.empty() && (s.gene_orders == s.matrix || s.gene_orders == s.table)) {
     err << "error: --gene-orders must be written to its own file, not to '" << s.gene_orders << "' with "
         << (s.gene_orders == s.matrix ? "--matrix" : "--table") << std::endl;
+    refuse(err);
+  }
+  if (s.common_genes && s.core_genes > 0) {
+    err << "error: --common-genes and --core-genes cannot be combined: --core-genes also drops the genes that a "
+           "remaining gene order lacks"
+        << std::endl;
     refuse(err);
   }
   if (!s.matrix.empty() && s.parts > 1) {

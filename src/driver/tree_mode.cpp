@@ -14,6 +14,7 @@
 #include "ancestors/ancestors.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
+#include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
 #include "support/failure.h"
@@ -109,7 +110,7 @@ void check_gene_content(const run_tree& rt, const std::vector<gene_order>& genom
     const std::vector<int> c = content(g);
     if (c != first_content) {
       const gene_order& a = genomes[static_cast<std::size_t>(rt.order_of[static_cast<std::size_t>(first)])];
-      throw differing_content(rt.names[static_cast<std::size_t>(first)], rt.names[v], a, first_content, c);
+      throw unequal_gene_content(rt.names[static_cast<std::size_t>(first)], a, rt.names[v], g);
     }
   }
 }

@@ -1,4 +1,6 @@
-// Restricting gene orders to the genes that all of them have.
+// Restricting gene orders to the genes that all of them have, or that a share of them have
+// (leaving out the gene orders that lack one of those), and the failure of a method that needs
+// equal gene content.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "gene_order/gene_order.h"
+#include "support/failure.h"
 
 // What keep_common_genes kept and dropped.
 struct common_genes_report {
@@ -32,3 +35,34 @@ common_genes_report keep_common_genes(std::vector<gene_order>& genomes, std::vec
 // orders without it when there are at most three, otherwise their number. When too few genes
 // are common: an error line `error: --common-genes: ...`.
 std::string describe_common_genes(const common_genes_report& report, const std::vector<std::string>& names);
+
+// What keep_core_genes did.
+struct core_genes_report {
+  std::size_t orders = 0;                        // gene orders before
+  std::size_t needed = 0;                        // gene orders a core gene is in, at least
+  std::size_t genes = 0;                         // genes that occur in at least one gene order
+  std::vector<std::string> core;                 // names of the core genes, by their former number
+  std::vector<std::string> left_out;             // short names of the gene orders left out, in order
+  std::vector<std::vector<std::string>> lacking;  // for each left-out gene order: the core genes it lacks
+  common_genes_report common;                    // keep_common_genes on the gene orders kept
+  bool applied = false;  // false: fewer than min_common_genes core genes, or every gene order lacks one; nothing changed
+};
+
+// Keeps the genes that at least `share` (in (0, 1]) of the gene orders have (the core genes):
+// leaves out the gene orders that lack any core gene (from `genomes` and `names` alike), then
+// keeps the genes every remaining gene order has, as keep_common_genes does (the core genes and
+// any other gene that only left-out gene orders lack).
+core_genes_report keep_core_genes(std::vector<gene_order>& genomes, std::vector<std::string>& names,
+                                  std::vector<std::string>& nmap, double share);
+
+// Lines for standard error (joined by newlines, none at the end): `core genes: C of G genes are
+// in at least K of the N gene orders; ...`, one `core genes: left out NAME (lacks a, b)` line per
+// gene order left out, then the common-genes line of the gene orders kept (`names`: theirs).
+// When nothing was applied: one error line `error: --core-genes: ...`.
+std::string describe_core_genes(const core_genes_report& report, const std::vector<std::string>& names);
+
+// The failure of a method that needs equal gene content, for the gene orders `ga` and `gb`
+// (short names `a` and `b`, one gene name table) that hold different genes: which genes each
+// lacks, and the options that compare such gene orders.
+run_failure unequal_gene_content(const std::string& a, const gene_order& ga, const std::string& b,
+                                 const gene_order& gb);

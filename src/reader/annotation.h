@@ -35,6 +35,18 @@ inline std::optional<annotated_feature::kind> feature_kind(std::string_view key)
   return std::nullopt;
 }
 
+// Where the value of the qualifier `key` of `feature` goes (gene, product, note, codon_recognized,
+// anticodon), nullptr for the qualifiers no reader keeps. A repeated qualifier is appended after
+// "; " by every reader.
+inline std::string* qualifier_target(annotated_feature& feature, std::string_view key) {
+  if (key == "gene") return &feature.gene;
+  if (key == "product") return &feature.product;
+  if (key == "note") return &feature.note;
+  if (key == "codon_recognized") return &feature.codon_recognized;
+  if (key == "anticodon") return &feature.anticodon;
+  return nullptr;
+}
+
 // One record (GenBank `LOCUS ... //`) or one sequence of a GFF3 or BED file.
 struct annotation_record {
   std::string name;     // the gene order's name: Organism_ACCESSION, or the sequence id

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "reader/text_lines.h"
@@ -327,14 +329,7 @@ class genbank_parser {
     if (_value.target != nullptr) add_value_text(_value, text, false);
   }
 
-  std::string* target_of(std::string_view key) {
-    if (key == "gene") return &_feature.gene;
-    if (key == "product") return &_feature.product;
-    if (key == "note") return &_feature.note;
-    if (key == "codon_recognized") return &_feature.codon_recognized;
-    if (key == "anticodon") return &_feature.anticodon;
-    return nullptr;
-  }
+  std::string* target_of(std::string_view key) { return qualifier_target(_feature, key); }
 
   void close_feature() {
     if (!_in_feature) return;
@@ -435,6 +430,24 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
     feature.end = end;
   }
 }
+
+class genbank_line_reader::parser : public genbank_parser {
+ public:
+  using genbank_parser::genbank_parser;
+};
+
+genbank_line_reader::genbank_line_reader(std::string source, std::function<void(annotation_record&&)> emit)
+    : _source(std::move(source)), _emit(std::move(emit)), _parser(std::make_unique<parser>(_source, _emit)) {}
+
+genbank_line_reader::~genbank_line_reader() = default;
+
+void genbank_line_reader::line(std::string_view text, size_t number) { _parser->line(text, number); }
+
+void genbank_line_reader::finish() { _parser->finish(); }
+
+bool genbank_line_reader::in_sequence() const { return _parser->in_sequence(); }
+
+void genbank_line_reader::more_sequence(std::string_view piece) { _parser->more_sequence(piece); }
 
 void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
   genbank_parser parser(lines.name(), emit);

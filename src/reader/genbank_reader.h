@@ -1,9 +1,11 @@
 // Reader of GenBank flat files: one or many `LOCUS ... //` records, streamed line by line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,3 +38,26 @@ void place_feature(const std::vector<location_part>& parts, std::int64_t length,
 void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);
 // The same on the lines of `lines` (lone CRs should end lines), named by its name.
 void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit);
+
+// The GenBank reader fed one line at a time (`number`: the line's number in its file, for
+// messages), for readers of formats whose records translate line by line into GenBank lines.
+// finish() after the last line throws what read_genbank throws at the end of the text.
+class genbank_line_reader {
+ public:
+  genbank_line_reader(std::string source, std::function<void(annotation_record&&)> emit);
+  ~genbank_line_reader();
+  genbank_line_reader(const genbank_line_reader&) = delete;
+  genbank_line_reader& operator=(const genbank_line_reader&) = delete;
+
+  void line(std::string_view text, size_t number);
+  void finish();
+  // Whether the lines are a record's sequence, and more of a sequence line too long to hold.
+  bool in_sequence() const;
+  void more_sequence(std::string_view piece);
+
+ private:
+  class parser;
+  std::string _source;
+  std::function<void(annotation_record&&)> _emit;
+  std::unique_ptr<parser> _parser;
+};

@@ -13,6 +13,8 @@
 
 #include "reader/annotation.h"
 #include "reader/annotation_genes.h"
+#include "reader/embl_reader.h"
+#include "reader/feature_table_reader.h"
 #include "reader/gene_order_reader.h"
 #include "reader/genbank_reader.h"
 #include "reader/gff_reader.h"
@@ -58,6 +60,19 @@ class gene_numbers {
   std::unordered_map<std::string, int> _index;
 };
 
+// A feature table's location line: `start<TAB>stop<TAB>key`, positions of digits after a
+// partial mark, or its `[offset=N]` line.
+bool is_feature_location(std::string_view line) {
+  if (line.starts_with("[offset=")) return true;
+  const std::vector<std::string_view> cols = columns(line);
+  auto position = [](std::string_view s) {
+    if (!s.empty() && (s[0] == '<' || s[0] == '>')) s.remove_prefix(1);
+    if (!s.empty() && s.back() == '^') s.remove_suffix(1);
+    return all_digits(s);
+  };
+  return cols.size() >= 3 && position(cols[0]) && position(cols[1]) && !cols[2].empty();
+}
+
 }  // namespace
 
 input_format input_format_of(std::string_view word, bool& ok) {
@@ -66,6 +81,8 @@ input_format input_format_of(std::string_view word, bool& ok) {
   if (word == "genbank") return input_format::genbank;
   if (word == "gff") return input_format::gff;
   if (word == "bed") return input_format::bed;
+  if (word == "embl") return input_format::embl;
+  if (word == "tbl") return input_format::tbl;
   ok = false;
   return input_format::detect;
 }
@@ -76,6 +93,8 @@ std::string_view input_format_name(input_format format) {
     case input_format::genbank: return "genbank";
     case input_format::gff: return "gff";
     case input_format::bed: return "bed";
+    case input_format::embl: return "embl";
+    case input_format::tbl: return "tbl";
     case input_format::detect: break;
   }
   return "detect";
@@ -85,6 +104,7 @@ input_format detect_input_format(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
   // the first line that is a GenBank LOCUS, a GFF3 directive or a gene-order name decides
   input_format by_content = input_format::detect;
+  bool feature_header = false;  // the first line is `>Feature ...`
   size_t pos = 0;
   int lines = 0;
   while (pos < head.size() && lines < 200) {
@@ -95,6 +115,12 @@ input_format detect_input_format(std::string_view head) {
     pos = end + 1;
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     ++lines;
+    if (lines == 1 && line.starts_with("ID   ") && line.find(';') != std::string_view::npos) return input_format::embl;
+    if (feature_header) return is_feature_location(line) ? input_format::tbl : input_format::orders;
+    if (lines == 1 && (line.starts_with(">Feature ") || line.starts_with(">Feature\t"))) {
+      feature_header = true;
+      continue;
+    }
     if (line.starts_with("LOCUS ")) return input_format::genbank;
     if (line.starts_with("##gff-version") || line.starts_with("##sequence-region")) return input_format::gff;
     if (line[0] == '>') return input_format::orders;
@@ -108,6 +134,7 @@ input_format detect_input_format(std::string_view head) {
     else
       by_content = input_format::orders;
   }
+  if (feature_header) return input_format::orders;
   return by_content == input_format::detect ? input_format::orders : by_content;
 }
 
@@ -164,6 +191,8 @@ void read_annotations(line_source& lines, input_format format, int circular, std
   switch (format) {
     case input_format::gff: read_gff(lines, take); break;
     case input_format::bed: read_bed(lines, take); break;
+    case input_format::embl: read_embl(lines, take); break;
+    case input_format::tbl: read_feature_table(lines, take); break;
     default: read_genbank(lines, take); break;
   }
   if (other_topology > 0)
@@ -182,7 +211,7 @@ namespace {
 
 // What to give instead of an input that is no gene orders nor annotation.
 constexpr std::string_view what_to_give =
-    "give the gene orders or an annotation (GenBank, GFF3, BED)";
+    "give the gene orders or an annotation (GenBank, EMBL, GFF3, BED, feature table)";
 
 bool sequence_letters(std::string_view line) {
   for (char c : line)

@@ -1,4 +1,5 @@
-// The input of a run: the gene-order format or an annotation (GenBank, GFF3, BED), chosen
+// The input of a run: the gene-order format or an annotation (GenBank, EMBL, GFF3, BED, feature
+// table), chosen
 // from the content unless named, read into gene orders.
 #pragma once
 
@@ -10,9 +11,9 @@
 
 #include "gene_order/gene_order.h"
 
-enum class input_format { detect, orders, genbank, gff, bed };
+enum class input_format { detect, orders, genbank, gff, bed, embl, tbl };
 
-// "orders", "genbank", "gff", "bed" -> the format; anything else -> input_format::detect with
+// "orders", "genbank", "embl", "gff", "bed", "tbl" -> the format; anything else -> input_format::detect with
 // `ok` false.
 input_format input_format_of(std::string_view word, bool& ok);
 
@@ -21,8 +22,10 @@ std::string_view input_format_name(input_format format);
 
 // The format of a text beginning with `head` (its first lines, which a lone CR also ends): among its first 200 lines,
 // the first LOCUS line (GenBank), GFF3 directive (##gff-version, ##sequence-region) or `>`
-// line (the gene-order format) decides; else its first line of content: GFF3 when it has
-// numbers in tab-separated columns 4 and 5, BED in columns 2 and 3, else the gene-order format.
+// line (the gene-order format) decides, except that a first line of content `ID   ...;` is
+// EMBL and a first line `>Feature SeqId` followed by a tab-separated location line is a feature
+// table; else its first line of content: GFF3 when it has numbers in tab-separated columns 4
+// and 5, BED in columns 2 and 3, else the gene-order format.
 input_format detect_input_format(std::string_view head);
 
 // Reads `fname` ("-": standard input) in `format` (detect: from its content, which may also be
@@ -43,7 +46,7 @@ void read_input(const std::string& fname, input_format format, int circular, std
 void read_inputs(const std::vector<std::string>& files, input_format format, int circular,
                  std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap);
 
-// Reads the annotation text `in` (named `source`; `format` genbank, gff or bed) into gene
+// Reads the annotation text `in` (named `source`; `format` genbank, embl, gff, bed or tbl) into gene
 // orders: genes numbered by first occurrence, circular gene orders (`circular` 1) normalised to
 // gene 1. The report goes to `report`. Throws annotation_error for unreadable input.
 void read_annotations(std::istream& in, const std::string& source, input_format format, int circular,

@@ -1,4 +1,4 @@
-// --gene-orders and --common-genes on the command line.
+// --gene-orders, --common-genes and --core-genes on the command line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +160,49 @@ TEST(CommonGenes, TooFewGenesInCommon) {
   EXPECT_EQ(single.out, "");
   EXPECT_EQ(single.err,
             "error: --common-genes: the gene orders have only 1 gene in common (c), at least 2 are needed\n");
+}
+
+// --core-genes runs as --select of the gene orders it keeps with --common-genes would, and
+// writes which it left out.
+TEST(CoreGenes, RunEqualsTheRunOfTheGeneOrdersKept) {
+  const RunResult expected = run_orvane2({"-d", "-f", examples + "gene-loss.txt", "--common-genes", "--select",
+                                          "Drosophila_melanogaster_NC_001709,Lumbricus_terrestris_NC_001673"});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const RunResult r = run_orvane2({"-d", "-f", examples + "gene-loss.txt", "--core-genes", "0.6"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, expected.out);
+  EXPECT_EQ(r.err,
+            "core genes: 37 of 37 genes are in at least 2 of the 3 gene orders; 1 gene order lacking one of them "
+            "left out\n"
+            "core genes: left out Caenorhabditis_elegans_NC_001328 (lacks atp8)\n"
+            "common genes: 37 of 37 kept; none dropped\n");
+}
+
+TEST(CoreGenes, BadSharesAndCombinations) {
+  const std::string share_error =
+      "error: --core-genes takes the share of the gene orders that a kept gene is in, a number above 0 and at most "
+      "1 (such as 0.95), not '";
+  for (const char* bad : {"0", "1.5", "-0.5", "95%", "", "0.9.5", "1e-1"}) {
+    const RunResult r = run_orvane2({"-f", examples + "gene-loss.txt", "--core-genes", bad});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out, "") << bad;
+    EXPECT_EQ(r.err, share_error + bad + "'\n") << bad;
+  }
+  const RunResult both = run_orvane2({"-f", examples + "gene-loss.txt", "--core-genes", "0.9", "--common-genes"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.err,
+            "error: --common-genes and --core-genes cannot be combined: --core-genes also drops the genes that a "
+            "remaining gene order lacks\n");
+  // the abbreviations --common-genes had before --core-genes began alike keep their meaning
+  for (const char* abbreviation : {"--c", "--co", "--com"}) {
+    const RunResult r = run_orvane2({"-d", "-f", examples + "gene-loss.txt", abbreviation});
+    EXPECT_EQ(r.status, 0) << abbreviation;
+    EXPECT_EQ(r.err, "common genes: 36 of 37 kept; dropped: atp8 (missing in Caenorhabditis_elegans_NC_001328)\n");
+  }
+  const RunResult nothing_kept = run_orvane2({"-d", "-f", sample, "--cor", "1"});
+  EXPECT_EQ(nothing_kept.status, 1);
+  EXPECT_EQ(nothing_kept.out, "");
+  EXPECT_EQ(nothing_kept.err.rfind("error: --core-genes: no gene is in at least ", 0), 0u) << nothing_kept.err;
 }
 
 }  // namespace

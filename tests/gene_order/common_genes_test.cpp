@@ -103,4 +103,72 @@ TEST(CommonGenes, Reports) {
   }
 }
 
+// Leaving out the gene orders that lack a gene of the share, then keeping the genes all the
+// others have: the same as reading only those gene orders and keeping their common genes.
+TEST(CoreGenes, LeftOutGeneOrdersAndTheirReport) {
+  std::string twenty;  // 0.95 of 20 gene orders is 19, whatever the rounding of 0.95 * 20
+  for (int k = 0; k < 19; ++k) twenty += ">g" + std::to_string(k) + "\na b\n";
+  twenty += ">odd\na c\n";
+  struct core_case {
+    std::string input;
+    double share;
+    std::string text;
+    std::string kept_input;  // the gene orders kept, as a file; "": nothing changes
+  };
+  const core_case cases[] = {
+      {">p, long name\na b c x\n>q\na b c\n>r\na c\n>s\na -b c x\n", 0.75,
+       "core genes: 3 of 4 genes are in at least 3 of the 4 gene orders; 1 gene order lacking one of them left out\n"
+       "core genes: left out r (lacks b)\n"
+       "common genes: 3 of 4 kept; dropped: x (missing in q)",
+       ">p, long name\na b c x\n>q\na b c\n>s\na -b c x\n"},
+      // x is in too few gene orders to be a core gene, but every gene order kept has it
+      {">p\na b x\n>q\nx b a\n>r\na\n>s\nb\n", 0.75,
+       "core genes: 2 of 3 genes are in at least 3 of the 4 gene orders; 2 gene orders lacking one of them left out\n"
+       "core genes: left out r (lacks b)\n"
+       "core genes: left out s (lacks a)\n"
+       "common genes: 3 of 3 kept; none dropped",
+       ">p\na b x\n>q\nx b a\n"},
+      // share 1 leaves none out: the genes of --common-genes
+      {">p\na b x\n>q\nb a\n", 1, 
+       "core genes: 2 of 3 genes are in at least 2 of the 2 gene orders; none left out\n"
+       "common genes: 2 of 3 kept; dropped: x (missing in q)",
+       ">p\na b x\n>q\nb a\n"},
+      {twenty, 0.95,
+       "core genes: 2 of 3 genes are in at least 19 of the 20 gene orders; 1 gene order lacking one of them left out\n"
+       "core genes: left out odd (lacks b)\n"
+       "common genes: 2 of 2 kept; none dropped",
+       twenty.substr(0, twenty.find(">odd"))},
+      {">p\na b\n>q\na b\n>empty\n", 0.5,
+       "core genes: 2 of 2 genes are in at least 2 of the 3 gene orders; 1 gene order lacking one of them left out\n"
+       "core genes: left out empty (lacks a, b)\n"
+       "common genes: 2 of 2 kept; none dropped",
+       ">p\na b\n>q\na b\n"},
+      {">p\na b\n>q\nc d\n", 1, "error: --core-genes: no gene is in at least 2 of the 2 gene orders", ""},
+      {">p\na b\n>q\nc b\n", 0.9,
+       "error: --core-genes: only 1 gene (b) is in at least 2 of the 2 gene orders, at least 2 are needed", ""},
+      {">p\na b\n>q\nb c\n>r\nc a\n", 0.6,
+       "error: --core-genes: every gene order lacks one of the 3 genes in at least 2 of the 3 gene orders; a larger "
+       "share keeps fewer genes",
+       ""},
+  };
+  for (const core_case& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 60));
+    gene_orders r, before;
+    read_text(c.input, 1, r);
+    read_text(c.input, 1, before);
+    const core_genes_report report = keep_core_genes(r.genomes, r.names, r.nmap, c.share);
+    EXPECT_EQ(describe_core_genes(report, r.names), c.text);
+    EXPECT_EQ(report.applied, !c.kept_input.empty());
+    if (c.kept_input.empty()) {
+      expect_same(before, r);
+      continue;
+    }
+    gene_orders expected;
+    read_text(c.kept_input, 1, expected);
+    keep_common_genes(expected.genomes, expected.nmap);
+    expect_same(expected, r);
+    for (const gene_order& g : r.genomes) EXPECT_EQ(g.gene_names(), &r.nmap);
+  }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ TEST(AnnotationCli, InputFormatOverridesDetection) {
   EXPECT_EQ(r.err, "error: missing header\n");
   r = run_orvane2({"-f", bed, "--input-format", "fasta"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: --input-format takes orders, genbank, gff or bed, not 'fasta'\n");
+  EXPECT_EQ(r.err, "error: --input-format takes orders, genbank, embl, gff, bed or tbl, not 'fasta'\n");
   EXPECT_EQ(r.out, "");
   // GFF3 detected from its content
   r = run_orvane2({"-f", fixture("NC_029888.gff3"), "-d"});

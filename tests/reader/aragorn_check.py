@@ -2,7 +2,7 @@
 
 Usage: aragorn_check.py DUMP_ANNOTATION DIR
 
-For every GenBank and GFF3 fixture in DIR, `dump_annotation trnas` gives the bases of each
+For every GenBank, EMBL and GFF3 fixture in DIR, `dump_annotation trnas` gives the bases of each
 leucine and serine tRNA and the anticodon the reader finds in them; aragorn (-mt, metazoan
 mitochondrial tRNAs, linear) is run once on all those short stretches. Wherever both make a
 call the families must agree, and a tRNA that the report names from its anticodon must have
@@ -26,7 +26,7 @@ def main():
     dump, folder = sys.argv[1], sys.argv[2]
     rows, reports = [], {}
     for name in sorted(os.listdir(folder)):
-        if not name.endswith((".gb", ".gff", ".gff3")):
+        if not name.endswith((".gb", ".embl", ".gff", ".gff3")):
             continue
         path = os.path.join(folder, name)
         out = subprocess.run([dump, "trnas", path], capture_output=True, text=True, check=True).stdout

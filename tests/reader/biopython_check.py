@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Checks the GenBank reader against Biopython's parser.
+"""Checks the GenBank and EMBL readers against Biopython's parsers.
 
 usage: biopython_check.py DUMP_ANNOTATION DIR
 
-For every *.gb file of DIR, the CDS, rRNA, tRNA and gene features of every record, in file
+For every *.gb (GenBank) and *.embl (EMBL) file of DIR, the CDS, rRNA, tRNA and gene features of every record, in file
 order, must agree between `DUMP_ANNOTATION features FILE` and Bio.SeqIO: type, start and
 strand. Start: 1-based; a feature across the origin (a part ending at the record's last base
 and a part beginning at its first) starts at the part before the origin, any other at its
@@ -49,9 +49,9 @@ def expected(record_index, record):
 
 def main():
     dump, directory = sys.argv[1], sys.argv[2]
-    files = sorted(glob.glob(os.path.join(directory, "*.gb")))
-    if not files:
-        print("no GenBank files in", directory)
+    files = sorted(glob.glob(os.path.join(directory, "*.gb")) + glob.glob(os.path.join(directory, "*.embl")))
+    if not any(path.endswith(".embl") for path in files) or not any(path.endswith(".gb") for path in files):
+        print("no GenBank or no EMBL files in", directory)
         return 1
     failed = 0
     features = 0
@@ -59,7 +59,8 @@ def main():
         mine = subprocess.run([dump, "features", path], capture_output=True, text=True, check=True).stdout.splitlines()
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", BiopythonParserWarning)
-            theirs = [row for i, rec in enumerate(SeqIO.parse(path, "genbank")) for row in expected(i, rec)]
+            kind = "embl" if path.endswith(".embl") else "genbank"
+            theirs = [row for i, rec in enumerate(SeqIO.parse(path, kind)) for row in expected(i, rec)]
         features += len(theirs)
         if mine != theirs:
             failed += 1

@@ -1,9 +1,9 @@
 // Test helper: writes what the annotation readers read from one file.
-//   dump_annotation features FILE   one line per CDS/rRNA/tRNA/gene feature of every GenBank
-//                                   record: accession-or-name, type, start, strand
+//   dump_annotation features FILE   one line per CDS/rRNA/tRNA/gene feature of every GenBank or
+//                                   EMBL record: record index, type, start, strand
 //   dump_annotation orders FILE [-l] the gene orders in the gene-order format (report on stderr)
 //   dump_annotation trnas FILE      one line per leucine or serine tRNA whose bases the record
-//                                   holds (GenBank, GFF3): record, start, amino acid, bases,
+//                                   holds (GenBank, EMBL, GFF3): record, start, amino acid, bases,
 //                                   the anticodon read from them ("-" when none)
 #include <fstream>
 #include <iostream>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reader/annotation.h"
+#include "reader/embl_reader.h"
 #include "reader/genbank_reader.h"
 #include "reader/gene_names.h"
 #include "reader/gff_reader.h"
@@ -30,17 +31,6 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   try {
-    if (mode == "features") {
-      static const char* const type_names[] = {"CDS", "rRNA", "tRNA", "gene"};
-      size_t index = 0;
-      read_genbank(in, file, [&](annotation_record&& r) {
-        for (const annotated_feature& f : r.features)
-          std::cout << index << '\t' << type_names[static_cast<int>(f.type)] << '\t' << f.start << '\t'
-                    << (f.strand < 0 ? '-' : '+') << '\n';
-        ++index;
-      });
-      return 0;
-    }
     if (mode == "trnas") {
       auto write = [](annotation_record&& r) {
         for (const annotated_feature& f : r.features) {
@@ -58,8 +48,11 @@ int main(int argc, char* argv[]) {
       head.resize(static_cast<size_t>(in.gcount()));
       in.clear();
       in.seekg(0);
-      if (detect_input_format(head) == input_format::gff)
+      const input_format format = detect_input_format(head);
+      if (format == input_format::gff)
         read_gff(in, file, write);
+      else if (format == input_format::embl)
+        read_embl(in, file, write);
       else
         read_genbank(in, file, write);
       return 0;
@@ -68,6 +61,21 @@ int main(int argc, char* argv[]) {
     head << in.rdbuf();
     const std::string text = head.str();
     std::istringstream again(text);
+    if (mode == "features") {
+      static const char* const type_names[] = {"CDS", "rRNA", "tRNA", "gene"};
+      size_t index = 0;
+      auto write = [&](annotation_record&& r) {
+        for (const annotated_feature& f : r.features)
+          std::cout << index << '\t' << type_names[static_cast<int>(f.type)] << '\t' << f.start << '\t'
+                    << (f.strand < 0 ? '-' : '+') << '\n';
+        ++index;
+      };
+      if (detect_input_format(text) == input_format::embl)
+        read_embl(again, file, write);
+      else
+        read_genbank(again, file, write);
+      return 0;
+    }
     std::vector<gene_order> genomes;
     std::vector<std::string> names, nmap;
     const int circular = argc > 3 && std::string(argv[3]) == "-l" ? 0 : 1;

@@ -100,7 +100,7 @@ TEST(InputFiles, LinesLongerThanTheBoundAreSkippedOrRefused) {
 TEST(InputFiles, InputsThatCannotBeReadGiveOneMessage) {
   const std::string genbank = read_whole_file(fixture("NC_012920.gb")) + read_whole_file(fixture("NC_002333.gb"));
   const std::string packed = gzip_text(genbank);
-  const std::string give = "; give the gene orders or an annotation (GenBank, GFF3, BED)\n";
+  const std::string give = "; give the gene orders or an annotation (GenBank, EMBL, GFF3, BED, feature table)\n";
   TempFile fasta(">NC_012920 Homo sapiens mitochondrion\nGATCACAGGTCTATCACCCTATTAACCACTCACGGGAGCTCTCCATGCAT\n"
                  "TTGGTATTTTCGTCTGGGGGGTATGCACGCGATAGCATTGCGAGACGCTG\n");
   TempFile binary(std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "code");

@@ -78,7 +78,8 @@ TEST(WeightedRunFailure, DifferingGeneContentStopsWithANamedError) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "error: gene orders x and y do not hold the same genes (x lacks e; y lacks b); the weighted method "
-            "needs equal gene content, --orvane1 handles differing gene content\n");
+            "needs equal gene content: --common-genes or --core-genes SHARE restricts the gene orders to the genes "
+            "they share, --orvane1 handles differing gene content\n");
 }
 
 TEST(WeightedRunFailure, EarlierPairsStayWrittenBeforeTheContentError) {
@@ -132,7 +133,6 @@ TEST(WeightedRunFailure, ResultsThatMissTheTargetAreReportedAfterThePairsLines) 
     ctx.settings = &s;
     ctx.classes = identical_order_classes(genomes);
     ctx.content_class = {0, 0};
-    ctx.contents = {{}, {}};
     pair_workspace ws(nmap);
     pair_outcome o = compute_pair(ctx, 0, 1, ws);
     ASSERT_TRUE(o.failure.has_value()) << c.weight;

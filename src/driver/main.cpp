@@ -1,5 +1,7 @@
 // Entry point: settings, gene-order or annotation file, then every ordered pair.
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,5 +64,10 @@ int main(int argc, char* argv[]) {
   } catch (const run_failure& f) {
     f.write();
     return f.status();
+  } catch (const std::bad_alloc&) {
+    // memory ran out outside the pairs (which name theirs): a fixed text, which needs none
+    std::fflush(stdout);
+    std::fputs("error: out of memory\n", stderr);
+    return 1;
   }
 }

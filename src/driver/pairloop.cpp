@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "driver/output_sink.h"
@@ -33,7 +35,11 @@ struct chunk {
   std::uint64_t pairs = 0;  // pairs whose output is in `text`
   std::optional<run_failure> failure;
   std::exception_ptr abnormal;
+  // the pair, by number, at which memory ran out; its message is made by the writer, since making
+  // it needs memory too
+  std::uint64_t out_of_memory_at = no_pair;
   bool done = false;
+  static constexpr std::uint64_t no_pair = UINT64_MAX;
 };
 
 // A pair's failure while other workers may be deep in their pairs: they cannot be stopped or
@@ -45,6 +51,22 @@ struct chunk {
   std::fflush(stdout);
   discard_unfinished_tables();
   std::_Exit(f.status());
+}
+
+// The end of a run out of memory at the pair a -> b: its failure, thrown with one worker and
+// written at once with several; when even the message cannot be made, a fixed one.
+[[noreturn]] void end_out_of_memory(const std::string& a, const std::string& b, bool first_generation,
+                                    bool workers_busy) {
+  try {
+    run_failure f = out_of_memory(a, b, first_generation);
+    if (workers_busy) end_with_workers_busy(f);
+    throw f;
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("error: out of memory\n", stderr);
+    discard_unfinished_tables();
+    std::_Exit(1);
+  }
 }
 
 // Appends the lines of pair (i, j) with result r.
@@ -111,38 +133,55 @@ class pair_run {
     progress_line progress(_last - _first);
     _window = std::max<std::uint64_t>(4, 4 * std::uint64_t{_workers});
     std::vector<std::thread> threads;
-    if (_workers > 1) {
-      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this] { work(); });
-    }
+    if (_workers > 1) start_workers(threads);
+    // without worker threads this thread computes the pairs itself
+    const bool helpers = !threads.empty();
     pair_workspace ws(_nmap);
     worker_state state(_ctx.classes.representative.size());
     std::uint64_t done = 0;
     int status = 0;
     for (std::uint64_t c = 0; c < _chunks; ++c) {
       std::unique_ptr<chunk> ch;
-      if (_workers > 1) {
-        ch = wait_for(c);
+      std::uint64_t out_of_memory_at = _first + c * _chunk_pairs;
+      try {
+        if (helpers) {
+          ch = wait_for(c);
+        } else {
+          ch = std::make_unique<chunk>();
+          fill(c, *ch, ws, state);
+        }
+      } catch (const std::bad_alloc&) {
+        ch.reset();
+      }
+      if (ch == nullptr) {
+        if (helpers) out_of_memory_at = _lost_pair;
       } else {
-        ch = std::make_unique<chunk>();
-        fill(c, *ch, ws, state);
+        if (!out.write(ch->text) || (_tables.table != nullptr && !_tables.table->write(ch->table))) {
+          status = 1;
+          break;
+        }
+        done += ch->pairs;
+        out_of_memory_at = ch->out_of_memory_at;
       }
-      if (!out.write(ch->text) || (_tables.table != nullptr && !_tables.table->write(ch->table))) {
-        status = 1;
-        break;
+      if (out_of_memory_at != chunk::no_pair) {
+        progress.clear();
+        out.flush();
+        std::size_t i, j;
+        pair_of(out_of_memory_at, i, j);
+        end_out_of_memory((*_ctx.shortnames)[i], (*_ctx.shortnames)[j], _ctx.settings->first_generation, helpers);
       }
-      done += ch->pairs;
       if (ch->failure || ch->abnormal) {
         progress.clear();
         out.flush();
         if (ch->abnormal) std::rethrow_exception(ch->abnormal);
-        if (_workers > 1) end_with_workers_busy(*ch->failure);
+        if (helpers) end_with_workers_busy(*ch->failure);
         throw std::move(*ch->failure);
       }
       progress.update(done, out);
     }
     if (status == 0 && !out.flush()) status = 1;
     progress.clear();
-    if (_workers > 1) {
+    if (helpers) {
       {
         const std::lock_guard<std::mutex> hold(_lock);
         _stop = true;
@@ -162,17 +201,58 @@ class pair_run {
     std::vector<std::unique_ptr<pair_result>> unkept;  // results the cache had no room for
   };
 
+  // Starts the worker threads, as many as can be started: with fewer, the run goes on with those
+  // (and with none, in this thread alone), after a warning.
+  void start_workers(std::vector<std::thread>& threads) {
+    std::string why;
+    try {
+      threads.reserve(_workers);
+      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this] { work(); });
+      return;
+    } catch (const std::system_error& e) {
+      why = e.code().message();
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    }
+    std::cerr << "warning: " << threads.size() << " of the " << _workers
+              << " worker threads could be started (" << why << "); the run goes on with "
+              << std::max<std::size_t>(1, threads.size()) << std::endl;
+  }
+
+  // The gene orders of pair number p of the run.
+  void pair_of(std::uint64_t p, std::size_t& i, std::size_t& j) const {
+    _index.pair(p, i, j);
+    if (_tables.class_pairs) {
+      i = _ctx.classes.representative[i];
+      j = _ctx.classes.representative[j];
+    }
+  }
+
+  // Computes the pairs of chunk c into `ch`. Memory running out at a pair ends the chunk before
+  // that pair, its text cut back to the lines of the pairs before it.
   void fill(std::uint64_t c, chunk& ch, pair_workspace& ws, worker_state& state) {
     const std::uint64_t begin = _first + c * _chunk_pairs;
     const std::uint64_t end = std::min(_last, begin + _chunk_pairs);
-    const run_settings& s = *_ctx.settings;
     for (std::uint64_t p = begin; p < end; ++p) {
-      std::size_t i, j;
-      _index.pair(p, i, j);
-      if (_tables.class_pairs) {
-        i = _ctx.classes.representative[i];
-        j = _ctx.classes.representative[j];
+      const std::size_t text_size = ch.text.size(), table_size = ch.table.size();
+      try {
+        if (!fill_pair(p, ch, ws, state)) return;
+      } catch (const std::bad_alloc&) {
+        ch.text.resize(text_size);
+        ch.table.resize(table_size);
+        ch.failure.reset();
+        ch.out_of_memory_at = p;
+        return;
       }
+    }
+  }
+
+  // Computes pair number p into `ch`; false when it ends the run (its failure is in `ch`).
+  bool fill_pair(std::uint64_t p, chunk& ch, pair_workspace& ws, worker_state& state) {
+    const run_settings& s = *_ctx.settings;
+    {
+      std::size_t i, j;
+      pair_of(p, i, j);
       const std::uint32_t ci = _ctx.classes.of[i], cj = _ctx.classes.of[j];
       if (ci != state.row_class) {
         std::fill(state.row.begin(), state.row.end(), nullptr);
@@ -188,14 +268,14 @@ class pair_run {
         pair_outcome o = compute_pair(_ctx, i, j, ws);
         if (o.abnormal) {
           ch.abnormal = o.abnormal;
-          return;
+          return false;
         }
         if (o.failure) {
           if (o.after_output && _tables.pair_output)
             append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *o.result, s);
           ch.pairs += o.after_output ? 1 : 0;
           ch.failure = std::move(o.failure);
-          return;
+          return false;
         }
         // pictures carry their pair's names, and class pairs come once each: nothing to keep then
         r = (reuse && !_tables.class_pairs) ? _cache.keep(ci, cj, o.result) : nullptr;
@@ -217,6 +297,7 @@ class pair_run {
       }
       ++ch.pairs;
     }
+    return true;
   }
 
   void work() {
@@ -230,19 +311,34 @@ class pair_run {
         if (_stop || _next >= _chunks) return;
         c = _next++;
       }
-      auto ch = std::make_unique<chunk>();
-      fill(c, *ch, ws, state);
-      {
+      try {
+        auto ch = std::make_unique<chunk>();
+        fill(c, *ch, ws, state);
         const std::lock_guard<std::mutex> hold(_lock);
         _ready[c] = std::move(ch);
+      } catch (const std::bad_alloc&) {
+        // the chunk is lost: the run ends at its first pair, and this worker stops; every
+        // chunk before it is taken by a worker that goes on, or lost as well
+        {
+          const std::lock_guard<std::mutex> hold(_lock);
+          if (c < _lost_chunk) {
+            _lost_chunk = c;
+            _lost_pair = _first + c * _chunk_pairs;
+          }
+        }
+        _filled.notify_all();
+        return;
       }
       _filled.notify_all();
     }
   }
 
+  // The chunk c once filled, or nullptr when it was lost for want of memory (its first pair is
+  // then `_lost_pair`).
   std::unique_ptr<chunk> wait_for(std::uint64_t c) {
     std::unique_lock<std::mutex> hold(_lock);
-    _filled.wait(hold, [this, c] { return _ready.count(c) != 0; });
+    _filled.wait(hold, [this, c] { return _ready.count(c) != 0 || _lost_chunk == c; });
+    if (_ready.count(c) == 0) return nullptr;
     auto ch = std::move(_ready[c]);
     _ready.erase(c);
     _written = c + 1;
@@ -263,6 +359,7 @@ class pair_run {
   std::condition_variable _filled, _space;
   std::map<std::uint64_t, std::unique_ptr<chunk>> _ready;
   std::uint64_t _next = 0, _written = 0, _window = 4;
+  std::uint64_t _lost_chunk = UINT64_MAX, _lost_pair = 0;
   bool _stop = false;
 };
 
@@ -342,6 +439,16 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
+
+  // the first-generation method compares gene orders of two genes or more: a shorter one (a
+  // barcode record among genomes) is refused before any pair is written
+  if (settings.first_generation) {
+    for (std::size_t k = 0; k < genomes.size(); ++k) {
+      if (genomes[k].size() < 2)
+        raise_failure("error: --orvane1 needs at least two genes in every gene order, and " + shortnames[k] +
+                      " has " + std::to_string(genomes[k].size()));
+    }
+  }
 
   // A table written to standard output replaces the per-pair output, whose text is then not made.
   run_tables tables;

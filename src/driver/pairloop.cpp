@@ -4,7 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -69,6 +71,39 @@ struct chunk {
   }
 }
 
+// Address space held back while the pairs run and given up when memory first runs out, so that
+// what follows the first failure has room: the workers that are still busy, the C library's own
+// small allocations (such as the record of a thread's thread_local objects, whose failure it
+// cannot report and ends the process on), and the message of the failure.
+class memory_reserve {
+ public:
+  memory_reserve() : _held(std::malloc(reserve_bytes)) {
+    _current = this;
+    _previous = std::set_new_handler(&give_up);
+  }
+  ~memory_reserve() {
+    std::set_new_handler(_previous);
+    _current = nullptr;
+    std::free(_held.exchange(nullptr));
+  }
+  memory_reserve(const memory_reserve&) = delete;
+  memory_reserve& operator=(const memory_reserve&) = delete;
+
+  // Gives the reserve up now (memory ran out where no allocation reports it).
+  void release() { std::free(_held.exchange(nullptr)); }
+
+ private:
+  static constexpr std::size_t reserve_bytes = std::size_t{4} << 20;
+  // The allocation that failed still fails: the reserve is for what comes after it.
+  static void give_up() {
+    if (_current != nullptr) _current->release();
+    throw std::bad_alloc();
+  }
+  std::atomic<void*> _held;
+  std::new_handler _previous = nullptr;
+  static inline memory_reserve* _current = nullptr;
+};
+
 // Appends the lines of pair (i, j) with result r.
 void append_pair(std::string& out, const std::string& a, const std::string& b, const pair_result& r,
                  const run_settings& s) {
@@ -129,13 +164,14 @@ class pair_run {
         _cache(ctx.classes.representative.size(), cache_budget) {}
 
   int run() {
+    memory_reserve reserve;
     output_sink out;
     progress_line progress(_last - _first);
     _window = std::max<std::uint64_t>(4, 4 * std::uint64_t{_workers});
     std::vector<std::thread> threads;
-    if (_workers > 1) start_workers(threads);
+    if (_workers > 1) start_workers(threads, reserve);
     // without worker threads this thread computes the pairs itself
-    const bool helpers = !threads.empty();
+    const bool helpers = _keep > 0;
     pair_workspace ws(_nmap);
     worker_state state(_ctx.classes.representative.size());
     std::uint64_t done = 0;
@@ -181,7 +217,7 @@ class pair_run {
     }
     if (status == 0 && !out.flush()) status = 1;
     progress.clear();
-    if (helpers) {
+    if (!threads.empty()) {
       {
         const std::lock_guard<std::mutex> hold(_lock);
         _stop = true;
@@ -201,22 +237,31 @@ class pair_run {
     std::vector<std::unique_ptr<pair_result>> unkept;  // results the cache had no room for
   };
 
-  // Starts the worker threads, as many as can be started: with fewer, the run goes on with those
-  // (and with none, in this thread alone), after a warning.
-  void start_workers(std::vector<std::thread>& threads) {
-    std::string why;
+  // Starts the worker threads, as many as can be started; when one cannot start (the address
+  // space or the process table is full), those started go on, after a warning, and with none
+  // this thread computes the pairs alone. No worker starts work before that is settled.
+  void start_workers(std::vector<std::thread>& threads, memory_reserve& reserve) {
+    int error = 0;
     try {
       threads.reserve(_workers);
-      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this] { work(); });
-      return;
+      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this, t] { work(t); });
     } catch (const std::system_error& e) {
-      why = e.code().message();
+      error = e.code().value();
     } catch (const std::bad_alloc&) {
-      why = "out of memory";
+      error = ENOMEM;
     }
-    std::cerr << "warning: " << threads.size() << " of the " << _workers
-              << " worker threads could be started (" << why << "); the run goes on with "
-              << std::max<std::size_t>(1, threads.size()) << std::endl;
+    {
+      const std::lock_guard<std::mutex> hold(_lock);
+      _keep = static_cast<unsigned>(threads.size());
+      _go = true;
+    }
+    _space.notify_all();
+    if (error == 0) return;
+    reserve.release();
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "warning: %zu of the %u worker threads could be started (%s); the run goes on with %u\n",
+                 threads.size(), _workers, std::strerror(error), std::max(1u, _keep));
   }
 
   // The gene orders of pair number p of the run.
@@ -300,34 +345,44 @@ class pair_run {
     return true;
   }
 
-  void work() {
-    pair_workspace ws(_nmap);
-    worker_state state(_ctx.classes.representative.size());
-    for (;;) {
-      std::uint64_t c;
-      {
-        std::unique_lock<std::mutex> hold(_lock);
-        _space.wait(hold, [this] { return _stop || _next >= _chunks || _next < _written + _window; });
-        if (_stop || _next >= _chunks) return;
-        c = _next++;
-      }
-      try {
+  // A worker: fills chunks in turn until none is left. Memory running out loses the chunk at
+  // hand (one taken for the purpose when it had none yet): the run ends at that chunk's first
+  // pair and the worker stops. Every chunk before a lost one is taken by a worker that goes on,
+  // or lost as well, so the writer always reaches the first lost chunk.
+  void work(unsigned t) {
+    {
+      std::unique_lock<std::mutex> hold(_lock);
+      _space.wait(hold, [this] { return _go; });
+      if (t >= _keep) return;
+    }
+    std::uint64_t c = chunk::no_pair;
+    try {
+      pair_workspace ws(_nmap);
+      worker_state state(_ctx.classes.representative.size());
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> hold(_lock);
+          _space.wait(hold, [this] { return _stop || _next >= _chunks || _next < _written + _window; });
+          if (_stop || _next >= _chunks) return;
+          c = _next++;
+        }
         auto ch = std::make_unique<chunk>();
         fill(c, *ch, ws, state);
-        const std::lock_guard<std::mutex> hold(_lock);
-        _ready[c] = std::move(ch);
-      } catch (const std::bad_alloc&) {
-        // the chunk is lost: the run ends at its first pair, and this worker stops; every
-        // chunk before it is taken by a worker that goes on, or lost as well
         {
           const std::lock_guard<std::mutex> hold(_lock);
-          if (c < _lost_chunk) {
-            _lost_chunk = c;
-            _lost_pair = _first + c * _chunk_pairs;
-          }
+          _ready[c] = std::move(ch);
+          c = chunk::no_pair;
         }
         _filled.notify_all();
-        return;
+      }
+    } catch (const std::bad_alloc&) {
+      {
+        const std::lock_guard<std::mutex> hold(_lock);
+        if (c == chunk::no_pair && _next < _chunks) c = _next++;
+        if (c < _lost_chunk) {
+          _lost_chunk = c;
+          _lost_pair = _first + c * _chunk_pairs;
+        }
       }
       _filled.notify_all();
     }
@@ -360,6 +415,8 @@ class pair_run {
   std::map<std::uint64_t, std::unique_ptr<chunk>> _ready;
   std::uint64_t _next = 0, _written = 0, _window = 4;
   std::uint64_t _lost_chunk = UINT64_MAX, _lost_pair = 0;
+  bool _go = false;    // the worker threads may start: `_keep` is known
+  unsigned _keep = 0;  // the worker threads that compute (those numbered from 0)
   bool _stop = false;
 };
 

@@ -111,7 +111,9 @@ TEST_P(MemoryLimit, EndsCleanlyAfterAWholePrefix) {
     EXPECT_TRUE(next.rfind(a + "\t" + b + "\t", 0) == 0 || next == a + " --> " + b + ":" || next == a + " == " + b)
         << next;
   }
-  if (c.ends_inside) EXPECT_TRUE(ended_at_a_pair) << "no bound ended the run inside the pairs";
+  if (c.ends_inside) {
+    EXPECT_TRUE(ended_at_a_pair) << "no bound ended the run inside the pairs";
+  }
   unlink(input.c_str());
 }
 

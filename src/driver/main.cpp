@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/gene_order_output.h"
+#include "driver/output_files.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
 #include "driver/selection.h"
@@ -20,12 +21,14 @@ namespace {
 // The run; a failure is thrown as a run_failure, and the value returned is the exit status.
 int run(int argc, char* argv[]) {
   run_settings settings;
-  if (!parse_settings(argc, argv, settings, std::cout)) return 0;
+  if (!parse_settings(argc, argv, settings, std::cout)) return output_sink().flush() ? 0 : 1;
 
   if (settings.fname.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
     usage();
   }
+
+  check_output_files(run_output_files(settings), {settings.fname});
 
   // The gene orders point to `nmap`: it stays here, unmoved, until the run ends.
   std::vector<gene_order> genomes;

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "driver/output_files.h"
 #include "driver/output_sink.h"
 #include "driver/pair_results.h"
 #include "picture/svg.h"
@@ -464,6 +465,25 @@ void check_pictures(const pair_context& ctx, const pair_index& index, std::uint6
   if (ec || !std::filesystem::is_directory(s.svg_dir))
     raise_failure("error: cannot make the picture directory " + s.svg_dir + ": " +
                   (ec ? ec.message() : "not a directory"));
+  // no picture is written over the input or another output
+  std::vector<output_file> files = run_output_files(s);
+  std::vector<std::string> kept{s.fname};
+  for (const output_file& f : files) kept.push_back(f.path);
+  std::vector<file_identity> kept_ids;
+  for (const std::string& path : kept) kept_ids.push_back(identity_of(path));
+  for (std::uint64_t p = first; p < last; ++p) {
+    std::size_t i, j;
+    index.pair(p, i, j);
+    if (ctx.classes.of[i] == ctx.classes.of[j]) continue;
+    const std::string picture =
+        (std::filesystem::path(s.svg_dir) / svg_file_name((*ctx.shortnames)[i], (*ctx.shortnames)[j])).string();
+    const file_identity id = identity_of(picture);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (id == kept_ids[k])
+        raise_failure("error: --svg would write the picture '" + picture + "' over " +
+                      (k == 0 ? "the input file" : files[k - 1].option) + " '" + kept[k] + "'");
+    }
+  }
 }
 
 // Computes the pairs [first, last) (of gene orders, or of classes with `tables.class_pairs`) on

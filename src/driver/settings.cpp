@@ -267,7 +267,8 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         s.gene_orders = optarg;
         break;
       case opt_common_genes: s.common_genes = true; break;
-      case opt_version: out << "orvane2 " << orvane2_version << std::endl; return false;
+      // written to the stream's buffer: the caller flushes it and reports a failed write
+      case opt_version: out << "orvane2 " << orvane2_version << '\n'; return false;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
         std::uint64_t k = 0;

@@ -18,8 +18,10 @@ struct phylo_tree {
   bool is_leaf(int v) const { return children[static_cast<std::size_t>(v)].empty(); }
 };
 
-// The first tree of a Newick text. `file` names the source in messages. A malformed tree
-// throws a run_failure (status 1) naming the file and the position (line and column).
+// The first tree of a Newick text (whatever follows its ';' is not read; a ';' missing at the
+// very end of the text is tolerated). `file` names the source in messages. A malformed tree
+// throws a run_failure (status 1) naming the file and the position (line and column):
+// "error: FILE, line L, column C: what is wrong".
 phylo_tree parse_newick(std::string_view text, const std::string& file);
 
 // The first tree in the file at `path`: the whole file as Newick, or, in a gene-order file,
@@ -28,14 +30,29 @@ phylo_tree read_newick_file(const std::string& path);
 
 // The tree rooted on the branch above the smallest clade holding every node of `leaves`
 // (an outgroup). Throws a run_failure when the outgroup is the whole tree.
+// The new root (unlabelled, no length) has two children: the clade first, then the rest, in
+// which every node keeps its children in their order and a node reached from below has its old
+// parent in the place of the child it was reached from. The branch above the clade is cut in
+// half, one half on each side; an old root left with one child is dropped and its two branches
+// become one (lengths added). Labels stay with their nodes. A tree already rooted on that
+// branch is returned as it is. A tree written unrooted (three or more children at its root)
+// may be rooted on any branch: an outgroup spread over several of the root's children is the
+// tree without its largest subtree holding none of the outgroup (the first such in pre-order
+// on a tie), and the root goes on the branch above that subtree.
 phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves);
 
-// A tree built from the lineages of gene order names ("name, Phylum, Class, ..."): leaf i is
-// gene order i, named by its short name; one inner node per distinct lineage prefix, labelled
-// by its last taxon; multifurcating where the lineages say nothing.
-phylo_tree taxonomy_tree(const std::vector<std::string>& names);
+// A tree built from the lineages of gene order names ("name, Phylum, Class, ..."; ';' separates
+// taxa too, as in a GenBank record's lineage): gene order i is a leaf named by its short name
+// (its node in `*leaf_of_name`, when given); one inner node per distinct lineage prefix,
+// labelled by its last taxon; children in order of first appearance; multifurcating where the
+// lineages say nothing; names without a lineage hang at the root. A lineage level with only one
+// child is left out (its child takes its place), so every inner node branches, a clade is
+// labelled by its deepest taxon, and the root is the deepest level all names share (unlabelled
+// when they share none).
+phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name = nullptr);
 
-// Newick text of `tree` with `names` as node labels (quoted where needed), `lengths` as branch
+// Newick text of `tree` with `names` as node labels (quoted where needed; `tree.label` when
+// `names` is empty), `lengths` as branch
 // lengths (none when empty) and `comments[v]` written as "[...]" after node v when not empty;
 // ends in ";\n".
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,

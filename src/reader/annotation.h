@@ -21,6 +21,7 @@ struct annotated_feature {
   std::string gene, product, note, codon_recognized, anticodon;  // as written, unquoted
   std::string id, parent;                                        // GFF3 links (empty elsewhere)
   std::string name;                                              // GFF Name= or the BED name column
+  std::string bases;  // leucine and serine tRNAs: their own bases 5' to 3' (A C G T), when the record holds them
 };
 
 // The kind of a feature of type `key` (a GenBank feature key, a GFF type column): CDS, rRNA,

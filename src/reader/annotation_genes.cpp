@@ -7,6 +7,7 @@
 
 #include "reader/gene_names.h"
 #include "reader/text_lines.h"
+#include "reader/trna_anticodon.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ struct gene_place {
   char amino = 0;  // tRNAs: the amino acid
   int family = 0;  // leucine and serine: family told by a codon or anticodon
   int number = 0;  // leucine and serine: the submitter's bare number
+  int read_family = 0;    // leucine and serine: the family its own bases tell (0: no bases, or no anticodon found)
+  std::string anticodon;  // the anticodon read from its bases
   bool mixed_strands = false;
   int pieces = 1;
 };
@@ -80,6 +83,10 @@ bool read_trna(const annotated_feature& f, gene_place& g) {
     if (c.amino != 0 && c.amino != g.amino) continue;
     if (g.family == 0) g.family = c.family;
     if (g.number == 0) g.number = c.number;
+  }
+  if (!f.bases.empty()) {
+    g.anticodon = read_anticodon(f.bases, g.amino).anticodon;
+    g.read_family = anticodon_family(g.amino, g.anticodon);
   }
   return true;
 }
@@ -163,27 +170,41 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     if (g.pieces > 1) out.changes.push_back(std::to_string(g.pieces) + " pieces of " + g.name + " read as one gene");
 
   // leucine and serine: numbers are used only where no tRNA of the record contradicts the
-  // convention (1: CUN and AGN, 2: UUR and UCN) by its codon or anticodon
-  bool numbers_trusted = true, numbers_needed = false;
+  // convention (1: CUN and AGN, 2: UUR and UCN) by its codon or anticodon, stated or read
+  // from its bases
+  bool numbers_trusted = true, numbers_read_wrong = false, numbers_needed = false;
   for (const gene_place& g : genes) {
     if (!g.trna || !has_two_families(g.amino) || g.number == 0) continue;
     if (g.family != 0 && g.family != g.number) numbers_trusted = false;
+    if (g.family == 0 && g.read_family != 0 && g.read_family != g.number) numbers_read_wrong = true;
     if (g.family == 0) numbers_needed = true;
   }
   if (!numbers_trusted && numbers_needed)
     out.changes.push_back("tRNA numbers not used: they contradict the codons of this record");
+  else if (numbers_trusted && numbers_read_wrong)
+    out.changes.push_back("tRNA numbers not used: they contradict the anticodons of this record");
+  if (numbers_read_wrong) numbers_trusted = false;
   for (char amino : {'L', 'S'}) {
     std::vector<gene_place*> open;
     std::set<int> identified;
+    const std::string product = amino == 'L' ? "tRNA-Leu" : "tRNA-Ser";
     for (gene_place& g : genes) {
       if (!g.trna || g.amino != amino) continue;
+      // stated evidence first, then a trusted number, then the tRNA's own anticodon
+      if (g.family != 0 && g.read_family != 0 && g.read_family != g.family)
+        out.changes.push_back(product + " at " + std::to_string(g.start) + " kept as " + trna_name(amino, g.family) +
+                              " as stated, against its anticodon " + g.anticodon);
       if (g.family == 0 && numbers_trusted) g.family = g.number;
+      if (g.family == 0 && g.read_family != 0) {
+        g.family = g.read_family;
+        out.changes.push_back(product + " at " + std::to_string(g.start) + " named " + trna_name(amino, g.family) +
+                              " from its anticodon " + g.anticodon);
+      }
       if (g.family != 0)
         identified.insert(g.family);
       else
         open.push_back(&g);
     }
-    const std::string product = amino == 'L' ? "tRNA-Leu" : "tRNA-Ser";
     if (open.size() == 1 && identified.size() == 1) {
       gene_place& g = *open.front();
       g.family = 3 - *identified.begin();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "reader/text_lines.h"
+#include "reader/trna_anticodon.h"
 
 namespace {
 
@@ -141,7 +142,10 @@ class genbank_parser {
       end_record();
       return;
     }
-    if (_state == state::sequence) return;
+    if (_state == state::sequence) {
+      if (_stretches.wanted()) _stretches.add_bases(text);
+      return;
+    }
     if (_state == state::features) {
       if (text.size() > 5 && text.starts_with("     ") && text[5] != ' ') {
         close_feature();
@@ -189,6 +193,7 @@ class genbank_parser {
     _seen_record = true;
     _locus_line = _line;
     _record = annotation_record{};
+    _stretches.clear();
     _accession.clear();
     _organism.clear();
     _length = 0;
@@ -229,6 +234,8 @@ class genbank_parser {
     if (text.starts_with("ORIGIN")) {
       _in_organism = false;
       _state = state::sequence;
+      _stretches.clear();
+      want_trna_bases(_record, _stretches);
       return;
     }
     if (text.starts_with("ACCESSION")) {
@@ -344,6 +351,8 @@ class genbank_parser {
 
   void end_record() {
     close_feature();
+    fill_trna_bases(_record, _stretches);
+    _stretches.clear();
     std::string organism = _organism;
     static constexpr std::string_view mito = "mitochondrion ";
     if (organism.size() > mito.size() && std::equal(mito.begin(), mito.end(), organism.begin(), [](char a, char b) {
@@ -378,6 +387,7 @@ class genbank_parser {
   std::string _location;
   annotated_feature _feature;
   qualifier_value _value;
+  sequence_stretches _stretches;  // the bases of the record's leucine and serine tRNAs
 };
 
 }  // namespace

@@ -28,7 +28,8 @@ std::vector<location_part> parse_location(std::string_view text);
 void place_feature(const std::vector<location_part>& parts, std::int64_t length, annotated_feature& feature);
 
 // Reads the GenBank text `in` (named `source` in messages) and hands every record to `emit`
-// when its `//` is read. Sequence and translations are skipped, never stored. Throws
+// when its `//` is read. Translations are skipped; of the sequence (`ORIGIN`), only the bases
+// of the leucine and serine tRNAs are kept (annotated_feature::bases). Throws
 // annotation_error for a record without `//` before the end of the text (named by its LOCUS line), a location that does
 // not parse and bytes that are no text.
 void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit);

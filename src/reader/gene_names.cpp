@@ -108,6 +108,13 @@ std::string rrna_of_key(const std::string& key) {
                                                             "lrrna", "lsu", "lsurrna", "rrn16s"};
   if (std::find(small.begin(), small.end(), key) != small.end()) return "rrnS";
   if (std::find(large.begin(), large.end(), key) != large.end()) return "rrnL";
+  // "rrnL rRNA", "rrnS rRNA": a short name followed by its kind
+  for (std::string_view kind : {"rrna", "rna"}) {
+    if (key.size() <= kind.size() || !key.ends_with(kind)) continue;
+    const std::string head = key.substr(0, key.size() - kind.size());
+    if (std::find(small.begin(), small.end(), head) != small.end()) return "rrnS";
+    if (std::find(large.begin(), large.end(), head) != large.end()) return "rrnL";
+  }
   // "12S ribosomal RNA", "small subunit ribosomal RNA", "16S risbosomal RNA", "large ribosomal RNA"
   const bool rna = key.find("rna") != std::string::npos || key.find("ribosom") != std::string::npos;
   const bool is_small = key.starts_with("12s") || key.starts_with("small") || key.starts_with("s12");
@@ -266,6 +273,16 @@ trna_clue read_trna_text(std::string_view text, char known_amino) {
       s = s.substr(3);
     else
       s = {};
+    // "tRNA-OTHER", "tRNA-Glx", "tRNA-Xaa", "tRNA-Ter": the word tRNA before no standard amino
+    // acid, not trnA; "trnA-ugc", "trnA(ugc)" and "trnA_1" are trnA
+    if (s.size() > 2 && s[0] == 'a' && (s[1] == '-' || s[1] == '_' || s[1] == ' ')) {
+      std::string_view word = s.substr(2);
+      size_t letters = 0;
+      while (letters < word.size() && is_alpha(word[letters])) ++letters;
+      word = word.substr(0, letters);
+      const bool anticodon = word.size() == 3 && std::all_of(word.begin(), word.end(), is_codon_letter);
+      if (!word.empty() && !anticodon) s = {};
+    }
     if (!s.empty() && is_alpha(s[0]) && (s.size() == 1 || !is_alpha(s[1]))) {
       const char one = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
       if (is_amino_letter(one)) {

@@ -8,6 +8,7 @@
 
 #include "reader/gene_names.h"
 #include "reader/text_lines.h"
+#include "reader/trna_anticodon.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ class sequence_records {
     _records.back().name = underscored(id);
     return _records.back();
   }
+  annotation_record* find(std::string_view id) {
+    auto it = _index.find(std::string(id));
+    return it == _index.end() ? nullptr : &_records[it->second];
+  }
+  template <class Visit>
+  void for_each(Visit visit) {
+    for (const auto& [id, index] : _index) visit(id, _records[index]);
+  }
   void emit_all(const std::function<void(annotation_record&&)>& emit) {
     for (annotation_record& r : _records) emit(std::move(r));
   }
@@ -100,6 +109,29 @@ bool next_text_line(std::istream& in, const std::string& source, std::string& li
   return true;
 }
 
+// The `##FASTA` section at the end of a GFF3 text: each sequence gives its record's leucine and
+// serine tRNAs their bases; sequences of no record are skipped.
+void read_fasta_section(std::istream& in, const std::string& source, std::string& line, size_t& number,
+                        sequence_records& records) {
+  annotation_record* record = nullptr;
+  sequence_stretches stretches;
+  auto finish = [&] {
+    if (record != nullptr) fill_trna_bases(*record, stretches);
+    stretches.clear();
+  };
+  while (next_text_line(in, source, line, number)) {
+    if (line.starts_with(">")) {
+      finish();
+      const std::string_view header = std::string_view(line).substr(1);
+      record = records.find(header.substr(0, header.find_first_of(" \t")));
+      if (record != nullptr) want_trna_bases(*record, stretches);
+      continue;
+    }
+    if (stretches.wanted()) stretches.add_bases(line);
+  }
+  finish();
+}
+
 }  // namespace
 
 void read_gff(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {
@@ -107,11 +139,15 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
   // features with an ID: (sequence id, ID) -> (record, feature index)
   std::unordered_map<std::string, std::pair<annotation_record*, size_t>> by_id;
   std::unordered_map<std::string, std::int64_t> lengths;  // of the sequences with a region line from 1
+  std::unordered_map<std::string, std::string> exon_names;  // (sequence id, Parent) -> the exon's name
   std::string line;
   std::vector<std::string_view> cols;
   size_t number = 0;
   while (next_text_line(in, source, line, number)) {
-    if (line.starts_with("##FASTA")) break;
+    if (line.starts_with("##FASTA")) {
+      read_fasta_section(in, source, line, number, records);
+      break;
+    }
     if (line.empty() || line[0] == '#') continue;
     if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; })) continue;
     split_tabs(line, cols);
@@ -119,10 +155,11 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
     std::int64_t start = 0, end = 0;
     if (!parse_position(cols[3], start) || !parse_position(cols[4], end))
       throw input_error(source, number, cols[0], "coordinates are not numbers");
-    if (end < start) std::swap(start, end);
+    const bool across_origin = end < start;  // placed at its part before the origin, as a GenBank join
     const std::string_view type = cols[2];
     const std::string_view attributes = cols.size() > 8 ? cols[8] : std::string_view();
     annotation_record& record = records.of(cols[0]);
+    if (across_origin && (type == "region" || type == "source")) std::swap(start, end);
     if (type == "region" || type == "source") {
       if (attributes.find("Is_circular=true") != std::string_view::npos)
         record.shape = annotation_record::topology::circular;
@@ -132,9 +169,9 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
     // GFF3 also has a type of its own for the gene of a non-coding RNA
     const std::optional<annotated_feature::kind> kind =
         type == "ncRNA_gene" ? annotated_feature::kind::gene : feature_kind(type);
-    if (!kind) continue;
+    if (!kind && type != "exon") continue;
     annotated_feature f;
-    f.type = *kind;
+    f.type = kind.value_or(annotated_feature::kind::gene);
     const int strand = cols[6] == "-" ? -1 : 1;
     add_part(f, true, start, end, strand);
     size_t pos = 0;
@@ -156,6 +193,8 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
         f.name = value;
       else if (key == "gene")
         f.gene = value;
+      else if (key == "gene_id" && f.gene.empty())  // MITOS2: the only name of its genes
+        f.gene = value;
       else if (key == "product")
         f.product = value;
       else if (key == "Note" || key == "note")
@@ -164,6 +203,12 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
         f.anticodon = value;
       else if (key == "codons")
         f.codon_recognized = codon_of_index_list(value);
+    }
+    if (!kind) {
+      // an exon names the feature it belongs to (MITOS2 writes the Name on exons only)
+      const std::string& name = !f.name.empty() ? f.name : f.gene;
+      if (!f.parent.empty() && !name.empty()) exon_names.emplace(std::string(cols[0]) + '\t' + f.parent, name);
+      continue;
     }
     if (!f.id.empty()) {
       const std::string key = std::string(cols[0]) + '\t' + f.id;
@@ -184,7 +229,20 @@ void read_gff(std::istream& in, const std::string& source, const std::function<v
       }
       by_id[key] = {&record, record.features.size()};
     }
+    if (across_origin) {
+      f.start = start;
+      f.end = end;
+    }
     record.features.push_back(std::move(f));
+  }
+  if (!exon_names.empty()) {
+    records.for_each([&](const std::string& id, annotation_record& record) {
+      for (annotated_feature& f : record.features) {
+        if (f.id.empty() || !f.gene.empty() || !f.name.empty() || !f.product.empty()) continue;
+        const auto it = exon_names.find(id + '\t' + f.id);
+        if (it != exon_names.end()) f.name = it->second;
+      }
+    });
   }
   records.emit_all(emit);
 }
@@ -203,10 +261,10 @@ void read_bed(std::istream& in, const std::string& source, const std::function<v
     std::int64_t start = 0, end = 0;
     if (!parse_position(cols[1], start) || !parse_position(cols[2], end))
       throw input_error(source, number, cols[0], "coordinates are not numbers");
-    if (end < start) std::swap(start, end);
     annotated_feature f;
     f.type = annotated_feature::kind::gene;
     f.name = std::string(cols[3]);
+    // a start after the end: a feature across the origin, placed at its part before it
     add_part(f, true, start + 1, end, cols.size() > 5 && cols[5] == "-" ? -1 : 1);
     records.of(cols[0]).features.push_back(std::move(f));
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -211,6 +213,118 @@ TEST(GenbankRecords, LeucineAndSerineFamilies) {
   }
 }
 
+// Real tRNAs of the human record NC_012920, 5' to 3' on their strands: leucine UUR (anticodon
+// TAA) and CUN (TAG), serine UCN (TGA) and AGY (GCT).
+const std::string leu_uur = "GTTAAGATGGCAGAGCCCGGTAATCGCATAAAACTTAAAACTTTACAGTCAGAGGTTCAATTCCTCTTCTTAACA";
+const std::string leu_cun = "ACTTTTAAAGGATAACAGCTATCCATTGGTCTTAGGCCCCAAAAATTTTGGTGCAACTCCAAATAAAAGTA";
+const std::string ser_ucn = "GAAAAAGTCATGGAGGCCATGGGGTTGGCTTGAAACCAGCTTTGGGGGGTTCGATTCCTTCCTTTTTTG";
+const std::string ser_agy = "GAGAAAGCTCACAAGAACTGCTAACTCATGCCCCCATGTCTAACAACATGGCTTTCTCA";
+
+std::string reverse_complement(std::string s) {
+  std::reverse(s.begin(), s.end());
+  for (char& c : s) c = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : 'C';
+  return s;
+}
+
+// 400 bases: UUR tRNA at 1..75, CUN at 101..171, UCN on the minus strand at 201..269, AGY at
+// 301..359; spacers of C.
+const std::string four_trnas = leu_uur + std::string(25, 'C') + leu_cun + std::string(29, 'C') +
+                               reverse_complement(ser_ucn) + std::string(31, 'C') + ser_agy + std::string(41, 'C');
+
+// `bases` as a GenBank ORIGIN section, in lower case, 60 to a line.
+std::string origin(const std::string& bases) {
+  std::string out = "ORIGIN\n";
+  for (size_t at = 0; at < bases.size(); at += 60) {
+    std::string n = std::to_string(at + 1);
+    out += std::string(9 - n.size(), ' ') + n;
+    for (size_t k = at; k < std::min(bases.size(), at + 60); k += 10) {
+      std::string piece = bases.substr(k, 10);
+      for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      out += " " + piece;
+    }
+    out += "\n";
+  }
+  return out + "//\n";
+}
+
+std::string with_sequence(const std::string& record, const std::string& bases) {
+  return record.substr(0, record.find("ORIGIN\n")) + origin(bases);
+}
+
+TEST(GenbankRecords, LeucineAndSerineFromTheirOwnBases) {
+  const std::string leu1 = "1..75", leu2 = "101..171", ser1 = "complement(201..269)", ser2 = "301..359";
+  struct bases_case {
+    std::string what, features, order, report;
+  };
+  const std::vector<bases_case> cases = {
+      {"nothing else tells them apart",
+       feature("tRNA", leu1, qualifier("product", "tRNA-Leu")) + feature("tRNA", leu2, qualifier("product", "tRNA-Leu")) +
+           feature("tRNA", ser1, qualifier("product", "tRNA-Ser")) +
+           feature("tRNA", ser2, qualifier("product", "tRNA-Ser")),
+       "trnL2 trnL1 -trnS2 trnS1",
+       "tRNA-Leu at 1 named trnL2 from its anticodon TAA; tRNA-Leu at 101 named trnL1 from its anticodon TAG; "
+       "tRNA-Ser at 201 named trnS2 from its anticodon TGA; tRNA-Ser at 301 named trnS1 from its anticodon GCT"},
+      {"the stated codon is kept against the bases",
+       feature("tRNA", leu1, qualifier("product", "tRNA-Leu") + qualifier("codon_recognized", "CUN")), "trnL1",
+       "tRNA-Leu at 1 kept as trnL1 as stated, against its anticodon TAA"},
+      {"numbers the human way, without codons",
+       feature("tRNA", leu1, qualifier("gene", "TRNL1") + qualifier("product", "tRNA-Leu")) +
+           feature("tRNA", leu2, qualifier("gene", "TRNL2") + qualifier("product", "tRNA-Leu")),
+       "trnL2 trnL1",
+       "tRNA numbers not used: they contradict the anticodons of this record; tRNA-Leu at 1 named trnL2 from its "
+       "anticodon TAA; tRNA-Leu at 101 named trnL1 from its anticodon TAG"},
+      {"numbers that the bases confirm",
+       feature("tRNA", leu1, qualifier("product", "L2")) + feature("tRNA", ser2, qualifier("product", "S1")),
+       "trnL2 trnS1", ""},
+      {"a tRNA of one family is not read",
+       feature("tRNA", leu1, qualifier("product", "tRNA-Phe")), "trnF", ""},
+  };
+  for (const bases_case& c : cases) {
+    const read_result r =
+        read_text(with_sequence(genbank("NC_000004", c.features, 400), four_trnas), input_format::genbank, 0);
+    ASSERT_EQ(r.orders.size(), 1u) << c.what;
+    EXPECT_EQ(r.orders[0], c.order) << c.what;
+    const std::string line = c.report.empty() ? "" : "Testus_exemplaris_NC_000004: " + c.report + "\n";
+    EXPECT_EQ(r.report, line +
+                            "note: 1 of 1 records declare a circular topology; all gene orders are read as linear\n"
+                            "read 1 record (genbank): 1 gene order, 0 left out\n")
+        << c.what;
+  }
+  // a tRNA across the origin, on the minus strand: its bases are the end and the start of the record
+  const std::string minus = reverse_complement(leu_cun);  // the tRNA as the plus strand reads it
+  const std::string turned = minus.substr(30) + std::string(300, 'C') + minus.substr(0, 30);
+  const read_result across = read_text(
+      with_sequence(genbank("NC_000005",
+                            feature("tRNA", "complement(join(" + std::to_string(turned.size() - 29) + ".." +
+                                                std::to_string(turned.size()) + ",1..41))",
+                                    qualifier("product", "tRNA-Leu")),
+                            static_cast<int>(turned.size())),
+                    turned),
+      input_format::genbank, 0);
+  EXPECT_EQ(across.orders[0], "-trnL1");
+  EXPECT_NE(across.report.find("named trnL1 from its anticodon TAG"), std::string::npos) << across.report;
+}
+
+TEST(GffAndBed, LeucineAndSerineFromTheFastaSection) {
+  const read_result r = read_text(
+      "##gff-version 3\n"
+      "s1\tx\tregion\t1\t400\t.\t+\t.\tIs_circular=true\n"
+      "s1\tx\ttRNA\t1\t75\t.\t+\t.\tproduct=tRNA-Leu\n"
+      "s1\tx\ttRNA\t101\t171\t.\t+\t.\tproduct=tRNA-Leu\n"
+      "s1\tx\ttRNA\t201\t269\t.\t-\t.\tproduct=tRNA-Ser\n"
+      "s1\tx\ttRNA\t301\t359\t.\t+\t.\tproduct=tRNA-Ser\n"
+      "s2\tx\ttRNA\t1\t75\t.\t+\t.\tproduct=tRNA-Leu\n"
+      "##FASTA\n"
+      ">other sequence of no record\nACGT\n"
+      ">s1 four tRNAs\n" +
+          four_trnas.substr(0, 250) + "\n" + four_trnas.substr(250) + "\n",
+      input_format::gff);
+  ASSERT_EQ(r.orders.size(), 2u);
+  EXPECT_EQ(r.orders[0], "trnL2 trnL1 -trnS2 trnS1");
+  EXPECT_EQ(r.orders[1], "trnL");  // s2 has no sequence
+  EXPECT_NE(r.report.find("s1: tRNA-Leu at 1 named trnL2 from its anticodon TAA; "), std::string::npos) << r.report;
+}
+
 TEST(GenbankRecords, RecordWithoutGenesIsLeftOutAndUnknownNamesAreKept) {
   const std::string text =
       genbank("NC_000004", feature("D-loop", "1..100", "")) +
@@ -281,6 +395,11 @@ TEST(RealRecords, GeneOrdersOfRecordsFromSeveralPhyla) {
   const std::vector<record_case> cases = {
       // Chordata, human: the order of the shared metazoa set (J01415)
       {"NC_012920.gb", "Homo_sapiens_NC_012920",
+       "cox1 -trnS2 trnD cox2 trnK atp8 atp6 cox3 trnG nad3 trnR nad4l nad4 trnH trnS1 trnL1 nad5 -nad6 -trnE cob "
+       "trnT -trnP trnF rrnS trnV rrnL trnL2 nad1 trnI -trnQ trnM nad2 trnW -trnA -trnN -trnC -trnY"},
+      // the human record without its codons and anticodons, numbered the human way (TRNL1 reads
+      // UUR): the tRNAs' own anticodons give the same order
+      {"human_numbers_no_codons.gb", "Homo_sapiens_NC_012920",
        "cox1 -trnS2 trnD cox2 trnK atp8 atp6 cox3 trnG nad3 trnR nad4l nad4 trnH trnS1 trnL1 nad5 -nad6 -trnE cob "
        "trnT -trnP trnF rrnS trnV rrnL trnL2 nad1 trnI -trnQ trnM nad2 trnW -trnA -trnN -trnC -trnY"},
       // Mollusca, a snail whose tRNA-Lys spans the origin (checked by hand against the record)
@@ -422,6 +541,58 @@ TEST(GffAndBed, SmallTextsAndTheirErrors) {
     } catch (const annotation_error& e) {
       EXPECT_EQ(std::string(e.what()), messages[i]);
     }
+  }
+}
+
+TEST(GffAndBed, ProducersLayoutsReadWithoutSilentMisreads) {
+  struct layout_case {
+    std::string what, text, order, report;
+    input_format format;
+  };
+  const std::vector<layout_case> cases = {
+      {"MITOS2 standard GFF: names only in gene_id and on exon lines",
+       "##gff-version 3\n"
+       "s\tmitos\tgene\t9\t1571\t.\t+\t.\tID=gene_cox1;gene_id=cox1\n"
+       "s\tmitos\tCDS\t9\t1571\t.\t+\t0\tID=transcript_cox1;Parent=gene_cox1;gene_id=cox1\n"
+       "s\tmitos\texon\t9\t1571\t.\t+\t.\tID=exon_cox1;Parent=transcript_cox1;gene_id=cox1\n"
+       "s\tmitfi\tncRNA_gene\t1609\t1689\t.\t-\t.\tID=gene_trnS2\n"
+       "s\tmitfi\ttRNA\t1609\t1689\t.\t-\t.\tID=transcript_trnS2;Parent=gene_trnS2\n"
+       "s\tmitfi\texon\t1609\t1689\t.\t-\t.\tID=exon_trnS2;Parent=transcript_trnS2;Name=trnS2\n"
+       "s\tmitos\tncRNA_gene\t1700\t2900\t.\t+\t.\tID=gene_rrnL;gene_id=rrnL\n"
+       "s\tmitos\trRNA\t1700\t2900\t.\t+\t.\tID=transcript_rrnL;Parent=gene_rrnL;gene_id=rrnL\n",
+       "cox1 -trnS2 rrnL", "", input_format::gff},
+      {"GFF feature across the origin written start > end",
+       "s\tmitos\tgene\t100\t1500\t.\t+\t.\tName=cox1\n"
+       "s\tmitos\tgene\t2000\t3000\t.\t+\t.\tName=nad1\n"
+       "s\tmitfi\ttRNA\t16500\t40\t.\t+\t.\tName=trnF(gaa)\n",
+       "cox1 nad1 trnF", "", input_format::gff},
+      {"BED feature across the origin written start > end",
+       "s\t99\t1500\tcox1\t0\t+\n"
+       "s\t1999\t3000\tnad1\t0\t-\n"
+       "s\t16499\t40\ttrnF(gaa)\t0\t-\n",
+       "cox1 -nad1 -trnF", "", input_format::bed},
+      {"tRNAs of no standard amino acid keep their own names",
+       "s\tx\ttRNA\t1\t70\t.\t+\t.\tproduct=tRNA-Ala\n"
+       "s\tx\ttRNA\t100\t170\t.\t+\t.\tproduct=tRNA-OTHER\n"
+       "s\tx\ttRNA\t200\t270\t.\t+\t.\tproduct=tRNA-Glx\n"
+       "s\tx\ttRNA\t300\t370\t.\t+\t.\tproduct=tRNA-Xaa\n"
+       "s\tx\ttRNA\t400\t470\t.\t+\t.\tproduct=tRNA-Ter\n",
+       "trnA tRNA-OTHER tRNA-Glx tRNA-Xaa tRNA-Ter",
+       "s: unknown gene name kept: tRNA-OTHER; unknown gene name kept: tRNA-Glx; unknown gene name kept: tRNA-Xaa; "
+       "unknown gene name kept: tRNA-Ter\n",
+       input_format::gff},
+      {"MitoFinder rRNA names",
+       "s\tmitofinder\trRNA\t1\t900\t.\t+\t.\tName=rrnS rRNA\n"
+       "s\tmitofinder\trRNA\t1000\t2500\t.\t+\t.\tName=rrnL rRNA\n",
+       "rrnS rrnL", "", input_format::gff},
+  };
+  for (const layout_case& c : cases) {
+    const read_result r = read_text(c.text, c.format, 0);
+    ASSERT_EQ(r.orders.size(), 1u) << c.what;
+    EXPECT_EQ(r.orders[0], c.order) << c.what;
+    EXPECT_EQ(r.report, c.report + "read 1 record (" + (c.format == input_format::bed ? "bed" : "gff") +
+                            "): 1 gene order, 0 left out\n")
+        << c.what;
   }
 }
 

@@ -2,6 +2,9 @@
 //   dump_annotation features FILE   one line per CDS/rRNA/tRNA/gene feature of every GenBank
 //                                   record: accession-or-name, type, start, strand
 //   dump_annotation orders FILE [-l] the gene orders in the gene-order format (report on stderr)
+//   dump_annotation trnas FILE      one line per leucine or serine tRNA whose bases the record
+//                                   holds (GenBank, GFF3): record, start, amino acid, bases,
+//                                   the anticodon read from them ("-" when none)
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,11 +13,14 @@
 
 #include "reader/annotation.h"
 #include "reader/genbank_reader.h"
+#include "reader/gene_names.h"
+#include "reader/gff_reader.h"
+#include "reader/trna_anticodon.h"
 #include "reader/input_format.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 3) {
-    std::cerr << "usage: dump_annotation features|orders FILE [-l]" << std::endl;
+    std::cerr << "usage: dump_annotation features|orders|trnas FILE [-l]" << std::endl;
     return 2;
   }
   const std::string mode = argv[1], file = argv[2];
@@ -33,6 +39,29 @@ int main(int argc, char* argv[]) {
                     << (f.strand < 0 ? '-' : '+') << '\n';
         ++index;
       });
+      return 0;
+    }
+    if (mode == "trnas") {
+      auto write = [](annotation_record&& r) {
+        for (const annotated_feature& f : r.features) {
+          if (f.bases.empty()) continue;
+          char amino = 0;
+          for (const std::string* t : {&f.product, &f.gene, &f.name, &f.note})
+            if (amino == 0 && !t->empty()) amino = read_trna_text(*t).amino;
+          const std::string anticodon = read_anticodon(f.bases, amino).anticodon;
+          std::cout << r.name << '\t' << f.start << '\t' << amino << '\t' << f.bases << '\t'
+                    << (anticodon.empty() ? "-" : anticodon) << '\n';
+        }
+      };
+      std::string head(4096, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      head.resize(static_cast<size_t>(in.gcount()));
+      in.clear();
+      in.seekg(0);
+      if (detect_input_format(head) == input_format::gff)
+        read_gff(in, file, write);
+      else
+        read_genbank(in, file, write);
       return 0;
     }
     std::stringstream head;

@@ -91,6 +91,8 @@ TEST(GeneNames, RrnaSpellingsGiveOneCanonicalName) {
                                                                   {"large subunit ribosomal RNA", "rrnL"},
                                                                   {"large ribosomal RNA", "rrnL"},
                                                                   {"rrnL_0", "rrnL"},
+                                                                  {"rrnL rRNA", "rrnL"},
+                                                                  {"rrnS rRNA", "rrnS"},
                                                                   {"ND5", ""},
                                                                   {"5S ribosomal RNA", ""},
                                                                   {"tRNA-Leu", ""}};
@@ -137,6 +139,14 @@ TEST(GeneNames, TrnaTextsTellAminoAcidFamilyAndNumber) {
       {"tRNA-Ser(UCN)", 'S', 2, 0},
       {"Leucine", 0, 0, 0},
       {"trnX", 0, 0, 0},
+      // no standard amino acid: the word tRNA, not trnA; trnA with an anticodon or a copy number
+      {"tRNA-OTHER", 0, 0, 0},
+      {"tRNA-Glx", 0, 0, 0},
+      {"tRNA-Xaa", 0, 0, 0},
+      {"tRNA-Ter", 0, 0, 0},
+      {"trnA-ugc", 'A', 0, 0},
+      {"trnA_1", 'A', 0, 0},
+      {"trnA(tgc)", 'A', 0, 0},
       {"", 0, 0, 0}};
   for (const trna_case& c : cases) {
     const trna_clue clue = read_trna_text(c.text);

@@ -3,14 +3,15 @@
 # With the argument `test`, also what the tests need: a headless browser that renders the
 # scenario pictures, an XML checker, a font for the pictures' text, the interpreter of the
 # rendering test, the tree builder that reads the distance matrix, and Biopython (the independent
-# check of the GenBank reader) and aragorn (the independent check of the anticodons the reader
-# reads from tRNA sequences). With the argument `bench`, also Biopython and GNU time, for the
+# check of the GenBank reader), aragorn (the independent check of the anticodons the reader
+# reads from tRNA sequences), the manual page reader that checks the page, and the workflow
+# manager that runs the shipped workflow. With the argument `bench`, also Biopython and GNU time, for the
 # annotation reading benchmark of make bench. With the argument `fuzz`, also clang and its
 # libFuzzer runtime, for make fuzz.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev zlib1g-dev)
+packages=(g++ cmake make python3 libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev zlib1g-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn)
+  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn man-db groff-base snakemake)
 fi
 if [ "${1:-}" = bench ]; then packages+=(python3-biopython time); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi

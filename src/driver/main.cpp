@@ -1,10 +1,13 @@
 // Entry point: settings, gene-order or annotation file, then every ordered pair or, in tree
 // mode, every branch of the tree.
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "driver/gene_order_output.h"
+#include "driver/output_files.h"
 #include "driver/output_sink.h"
 #include "driver/pairloop.h"
 #include "driver/selection.h"
@@ -20,12 +23,17 @@ namespace {
 // The run; a failure is thrown as a run_failure, and the value returned is the exit status.
 int run(int argc, char* argv[]) {
   run_settings settings;
-  if (!parse_settings(argc, argv, settings, std::cout)) return 0;
+  if (!parse_settings(argc, argv, settings, std::cout)) return output_sink().flush() ? 0 : 1;
 
   if (settings.inputs.empty()) {
     std::cout << "Orvane2 needs a gene order file!" << std::endl << std::endl;
     usage();
   }
+
+  // the tree file is read too, and must survive the run like the gene orders
+  std::vector<std::string> read_files = settings.inputs;
+  if (settings.tree_mode() && settings.tree != "taxonomy") read_files.push_back(settings.tree);
+  check_output_files(run_output_files(settings), read_files);
 
   // The gene orders point to `nmap`: it stays here, unmoved, until the run ends.
   std::vector<gene_order> genomes;
@@ -70,5 +78,10 @@ int main(int argc, char* argv[]) {
   } catch (const run_failure& f) {
     f.write();
     return f.status();
+  } catch (const std::bad_alloc&) {
+    // memory ran out outside the pairs (which name theirs): a fixed text, which needs none
+    std::fflush(stdout);
+    std::fputs("error: out of memory\n", stderr);
+    return 1;
   }
 }

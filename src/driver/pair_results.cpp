@@ -32,15 +32,6 @@ run_failure not_sorting(const gene_order& src, const gene_order& reached, const 
   return run_failure(failure_text{{{false, m.str()}}});
 }
 
-run_failure out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
-  std::ostringstream m;
-  m << "error: out of memory while computing the pair " << a << " -> " << b;
-  if (first_generation)
-    m << "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
-  m << '\n';
-  return run_failure(failure_text{{{false, m.str()}}});
-}
-
 // Draws the picture of a pair that needs operations into the run's picture directory.
 void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene_order& src, const gene_order& tgt,
                const operation& scen, pair_outcome& res) {
@@ -144,6 +135,19 @@ void first_generation_pair(const pair_context& ctx, std::size_t i, std::size_t j
 }
 
 }  // namespace
+
+// Made of strings, not a stream: a stream that cannot grow keeps a cut text without a word, and
+// here memory is short by definition; a string throws std::bad_alloc instead.
+run_failure out_of_memory(const std::string& a, const std::string& b, bool first_generation) {
+  std::string m = "error: out of memory while computing the pair ";
+  m += a;
+  m += " -> ";
+  m += b;
+  if (first_generation)
+    m += "; bound the alternatives kept at prime nodes with -m (for example -m 1) or use the weighted method";
+  m += '\n';
+  return run_failure(failure_text{{{false, std::move(m)}}});
+}
 
 order_classes identical_order_classes(const std::vector<gene_order>& genomes) {
   order_classes c;

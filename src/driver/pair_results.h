@@ -65,6 +65,9 @@ struct pair_workspace {
   exact_workspace exact;
 };
 
+// The failure of a run that ran out of memory while computing the pair a -> b.
+run_failure out_of_memory(const std::string& a, const std::string& b, bool first_generation);
+
 // Computes the pair (i, j) of gene orders. Never ends the process; a failure of the pair is
 // returned in the outcome, and only the exceptions that end the process abnormally are kept there
 // to be thrown again.

@@ -4,16 +4,21 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 
+#include "driver/output_files.h"
 #include "driver/output_sink.h"
 #include "driver/pair_results.h"
 #include "picture/svg.h"
@@ -33,7 +38,11 @@ struct chunk {
   std::uint64_t pairs = 0;  // pairs whose output is in `text`
   std::optional<run_failure> failure;
   std::exception_ptr abnormal;
+  // the pair, by number, at which memory ran out; its message is made by the writer, since making
+  // it needs memory too
+  std::uint64_t out_of_memory_at = no_pair;
   bool done = false;
+  static constexpr std::uint64_t no_pair = UINT64_MAX;
 };
 
 // A pair's failure while other workers may be deep in their pairs: they cannot be stopped or
@@ -46,6 +55,55 @@ struct chunk {
   discard_unfinished_tables();
   std::_Exit(f.status());
 }
+
+// The end of a run out of memory at the pair a -> b: its failure, thrown with one worker and
+// written at once with several; when even the message cannot be made, a fixed one.
+[[noreturn]] void end_out_of_memory(const std::string& a, const std::string& b, bool first_generation,
+                                    bool workers_busy) {
+  try {
+    run_failure f = out_of_memory(a, b, first_generation);
+    if (workers_busy) end_with_workers_busy(f);
+    throw f;
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("error: out of memory\n", stderr);
+    discard_unfinished_tables();
+    std::_Exit(1);
+  }
+}
+
+// Address space held back while the pairs run and given up when memory first runs out, so that
+// what follows the first failure has room: the workers that are still busy, the C library's own
+// small allocations (such as the record of a thread's thread_local objects, whose failure it
+// cannot report and ends the process on), and the message of the failure.
+class memory_reserve {
+ public:
+  memory_reserve() : _held(std::malloc(reserve_bytes)) {
+    _current = this;
+    _previous = std::set_new_handler(&give_up);
+  }
+  ~memory_reserve() {
+    std::set_new_handler(_previous);
+    _current = nullptr;
+    std::free(_held.exchange(nullptr));
+  }
+  memory_reserve(const memory_reserve&) = delete;
+  memory_reserve& operator=(const memory_reserve&) = delete;
+
+  // Gives the reserve up now (memory ran out where no allocation reports it).
+  void release() { std::free(_held.exchange(nullptr)); }
+
+ private:
+  static constexpr std::size_t reserve_bytes = std::size_t{4} << 20;
+  // The allocation that failed still fails: the reserve is for what comes after it.
+  static void give_up() {
+    if (_current != nullptr) _current->release();
+    throw std::bad_alloc();
+  }
+  std::atomic<void*> _held;
+  std::new_handler _previous = nullptr;
+  static inline memory_reserve* _current = nullptr;
+};
 
 // Appends the lines of pair (i, j) with result r.
 void append_pair(std::string& out, const std::string& a, const std::string& b, const pair_result& r,
@@ -136,42 +194,60 @@ class pair_run {
         _cache(ctx.classes.representative.size(), cache_budget) {}
 
   int run() {
+    memory_reserve reserve;
     output_sink out;
     progress_line progress(_last - _first);
     _window = std::max<std::uint64_t>(4, 4 * std::uint64_t{_workers});
     std::vector<std::thread> threads;
-    if (_workers > 1) {
-      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this] { work(); });
-    }
+    if (_workers > 1) start_workers(threads, reserve);
+    // without worker threads this thread computes the pairs itself
+    const bool helpers = _keep > 0;
     pair_workspace ws(_nmap);
     worker_state state(_ctx.classes.representative.size());
     std::uint64_t done = 0;
     int status = 0;
     for (std::uint64_t c = 0; c < _chunks; ++c) {
       std::unique_ptr<chunk> ch;
-      if (_workers > 1) {
-        ch = wait_for(c);
+      std::uint64_t out_of_memory_at = _first + c * _chunk_pairs;
+      try {
+        if (helpers) {
+          ch = wait_for(c);
+        } else {
+          ch = std::make_unique<chunk>();
+          fill(c, *ch, ws, state);
+        }
+      } catch (const std::bad_alloc&) {
+        ch.reset();
+      }
+      if (ch == nullptr) {
+        if (helpers) out_of_memory_at = _lost_pair;
       } else {
-        ch = std::make_unique<chunk>();
-        fill(c, *ch, ws, state);
+        if (!out.write(ch->text) || (_tables.table != nullptr && !_tables.table->write(ch->table))) {
+          status = 1;
+          break;
+        }
+        done += ch->pairs;
+        out_of_memory_at = ch->out_of_memory_at;
       }
-      if (!out.write(ch->text) || (_tables.table != nullptr && !_tables.table->write(ch->table))) {
-        status = 1;
-        break;
+      if (out_of_memory_at != chunk::no_pair) {
+        progress.clear();
+        out.flush();
+        std::size_t i, j;
+        pair_of(out_of_memory_at, i, j);
+        end_out_of_memory((*_ctx.shortnames)[i], (*_ctx.shortnames)[j], _ctx.settings->first_generation, helpers);
       }
-      done += ch->pairs;
       if (ch->failure || ch->abnormal) {
         progress.clear();
         out.flush();
         if (ch->abnormal) std::rethrow_exception(ch->abnormal);
-        if (_workers > 1) end_with_workers_busy(*ch->failure);
+        if (helpers) end_with_workers_busy(*ch->failure);
         throw std::move(*ch->failure);
       }
       progress.update(done, out);
     }
     if (status == 0 && !out.flush()) status = 1;
     progress.clear();
-    if (_workers > 1) {
+    if (!threads.empty()) {
       {
         const std::lock_guard<std::mutex> hold(_lock);
         _stop = true;
@@ -191,17 +267,67 @@ class pair_run {
     std::vector<std::unique_ptr<pair_result>> unkept;  // results the cache had no room for
   };
 
+  // Starts the worker threads, as many as can be started; when one cannot start (the address
+  // space or the process table is full), those started go on, after a warning, and with none
+  // this thread computes the pairs alone. No worker starts work before that is settled.
+  void start_workers(std::vector<std::thread>& threads, memory_reserve& reserve) {
+    int error = 0;
+    try {
+      threads.reserve(_workers);
+      for (unsigned t = 0; t < _workers; ++t) threads.emplace_back([this, t] { work(t); });
+    } catch (const std::system_error& e) {
+      error = e.code().value();
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
+    }
+    {
+      const std::lock_guard<std::mutex> hold(_lock);
+      _keep = static_cast<unsigned>(threads.size());
+      _go = true;
+    }
+    _space.notify_all();
+    if (error == 0) return;
+    reserve.release();
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "warning: %zu of the %u worker threads could be started (%s); the run goes on with %u\n",
+                 threads.size(), _workers, std::strerror(error), std::max(1u, _keep));
+  }
+
+  // The gene orders of pair number p of the run.
+  void pair_of(std::uint64_t p, std::size_t& i, std::size_t& j) const {
+    _source.pair(p, i, j);
+    if (_tables.class_pairs) {
+      i = _ctx.classes.representative[i];
+      j = _ctx.classes.representative[j];
+    }
+  }
+
+  // Computes the pairs of chunk c into `ch`. Memory running out at a pair ends the chunk before
+  // that pair, its text cut back to the lines of the pairs before it.
   void fill(std::uint64_t c, chunk& ch, pair_workspace& ws, worker_state& state) {
     const std::uint64_t begin = _first + c * _chunk_pairs;
     const std::uint64_t end = std::min(_last, begin + _chunk_pairs);
-    const run_settings& s = *_ctx.settings;
     for (std::uint64_t p = begin; p < end; ++p) {
-      std::size_t i, j;
-      _source.pair(p, i, j);
-      if (_tables.class_pairs) {
-        i = _ctx.classes.representative[i];
-        j = _ctx.classes.representative[j];
+      const std::size_t text_size = ch.text.size(), table_size = ch.table.size();
+      try {
+        if (!fill_pair(p, ch, ws, state)) return;
+      } catch (const std::bad_alloc&) {
+        ch.text.resize(text_size);
+        ch.table.resize(table_size);
+        ch.failure.reset();
+        ch.out_of_memory_at = p;
+        return;
       }
+    }
+  }
+
+  // Computes pair number p into `ch`; false when it ends the run (its failure is in `ch`).
+  bool fill_pair(std::uint64_t p, chunk& ch, pair_workspace& ws, worker_state& state) {
+    const run_settings& s = *_ctx.settings;
+    {
+      std::size_t i, j;
+      pair_of(p, i, j);
       const std::uint32_t ci = _ctx.classes.of[i], cj = _ctx.classes.of[j];
       if (ci != state.row_class) {
         std::fill(state.row.begin(), state.row.end(), nullptr);
@@ -217,14 +343,14 @@ class pair_run {
         pair_outcome o = compute_pair(_ctx, i, j, ws);
         if (o.abnormal) {
           ch.abnormal = o.abnormal;
-          return;
+          return false;
         }
         if (o.failure) {
           if (o.after_output && _tables.pair_output)
             append_pair(ch.text, (*_ctx.shortnames)[i], (*_ctx.shortnames)[j], *o.result, s);
           ch.pairs += o.after_output ? 1 : 0;
           ch.failure = std::move(o.failure);
-          return;
+          return false;
         }
         // pictures carry their pair's names, and class pairs come once each: nothing to keep then
         r = (reuse && !_tables.class_pairs) ? _cache.keep(ci, cj, o.result) : nullptr;
@@ -247,32 +373,58 @@ class pair_run {
       }
       ++ch.pairs;
     }
+    return true;
   }
 
-  void work() {
-    pair_workspace ws(_nmap);
-    worker_state state(_ctx.classes.representative.size());
-    for (;;) {
-      std::uint64_t c;
-      {
-        std::unique_lock<std::mutex> hold(_lock);
-        _space.wait(hold, [this] { return _stop || _next >= _chunks || _next < _written + _window; });
-        if (_stop || _next >= _chunks) return;
-        c = _next++;
+  // A worker: fills chunks in turn until none is left. Memory running out loses the chunk at
+  // hand (one taken for the purpose when it had none yet): the run ends at that chunk's first
+  // pair and the worker stops. Every chunk before a lost one is taken by a worker that goes on,
+  // or lost as well, so the writer always reaches the first lost chunk.
+  void work(unsigned t) {
+    {
+      std::unique_lock<std::mutex> hold(_lock);
+      _space.wait(hold, [this] { return _go; });
+      if (t >= _keep) return;
+    }
+    std::uint64_t c = chunk::no_pair;
+    try {
+      pair_workspace ws(_nmap);
+      worker_state state(_ctx.classes.representative.size());
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> hold(_lock);
+          _space.wait(hold, [this] { return _stop || _next >= _chunks || _next < _written + _window; });
+          if (_stop || _next >= _chunks) return;
+          c = _next++;
+        }
+        auto ch = std::make_unique<chunk>();
+        fill(c, *ch, ws, state);
+        {
+          const std::lock_guard<std::mutex> hold(_lock);
+          _ready[c] = std::move(ch);
+          c = chunk::no_pair;
+        }
+        _filled.notify_all();
       }
-      auto ch = std::make_unique<chunk>();
-      fill(c, *ch, ws, state);
+    } catch (const std::bad_alloc&) {
       {
         const std::lock_guard<std::mutex> hold(_lock);
-        _ready[c] = std::move(ch);
+        if (c == chunk::no_pair && _next < _chunks) c = _next++;
+        if (c < _lost_chunk) {
+          _lost_chunk = c;
+          _lost_pair = _first + c * _chunk_pairs;
+        }
       }
       _filled.notify_all();
     }
   }
 
+  // The chunk c once filled, or nullptr when it was lost for want of memory (its first pair is
+  // then `_lost_pair`).
   std::unique_ptr<chunk> wait_for(std::uint64_t c) {
     std::unique_lock<std::mutex> hold(_lock);
-    _filled.wait(hold, [this, c] { return _ready.count(c) != 0; });
+    _filled.wait(hold, [this, c] { return _ready.count(c) != 0 || _lost_chunk == c; });
+    if (_ready.count(c) == 0) return nullptr;
     auto ch = std::move(_ready[c]);
     _ready.erase(c);
     _written = c + 1;
@@ -293,6 +445,9 @@ class pair_run {
   std::condition_variable _filled, _space;
   std::map<std::uint64_t, std::unique_ptr<chunk>> _ready;
   std::uint64_t _next = 0, _written = 0, _window = 4;
+  std::uint64_t _lost_chunk = UINT64_MAX, _lost_pair = 0;
+  bool _go = false;    // the worker threads may start: `_keep` is known
+  unsigned _keep = 0;  // the worker threads that compute (those numbered from 0)
   bool _stop = false;
 };
 
@@ -339,6 +494,27 @@ void check_pictures(const pair_context& ctx, const pair_source& index, std::uint
   if (ec || !std::filesystem::is_directory(s.svg_dir))
     raise_failure("error: cannot make the picture directory " + s.svg_dir + ": " +
                   (ec ? ec.message() : "not a directory"));
+  // no picture is written over the input or another output
+  std::vector<output_file> files = run_output_files(s);
+  std::vector<std::string> kept = s.inputs;
+  if (s.tree_mode() && s.tree != "taxonomy") kept.push_back(s.tree);
+  const std::size_t read_files = kept.size();
+  for (const output_file& f : files) kept.push_back(f.path);
+  std::vector<file_identity> kept_ids;
+  for (const std::string& path : kept) kept_ids.push_back(identity_of(path));
+  for (std::uint64_t p = first; p < last; ++p) {
+    std::size_t i, j;
+    index.pair(p, i, j);
+    if (ctx.classes.of[i] == ctx.classes.of[j]) continue;
+    const std::string picture =
+        (std::filesystem::path(s.svg_dir) / svg_file_name((*ctx.shortnames)[i], (*ctx.shortnames)[j])).string();
+    const file_identity id = identity_of(picture);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (id == kept_ids[k])
+        raise_failure("error: --svg would write the picture '" + picture + "' over " +
+                      (k < read_files ? "the input file" : files[k - read_files].option) + " '" + kept[k] + "'");
+    }
+  }
 }
 
 // Computes the pairs [first, last) (of gene orders, or of classes with `tables.class_pairs`) on
@@ -375,6 +551,16 @@ int run_all(const std::vector<gene_order>& genomes, const std::vector<std::strin
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
+
+  // the first-generation method compares gene orders of two genes or more: a shorter one (a
+  // barcode record among genomes) is refused before any pair is written
+  if (settings.first_generation) {
+    for (std::size_t k = 0; k < genomes.size(); ++k) {
+      if (genomes[k].size() < 2)
+        raise_failure("error: --orvane1 needs at least two genes in every gene order, and " + shortnames[k] +
+                      " has " + std::to_string(genomes[k].size()));
+    }
+  }
 
   // A table written to standard output replaces the per-pair output, whose text is then not made.
   run_tables tables;

@@ -121,7 +121,6 @@ const option long_options[] = {
 // (as option 1), so that input files keep the order of the command line.
 const char short_options[] = "-abcdef:lm:oI:T:N:D:ht:";
 
-float to_float(const char* s) { return static_cast<float>(std::strtod(s, nullptr)); }
 
 // A whole non-negative decimal number, without sign or blanks; false otherwise.
 bool read_count(const std::string& s, std::uint64_t limit, std::uint64_t& value) {
@@ -163,6 +162,18 @@ struct weight_texts {
 };
 
 const char* const weight_option[4] = {"-I (--wI)", "-T (--wT)", "-N (--wiT)", "-D (--wTDRL)"};
+
+// The value of a weight's text as it has always been read: its longest leading number (0 when
+// none). Callers rely on that value, so a text that is not wholly a number keeps it, with a
+// warning on standard error naming the option and the text.
+float read_weight(int k, const char* text) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end != '\0')
+    std::cerr << "warning: the weight " << weight_option[k] << " '" << text << "' is not wholly a number; it is read as "
+              << static_cast<float>(v) << std::endl;
+  return static_cast<float>(v);
+}
 
 // A weight must be finite and below 1e30 in magnitude, or sums of weights overflow past the
 // value that marks a candidate as not applicable.
@@ -231,7 +242,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
   optind = 0;  // full re-initialisation of getopt's state
   weight_texts weights;
   auto weight = [&weights](int k, float& w) {
-    w = to_float(optarg);
+    w = read_weight(k, optarg);
     weights.text[k] = optarg;
     weights.given[k] = true;
   };
@@ -247,7 +258,16 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         if (*optarg != '\0') s.inputs.emplace_back(optarg);
         break;
       case 'l': s.circular = 0; break;
-      case 'm': s.maxalt = static_cast<unsigned>(std::strtol(optarg, nullptr, 10)); break;
+      case 'm': {
+        const long m = std::strtol(optarg, nullptr, 10);
+        if (m < 0) {
+          err << "error: -m (--primxalt) takes a non-negative whole number of alternatives, not '" << optarg << "'"
+              << std::endl;
+          refuse(err);
+        }
+        s.maxalt = static_cast<unsigned>(m);
+        break;
+      }
       case 'o': s.breakpoint_alternatives = false; break;
       case 'I': weight(0, s.weights.inversion); break;
       case 'T': weight(1, s.weights.transposition); break;
@@ -356,7 +376,8 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
           refuse(err);
         }
         break;
-      case opt_version: out << "orvane2 " << orvane2_version << std::endl; return false;
+      // written to the stream's buffer: the caller flushes it and reports a failed write
+      case opt_version: out << "orvane2 " << orvane2_version << '\n'; return false;
       case 'e': s.exact = true; break;
       case opt_exact_limit: {
         std::uint64_t k = 0;

@@ -1,6 +1,11 @@
 #include "picture/svg.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -539,9 +544,32 @@ std::filesystem::path write_picture_file(const std::filesystem::path& dir, const
   std::filesystem::create_directories(dir, ec);
   if (ec) throw std::runtime_error("cannot create directory " + dir.string() + ": " + ec.message());
   const std::filesystem::path path = dir / svg_file_name(src_short, tgt_short);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  // written under a short temporary name beside it (the picture's own name may already use the
+  // whole length a name can have) and renamed into place once complete: a picture that fails to
+  // be written (a full disk) never stays cut under its name
+  std::string temp = (dir / ".picture-XXXXXX").string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  const char* p = svg.data();
+  std::size_t left = svg.size();
+  int error = 0;
+  while (left > 0 && error == 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temp.c_str());
+    throw std::runtime_error("cannot write " + path.string());
+  }
   return path;
 }

@@ -1,12 +1,21 @@
 #include "support/failure.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 void failure_text::write() const {
   for (const piece& p : pieces) {
     std::ostream& os = p.to_stdout ? std::cout : std::cerr;
+    errno = 0;
     os << p.text;
     os.flush();
+    // the run fails anyway; a text lost on standard output (a full disk) is said as well
+    if (p.to_stdout && !os) {
+      const int e = errno;
+      std::cerr << "error: could not write the output: " << (e != 0 ? std::strerror(e) : "write failed") << std::endl;
+      os.clear();
+    }
   }
 }
 

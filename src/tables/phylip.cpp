@@ -25,12 +25,27 @@ void append_half(std::string& out, std::uint64_t sum) {
   if (sum % 2 != 0) out += ".5";
 }
 
+namespace {
+
+// Blanks split names in PHYLIP readers; brackets, colons, semicolons, commas and quotes end or
+// quote a leaf name in the Newick trees that tree builders write from the matrix.
+bool breaks_a_name(char ch) {
+  switch (ch) {
+    case ' ': case '\t': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> matrix_names(const std::vector<std::string>& short_names, bool strict) {
   std::vector<std::string> names;
   names.reserve(short_names.size());
   for (std::size_t i = 0; i < short_names.size(); ++i) {
     std::string m = short_names[i];
-    std::replace_if(m.begin(), m.end(), [](char ch) { return ch == ' ' || ch == '\t'; }, '_');
+    std::replace_if(m.begin(), m.end(), breaks_a_name, '_');
     if (m.empty()) {
       std::ostringstream msg;
       msg << "error: gene order " << i + 1 << " of the file has an empty name; the distance matrix needs a name "

@@ -9,8 +9,9 @@
 constexpr std::size_t phylip_name_width = 10;
 
 // The matrix names of gene orders, from their short names (up to the first comma): every blank
-// or tab becomes '_', since PHYLIP readers split on white space; `strict` cuts or pads them to
-// the 10-character field. Throws a run_failure naming the gene orders when a name is empty or
+// or tab becomes '_', since PHYLIP readers split on white space, and so does every character
+// that breaks a leaf name of a Newick tree (( ) [ ] : ; , and quotes); `strict` cuts or pads
+// them to the 10-character field. Throws a run_failure naming the gene orders when a name is empty or
 // two names coincide.
 std::vector<std::string> matrix_names(const std::vector<std::string>& short_names, bool strict);
 

@@ -111,7 +111,7 @@ TEST(CommandLine, AcceptedOptionForms) {
       {"--primxalt=5", "-f", one.path},
       {"-m", "5", "-f", one.path},
       {"-b", "-f", one.path},
-      {"-a", "-o", "-l", "-I", "abc", "-T", "-1", "-N", "0", "-D", "2.5", "-f", one.path},
+      {"-a", "-o", "-l", "-I", "0.5", "-T", "-1", "-N", "0", "-D", "2.5", "-f", one.path},
       {"-f", one.path, "--"},
       {"--", one.path},
   };
@@ -119,6 +119,9 @@ TEST(CommandLine, AcceptedOptionForms) {
   // an argument that is no option is an input file
   check({{"-f", one.path, "extra", "words"}, "", "read_genomes: could not read: extra\n", 1});
   check({{"extra", "-f", one.path}, "", "read_genomes: could not read: extra\n", 1});
+  // a weight that is not a number is accepted, and read as 0, with a warning
+  check({{"-I", "abc", "-f", one.path}, "",
+         "warning: the weight -I (--wI) 'abc' is not wholly a number; it is read as 0\n", 0});
   check({{"-f", "/nonexistent/in.txt", one.path}, "", "read_genomes: could not read: /nonexistent/in.txt\n", 1});
 }
 

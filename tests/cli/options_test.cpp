@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/settings.h"
+#include "run_binary.h"
 #include "support/failure.h"
 
 namespace {
@@ -107,7 +108,6 @@ TEST(GetOptions, EffectOfEachOption) {
       {{"-m5"}, [](settings& s) { s.maxalt = 5; }},
       {{"--primxalt=5"}, [](settings& s) { s.maxalt = 5; }},
       {{"--primxalt", "5"}, [](settings& s) { s.maxalt = 5; }},
-      {{"-m", "-1"}, [](settings& s) { s.maxalt = 4294967295u; }},
       {{"-m", "abc"}, [](settings& s) { s.maxalt = 0; }},
       {{"-m", "7x"}, [](settings& s) { s.maxalt = 7; }},
       {{"-o"}, [](settings& s) { s.breakpoint_alternatives = false; }},
@@ -174,6 +174,38 @@ TEST(GetOptions, ErrorsEndWithStatusOne) {
     std::string err;  // getopt_long writes its diagnostics to standard error itself
     parse(args, {}, &status, &err);
     EXPECT_EQ(status, 1) << joined(args);
+  }
+}
+
+TEST(GetOptions, NegativeAlternativesAreRefused) {
+  for (const std::string v : {"-1", "-7", " -2"}) {
+    int status = 0;
+    std::string err;
+    parse({"-m", v}, {}, &status, &err);
+    EXPECT_EQ(status, 1) << v;
+    EXPECT_EQ(err, "error: -m (--primxalt) takes a non-negative whole number of alternatives, not '" + v + "'\n");
+  }
+}
+
+// A weight's text that is not wholly a number keeps the value read from its start, and says so.
+TEST(GetOptions, WeightNotWhollyANumberIsReadAsBeforeWithAWarning) {
+  const std::string in = std::string(ORVANE2_TEST_DIR) + "/../../examples/metazoa.txt";
+  const struct {
+    std::vector<std::string> given, same_as;
+    std::string warning;
+  } cases[] = {
+      {{"-I", "0,5"}, {"-I", "0"}, "warning: the weight -I (--wI) '0,5' is not wholly a number; it is read as 0\n"},
+      {{"--wTDRL=2x"}, {"-D", "2"}, "warning: the weight -D (--wTDRL) '2x' is not wholly a number; it is read as 2\n"},
+      {{"-N", "1.5"}, {"-N", "1.5"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> given{"-f", in, "-d"}, same{"-f", in, "-d"};
+    given.insert(given.end(), c.given.begin(), c.given.end());
+    same.insert(same.end(), c.same_as.begin(), c.same_as.end());
+    const RunResult r = run_orvane2(given), ref = run_orvane2(same);
+    EXPECT_EQ(r.status, 0) << joined(c.given);
+    EXPECT_EQ(r.err, c.warning);
+    EXPECT_EQ(r.out, ref.out) << joined(c.given);
   }
 }
 

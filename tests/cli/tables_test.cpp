@@ -161,11 +161,12 @@ TEST(Tables, FailuresLeaveNoTableBehind) {
        "cannot write the distance matrix to '" + dir.file("missing/m.phy") + "': No such file or directory"},
       {{"-f", fine.path, "--table", dir.path.string()}, "cannot write the table to '" + dir.path.string() + "': it is a directory"},
       // failures while computing: the weighted method on differing gene content, with and
-      // without threads, and the first-generation method on an empty gene order
+      // without threads, and the first-generation method on an empty gene order (refused before
+      // any pair)
       {{"-f", differing.path, "--matrix", m, "--table", t}, "do not hold the same genes"},
       {{"-f", differing.path, "--matrix", m, "-t", "2"}, "do not hold the same genes"},
       {{"-f", differing.path, "--table", t, "-t", "2", "-d"}, "do not hold the same genes"},
-      {{"-f", empty_order.path, "-c", "--matrix", "-", "--table", t}, "genome of size < 2"},
+      {{"-f", empty_order.path, "-c", "--matrix", "-", "--table", t}, "needs at least two genes in every gene order"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_orvane2(c.args);

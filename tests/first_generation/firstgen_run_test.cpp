@@ -137,7 +137,7 @@ TEST(FirstGenRun, GeneOrderOfOneGene) {
   const RunResult r = run_orvane2({"-c", "-f", file.path});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "internal error: orvane received a genome of size < 2\n  src: u\n  tgt: u v\n");
+  EXPECT_EQ(r.err, "error: --orvane1 needs at least two genes in every gene order, and a has 1\n");
 }
 
 // Running out of memory on a pair is a message naming the pair, never an abort. The address

@@ -84,6 +84,11 @@ TEST(MatrixNames, BlanksBecomeUnderscoresAndStrictNamesFillTenCharacters) {
   EXPECT_EQ(matrix_names(in, true), (std::vector<std::string>{"Homo_sapie", "Mus       ", "Gallus_gal"}));
 }
 
+TEST(MatrixNames, CharactersThatBreakANewickLeafBecomeUnderscores) {
+  EXPECT_EQ(matrix_names({"Mus (strain B6)", "a[1]:b;c", "O'Brien \"x\"", "keep-._|/+*&#=!?"}, false),
+            (std::vector<std::string>{"Mus__strain_B6_", "a_1__b_c", "O_Brien__x_", "keep-._|/+*&#=!?"}));
+}
+
 TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
   struct bad_case {
     std::vector<std::string> names;
@@ -93,6 +98,7 @@ TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
   const std::vector<bad_case> cases = {
       {{"a b", "x", "a_b"}, false, {"'a_b': 'a b' 'a_b'"}},
       {{"a\tb", "a b"}, false, {"'a_b': 'a\tb' 'a b'"}},
+      {{"a(b)", "a_b_"}, false, {"'a_b_': 'a(b)' 'a_b_'"}},
       {{"Ornithodoros_moubata", "Ornithodoros_porcinus", "Panonychus_citri", "Mus", "Panonychus_ulmi"},
        true,
        {"'Ornithodor': 'Ornithodoros_moubata' 'Ornithodoros_porcinus'\n",

@@ -44,7 +44,7 @@ constexpr std::size_t nearest_candidates = 24;
 // The orders kept per node in a round besides its current one.
 constexpr std::size_t round_candidates = 10;
 // The candidates from which a round looks towards the neighbours once more.
-constexpr std::size_t median_starts = 3;
+constexpr std::size_t median_starts = 6;
 // The best candidates of each neighbour a node takes into its own set (its current order
 // included).
 constexpr std::size_t shared_with_neighbours = 2;

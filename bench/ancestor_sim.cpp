@@ -2,7 +2,9 @@
 // binary trees by inversions, transpositions, inverse transpositions and TDRLs, then the
 // inner nodes inferred from the leaves and compared with the true ones.
 //
-//   orvane2-ancestor-sim accuracy [seeds] [threads] [how]   rates 0.5 / 1 / 2, 48 and 200 leaves
+//   orvane2-ancestor-sim accuracy [seeds] [threads] [how] [rates]   48 and 200 leaves
+//
+// `rates`: comma-separated events per unit branch length (default 0.5,1,2).
 //
 // `how`: search (the whole search, default), leaves (small parsimony over the leaves' orders
 // only), ceiling (small parsimony over the leaves' and the true ancestors' orders: about the
@@ -35,16 +37,20 @@ namespace {
 using genes = std::vector<int>;
 
 // The mix of operation types: relative frequencies of inversion, transposition, inverse
-// transposition and TDRL.
+// transposition and TDRL, and their spans: an inversion of 1..inversion genes, a transposition
+// of two adjacent blocks of 1..block genes each, a TDRL of tdrl_min..tdrl_max genes.
 struct mix {
   const char* name;
   double of[4];
+  int inversion = 10, block = 6, tdrl_min = 3, tdrl_max = 12;
 };
 
 constexpr mix mixes[] = {
     {"all four", {1, 1, 1, 1}},
     {"inversions, transpositions", {2, 1, 0, 0}},
     {"tdrl-rich", {1, 1, 0.5, 2}},
+    // long spans: operations up to half the genome
+    {"all four, long spans", {1, 1, 1, 1}, 18, 12, 4, 18},
 };
 
 void invert(genes& g, int i, int len) {
@@ -60,17 +66,17 @@ void random_operation(genes& g, const mix& m, std::mt19937& rng) {
   const int ty = type(rng);
   switch (ty) {
     case 0:
-      invert(g, 0, span(1, 10));
+      invert(g, 0, span(1, m.inversion));
       break;
     case 1:
     case 2: {
-      const int a = span(1, 6), b = span(1, 6);
+      const int a = span(1, m.block), b = span(1, m.block);
       std::rotate(g.begin(), g.begin() + a, g.begin() + a + b);
       if (ty == 2) invert(g, 0, b);
       break;
     }
     default: {
-      const int len = span(3, 12);
+      const int len = span(m.tdrl_min, m.tdrl_max);
       genes first, second;
       for (int k = 0; k < len; ++k) (rng() % 2 == 0 ? first : second).push_back(g[static_cast<std::size_t>(k)]);
       std::copy(first.begin(), first.end(), g.begin());
@@ -231,7 +237,16 @@ int main(int argc, char* argv[]) {
   const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 2;
   const std::string how = argc > 4 ? argv[4] : "search";
   const int variant = how == "leaves" ? 1 : how == "ceiling" ? 2 : 0;
-  const double rates[] = {0.5, 1, 2};
+  std::vector<double> rates;
+  {
+    const std::string list = argc > 5 ? argv[5] : "0.5,1,2";
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      rates.push_back(std::atof(list.substr(at, end - at).c_str()));
+      at = end + 1;
+    }
+  }
   const int sizes[] = {48, 200};
   for (double rate : rates) {
     outcome all;

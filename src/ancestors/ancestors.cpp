@@ -9,11 +9,24 @@
 // 3. Then rounds: every inner node collects the gene orders that the scenarios between its
 //    neighbours' orders and its own pass through, scores each with its neighbours fixed, and
 //    keeps the best few besides its current order; small parsimony over these per-node sets
-//    lets neighbouring nodes move together. Rounds go on while the tree weight goes down.
+//    lets neighbouring nodes move together. Rounds go on while the measure goes down; then a
+//    small parsimony over the best orders of all nodes shared by every node, and rounds again
+//    while that helps.
+// 4. The measure is the tree weight plus a price per broken adjacency along the branches, and
+//    steps 2-3 run in phases of falling prices (1, 0.3, 0.1). On branches of a few operations
+//    many labellings are lighter than the true ancestors, mostly through orders that break
+//    more adjacencies than the operations need; starting at a high price keeps the search
+//    among adjacency-conserving orders, the lower prices then take the weight down from there
+//    without leaving that neighbourhood. On simulated trees this took exact ancestors at two
+//    events per unit branch length from 0.62 to 0.70 while the weight found stayed below the
+//    true labelling's; a last phase at price 0 lost most of the gain.
+//    Without rounds (candidates given, no search) the price is 0: the least tree weight among
+//    the candidates, exactly.
 #include "ancestors/ancestors.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -31,7 +44,7 @@ constexpr std::size_t nearest_candidates = 24;
 // The orders kept per node in a round besides its current one.
 constexpr std::size_t round_candidates = 10;
 // The candidates from which a round looks towards the neighbours once more.
-constexpr std::size_t median_starts = 3;
+constexpr std::size_t median_starts = 6;
 // The best candidates of each neighbour a node takes into its own set (its current order
 // included).
 constexpr std::size_t shared_with_neighbours = 2;
@@ -41,14 +54,21 @@ constexpr std::size_t all_pairs_degree = 6;
 // The candidates of every node (its current order included) that the shared small parsimony
 // after the rounds takes.
 constexpr std::size_t pooled_per_node = 2;
+// The price of a broken adjacency in the search's phases. Many labellings are lighter than the
+// true ancestors once branches carry a few operations each, mostly by orders that break more
+// adjacencies; a high price first keeps the search among orders that conserve adjacencies,
+// the lower ones then bring the tree weight down from there.
+constexpr double breakpoint_prices[] = {1, 0.3, 0.1};
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
 // Weights are sums of a few operation weights: differences below this are rounding.
 constexpr double tolerance = 1e-6;
 
-// The measure the search minimises: the tree weight first; among labellings of equal weight
-// the one whose branches break fewer adjacencies (orders in the middle of their neighbours
-// rather than at one end).
+// The measure the search minimises: the tree weight plus a price per broken adjacency (the
+// breakpoints of every branch), and among labellings of equal measure the one whose branches
+// break fewer adjacencies (orders in the middle of their neighbours rather than at one end).
+// The search runs in phases of falling prices (see the top of this file); a price of 0 is the
+// tree weight alone.
 struct cost {
   double w = 0;
   double bp = 0;
@@ -60,7 +80,10 @@ struct cost {
   friend cost operator+(cost a, const cost& b) { return a += b; }
 };
 
-bool lighter(const cost& a, const cost& b) { return a.w < b.w - tolerance || (a.w <= b.w + tolerance && a.bp < b.bp); }
+bool lighter(const cost& a, const cost& b, double price) {
+  const double x = a.w + price * a.bp, y = b.w + price * b.bp;
+  return x < y - tolerance || (x <= y + tolerance && a.bp < b.bp);
+}
 
 const cost unreachable{std::numeric_limits<double>::infinity(), 0};
 
@@ -86,6 +109,10 @@ struct reduced_tree {
 class search {
  public:
   search(const reduced_tree& tree, branch_weights& weights) : _t(tree), _w(weights) {}
+
+  // The price of a broken adjacency in the measure that the next steps minimise.
+  void set_price(double price) { _price = price; }
+  bool lighter(const cost& a, const cost& b) const { return ::lighter(a, b, _price); }
 
   // Small parsimony over per-node candidate sets (`shared`: every inner node has the same
   // set, sets[0]). Writes the best labelling to `label` and returns its weight. Ties go to the
@@ -128,6 +155,7 @@ class search {
  private:
   const reduced_tree& _t;
   branch_weights& _w;
+  double _price = 0;
 };
 
 cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
@@ -264,7 +292,7 @@ void search::score(const std::vector<std::uint32_t>& label, const std::vector<st
     auto& sc = scored[r];
     for (std::uint32_t y : cand[r]) sc.push_back({local(label, static_cast<int>(r), y), y});
     // the current order stays first; the others lightest first, then by number
-    std::sort(sc.begin() + 1, sc.end(), [](const scored_order& x, const scored_order& y) {
+    std::sort(sc.begin() + 1, sc.end(), [this](const scored_order& x, const scored_order& y) {
       return lighter(x.c, y.c) || (!lighter(y.c, x.c) && x.id < y.id);
     });
   }
@@ -448,36 +476,45 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         sets[r] = shared ? leaves : nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
       }
     }
+    // without rounds the labelling of least tree weight among these candidates, exactly
+    if (settings.rounds) s.set_price(breakpoint_prices[0]);
     found = s.sankoff(sets, shared, rlabel);
     if (!settings.rounds) sets.clear();
-    // rounds of candidates around the labelling while the weight goes down
-    while (!sets.empty()) {
-      for (;;) {
-        s.gather(rlabel, sets, scored);
+    // rounds of candidates around the labelling while the measure goes down, in phases of
+    // falling prices
+    for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
+      s.set_price(breakpoint_prices[phase]);
+      for (bool pooled_helped = true; pooled_helped;) {
+        for (;;) {
+          s.gather(rlabel, sets, scored);
+          std::vector<std::uint32_t> next;
+          const cost w = s.sankoff(sets, false, next);
+          if (!s.lighter(w, found)) break;
+          found = w;
+          rlabel = std::move(next);
+        }
+        // then every order the labelling and the best candidates hold, shared by all nodes:
+        // orders found in one part of the tree may serve in another
+        std::vector<std::uint32_t> pooled(leaves);
+        for (std::size_t r = 0; r < rt.size(); ++r) {
+          if (rt.fixed[r] != none) continue;
+          const auto& sc = scored[r];
+          for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
+        }
+        std::sort(pooled.begin(), pooled.end());
+        pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
+        pooled_helped = false;
+        if (pooled.size() > shared_candidates) break;
+        std::vector<std::vector<std::uint32_t>> shared_sets(sets);
+        for (std::size_t r = 0; r < rt.size(); ++r)
+          if (rt.fixed[r] == none) shared_sets[r] = pooled;
         std::vector<std::uint32_t> next;
-        const cost w = s.sankoff(sets, false, next);
-        if (!lighter(w, found)) break;
+        const cost w = s.sankoff(shared_sets, true, next);
+        if (!s.lighter(w, found)) break;
         found = w;
         rlabel = std::move(next);
+        pooled_helped = true;
       }
-      // then every order the labelling and the best candidates hold, shared by all nodes:
-      // orders found in one part of the tree may serve in another
-      std::vector<std::uint32_t> pooled(leaves);
-      for (std::size_t r = 0; r < rt.size(); ++r) {
-        if (rt.fixed[r] != none) continue;
-        const auto& sc = scored[r];
-        for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
-      }
-      std::sort(pooled.begin(), pooled.end());
-      pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
-      if (pooled.size() > shared_candidates) break;
-      for (std::size_t r = 0; r < rt.size(); ++r)
-        if (rt.fixed[r] == none) sets[r] = pooled;
-      std::vector<std::uint32_t> next;
-      const cost w = s.sankoff(sets, true, next);
-      if (!lighter(w, found)) break;
-      found = w;
-      rlabel = std::move(next);
     }
     // the candidates around the final labelling, for its support
     if (!settings.rounds) s.gather(rlabel, sets, scored);

@@ -10,38 +10,9 @@
 
 #include "reader/annotation.h"
 #include "reader/input_format.h"
+#include "annotation_text.h"
 
 namespace {
-
-struct read_result {
-  std::vector<std::string> names;
-  std::vector<std::string> orders;
-  std::string report;
-};
-
-read_result read_text(const std::string& text, input_format format, int circular = 1) {
-  std::istringstream in(text);
-  std::vector<gene_order> genomes;
-  read_result r;
-  std::vector<std::string> nmap;
-  std::ostringstream report;
-  read_annotations(in, "test.txt", format, circular, genomes, r.names, nmap, report);
-  for (const gene_order& g : genomes) {
-    std::string line;
-    for (unsigned k = 0; k < g.size(); ++k)
-      line += (k ? " " : "") + std::string(g[k] < 0 ? "-" : "") + nmap[static_cast<size_t>(std::abs(g[k]))];
-    r.orders.push_back(line);
-  }
-  r.report = report.str();
-  return r;
-}
-
-std::string read_fixture(const std::string& name) {
-  std::ifstream in(std::string(ANNOTATION_DATA) + "/" + name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // GenBank text without the sequence lines between ORIGIN and //.
 std::string without_sequence(const std::string& text) {

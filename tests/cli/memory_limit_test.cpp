@@ -16,33 +16,10 @@ namespace {
 
 // Runs orvane2 with `args` under an address-space bound of `mib` MiB.
 RunResult run_bounded(const std::vector<std::string>& args, unsigned mib) {
-  char out_name[] = "/tmp/orvane2_out_XXXXXX";
-  char err_name[] = "/tmp/orvane2_err_XXXXXX";
-  const int out_fd = mkstemp(out_name);
-  const int err_fd = mkstemp(err_name);
-  RunResult res;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
+  return run_orvane2(args, [mib] {
     const rlimit bound{rlim_t{mib} << 20, rlim_t{mib} << 20};
     setrlimit(RLIMIT_AS, &bound);
-    std::vector<char*> argv{const_cast<char*>(ORVANE2_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ORVANE2_BINARY, argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  res.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  close(out_fd);
-  close(err_fd);
-  res.out = read_whole_file(out_name);
-  res.err = read_whole_file(err_name);
-  unlink(out_name);
-  unlink(err_name);
-  return res;
+  });
 }
 
 // The first lines of metazoa400: its first `genomes` gene orders.

@@ -36,33 +36,16 @@ struct scratch_dir {
 // not 0 (a full disk: writes beyond fail, and the signal of the bound is ignored).
 RunResult run_in(const std::string& dir, const std::vector<std::string>& args, const std::string& out_path,
                  rlim_t file_bytes = 0) {
-  char err_name[] = "/tmp/orvane2_err_XXXXXX";
-  const int err_fd = mkstemp(err_name);
-  RunResult res;
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return run_orvane2(args, [&] {
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out_fd, 1);
-    dup2(err_fd, 2);
     if (file_bytes != 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit bound{file_bytes, file_bytes};
       setrlimit(RLIMIT_FSIZE, &bound);
     }
-    std::vector<char*> argv{const_cast<char*>(ORVANE2_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(ORVANE2_BINARY, argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  res.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  close(err_fd);
-  res.err = read_whole_file(err_name);
-  unlink(err_name);
-  return res;
+  });
 }
 
 struct clash_case {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ inline std::string read_whole_file(const std::string& path) {
   return ss.str();
 }
 
-// Runs `binary args...` with stdout and stderr redirected to temporary files.
-inline RunResult run_program(const std::string& binary, const std::vector<std::string>& args) {
+// Runs `binary args...` with stdout and stderr redirected to temporary files; `in_child`, when
+// given, runs in the child just before the program starts (to bound its resources, change its
+// directory or send its output elsewhere).
+inline RunResult run_program(const std::string& binary, const std::vector<std::string>& args,
+                             const std::function<void()>& in_child = {}) {
   char out_name[] = "/tmp/orvane2_out_XXXXXX";
   char err_name[] = "/tmp/orvane2_err_XXXXXX";
   int out_fd = mkstemp(out_name);
@@ -37,6 +41,7 @@ inline RunResult run_program(const std::string& binary, const std::vector<std::s
     dup2(err_fd, 2);
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
+    if (in_child) in_child();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -58,7 +63,9 @@ inline RunResult run_program(const std::string& binary, const std::vector<std::s
 }
 
 #ifdef ORVANE2_BINARY
-inline RunResult run_orvane2(const std::vector<std::string>& args) { return run_program(ORVANE2_BINARY, args); }
+inline RunResult run_orvane2(const std::vector<std::string>& args, const std::function<void()>& in_child = {}) {
+  return run_program(ORVANE2_BINARY, args, in_child);
+}
 #endif
 
 // Writes `content` to a fresh temporary file and returns its path; the caller removes it.

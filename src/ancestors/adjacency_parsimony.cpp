@@ -27,7 +27,56 @@ int find(std::vector<int>& up, int x) {
   return x;
 }
 
+// The circle of n genes from adjacencies taken greedily in the order of `level` (both ends
+// free, no circle of only some genes); partner[e] the end adjacent to e, `genes` read from +1.
+void assemble(const std::vector<std::vector<std::pair<int, int>>>& level, std::size_t n, std::vector<int>& partner,
+              std::vector<int>& up, std::vector<int>& genes) {
+  partner.assign(2 * n, -1);
+  up.resize(n);
+  std::iota(up.begin(), up.end(), 0);
+  std::size_t placed = 0;
+  for (const auto& l : level)
+    for (const auto& [x, y] : l) {
+      if (placed == n) break;
+      if (partner[static_cast<std::size_t>(x)] >= 0 || partner[static_cast<std::size_t>(y)] >= 0) continue;
+      const int gx = find(up, x / 2), gy = find(up, y / 2);
+      if (gx == gy && placed + 1 < n) continue;  // would close a circle of only some genes
+      up[static_cast<std::size_t>(gx)] = gy;
+      partner[static_cast<std::size_t>(x)] = y;
+      partner[static_cast<std::size_t>(y)] = x;
+      ++placed;
+    }
+  genes.clear();
+  genes.reserve(n);
+  int gene = 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    genes.push_back(gene);
+    const int e = partner[static_cast<std::size_t>(right_end(gene))];
+    gene = e % 2 == 0 ? e / 2 + 1 : -(e / 2 + 1);
+  }
+}
+
 }  // namespace
+
+std::vector<int> adjacency_median(const std::vector<const std::vector<int>*>& orders, const std::vector<int>& prefer) {
+  const std::size_t n = prefer.size(), ends = 2 * n, k = orders.size();
+  std::vector<int> votes(ends * ends, 0), first, p;
+  partners(prefer, first);
+  for (const auto* o : orders) {
+    partners(*o, p);
+    for (std::size_t x = 0; x < ends; ++x) ++votes[x * ends + static_cast<std::size_t>(p[x])];
+  }
+  std::vector<std::vector<std::pair<int, int>>> level(2 * k + 2);
+  for (std::size_t x = 0; x < ends; ++x)
+    for (std::size_t y = x + 1; y < ends; ++y) {
+      if (x / 2 == y / 2) continue;
+      const std::size_t c = 2 * (k - static_cast<std::size_t>(votes[x * ends + y])) + (first[x] == static_cast<int>(y) ? 0 : 1);
+      level[c].emplace_back(static_cast<int>(x), static_cast<int>(y));
+    }
+  std::vector<int> partner, up, genes;
+  assemble(level, n, partner, up, genes);
+  return genes;
+}
 
 std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent,
                                                   const std::vector<std::vector<int>>& children,
@@ -106,30 +155,8 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
         if (x / 2 == y / 2) continue;
         level[static_cast<std::size_t>(cost(x, y) + cost(y, x))].emplace_back(static_cast<int>(x), static_cast<int>(y));
       }
-    std::fill(mine.begin(), mine.end(), -1);
-    std::iota(up.begin(), up.end(), 0);
-    std::size_t placed = 0;
-    for (const auto& l : level)
-      for (const auto& [x, y] : l) {
-        if (placed == n) break;
-        if (mine[static_cast<std::size_t>(x)] >= 0 || mine[static_cast<std::size_t>(y)] >= 0) continue;
-        const int gx = find(up, x / 2), gy = find(up, y / 2);
-        if (gx == gy && placed + 1 < n) continue;  // would close a circle of only some genes
-        up[static_cast<std::size_t>(gx)] = gy;
-        mine[static_cast<std::size_t>(x)] = y;
-        mine[static_cast<std::size_t>(y)] = x;
-        ++placed;
-      }
+    assemble(level, n, mine, up, out[v]);
     partner[v] = mine;
-    // read the circle from +1
-    std::vector<int>& g = out[v];
-    g.reserve(n);
-    int gene = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-      g.push_back(gene);
-      const int e = mine[static_cast<std::size_t>(right_end(gene))];
-      gene = e % 2 == 0 ? e / 2 + 1 : -(e / 2 + 1);
-    }
   }
   return out;
 }

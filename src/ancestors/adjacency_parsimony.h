@@ -16,3 +16,8 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
                                                   const std::vector<std::vector<int>>& children,
                                                   const std::vector<const std::vector<int>*>& fixed,
                                                   std::size_t max_bytes);
+
+// The circular order (from +1) of the adjacencies most of `orders` share (orders of the genes
+// 1..n, each once, n >= 3): adjacencies by falling number of orders holding them, those of
+// `prefer` before others among equals, assembled greedily into one circle.
+std::vector<int> adjacency_median(const std::vector<const std::vector<int>*>& orders, const std::vector<int>& prefer);

@@ -26,6 +26,10 @@
 //    labelling (circular orders; see adjacency_parsimony.h), which holds orders no leaf has.
 //    On simulated trees at two events per unit branch length this took exact ancestors from
 //    0.71 to 0.75, and the search got faster (fewer rounds from a better start).
+// 6. Every round also offers a node of three or more neighbours the adjacency median of their
+//    orders (see adjacency_parsimony.h): a median that no scenario between two of them need
+//    pass through. On the same trees: exact ancestors at rate 2 from 0.75 to 0.76, and fewer
+//    breakpoints to the truth.
 #include "ancestors/ancestors.h"
 
 #include <algorithm>
@@ -115,7 +119,8 @@ struct reduced_tree {
 
 class search {
  public:
-  search(const reduced_tree& tree, branch_weights& weights) : _t(tree), _w(weights) {}
+  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians)
+      : _t(tree), _w(weights), _pool(pool), _medians(medians) {}
 
   // The price of a broken adjacency in the measure that the next steps minimise.
   void set_price(double price) { _price = price; }
@@ -163,6 +168,8 @@ class search {
  private:
   const reduced_tree& _t;
   branch_weights& _w;
+  order_pool& _pool;
+  bool _medians;  // circular orders: the adjacency median of the neighbours is a candidate
   double _price = 0;
 };
 
@@ -341,6 +348,12 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     mine.clear();
     scenario_pairs(label[r], nb, mine);
     add_paths(c, mine);
+    // the adjacency median of the neighbours
+    if (_medians && nb.size() >= 3) {
+      std::vector<const std::vector<int>*> of;
+      for (std::uint32_t y : nb) of.push_back(&_pool[y].genes());
+      c.push_back(_pool.add_genes(adjacency_median(of, _pool[label[r]].genes())));
+    }
     tidy(c, label[r]);
   }
   score(label, cand, scored);
@@ -463,7 +476,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
 
   branch_weights weights(pool, settings);
-  search s(rt, weights);
+  search s(rt, weights, pool, model->circular() != 0);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
   scored_orders scored(rt.size());
   cost found;

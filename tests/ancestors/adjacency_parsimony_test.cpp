@@ -83,6 +83,14 @@ TEST(AdjacencyParsimony, ConflictingLeavesStillGiveOneCircularOrder) {
   }
 }
 
+TEST(AdjacencyParsimony, MedianTakesTheMajorityAdjacenciesThenThePreferredOnes) {
+  const genes a{1, -3, -2, 4, 5, 6, 7, 8}, b{1, 2, 3, 4, -6, -5, 7, 8}, c{1, 2, 3, 4, 5, 6, -8, -7};
+  EXPECT_EQ(adjacency_median({&a, &b, &c}, a), (genes{1, 2, 3, 4, 5, 6, 7, 8}));
+  // two orders: every adjacency they do not share is a tie the preferred order settles
+  EXPECT_EQ(adjacency_median({&a, &b}, b), b);
+  EXPECT_EQ(adjacency_median({&a, &b}, a), a);
+}
+
 TEST(AdjacencyParsimony, NothingWhenTheTableWouldBeTooLarge) {
   const std::vector<genes> orders{{}, {1, 2, 3, 4}, {1, -2, 3, 4}};
   EXPECT_TRUE(adjacency_parsimony({-1, 0, 0}, {{1, 2}, {}, {}}, fixed_of(orders), 10).empty());

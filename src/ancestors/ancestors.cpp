@@ -22,6 +22,14 @@
 //    true labelling's; a last phase at price 0 lost most of the gain.
 //    Without rounds (candidates given, no search) the price is 0: the least tree weight among
 //    the candidates, exactly.
+// 5. The rounds start from the lighter of the first small parsimony and an adjacency parsimony
+//    labelling (circular orders; see adjacency_parsimony.h), which holds orders no leaf has.
+//    On simulated trees at two events per unit branch length this took exact ancestors from
+//    0.71 to 0.75, and the search got faster (fewer rounds from a better start).
+// 6. Every round also offers a node of three or more neighbours the adjacency median of their
+//    orders (see adjacency_parsimony.h): a median that no scenario between two of them need
+//    pass through. On the same trees: exact ancestors at rate 2 from 0.75 to 0.76, and fewer
+//    breakpoints to the truth.
 #include "ancestors/ancestors.h"
 
 #include <algorithm>
@@ -30,6 +38,7 @@
 #include <limits>
 #include <numeric>
 
+#include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
 #include "support/failure.h"
 
@@ -54,6 +63,8 @@ constexpr std::size_t all_pairs_degree = 6;
 // The candidates of every node (its current order included) that the shared small parsimony
 // after the rounds takes.
 constexpr std::size_t pooled_per_node = 2;
+// The largest table the adjacency parsimony may use (bytes).
+constexpr std::size_t adjacency_table = std::size_t{1} << 26;
 // The price of a broken adjacency in the search's phases. Many labellings are lighter than the
 // true ancestors once branches carry a few operations each, mostly by orders that break more
 // adjacencies; a high price first keeps the search among orders that conserve adjacencies,
@@ -108,10 +119,12 @@ struct reduced_tree {
 
 class search {
  public:
-  search(const reduced_tree& tree, branch_weights& weights) : _t(tree), _w(weights) {}
+  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians)
+      : _t(tree), _w(weights), _pool(pool), _medians(medians) {}
 
   // The price of a broken adjacency in the measure that the next steps minimise.
   void set_price(double price) { _price = price; }
+
   bool lighter(const cost& a, const cost& b) const { return ::lighter(a, b, _price); }
 
   // Small parsimony over per-node candidate sets (`shared`: every inner node has the same
@@ -155,6 +168,8 @@ class search {
  private:
   const reduced_tree& _t;
   branch_weights& _w;
+  order_pool& _pool;
+  bool _medians;  // circular orders: the adjacency median of the neighbours is a candidate
   double _price = 0;
 };
 
@@ -333,6 +348,12 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     mine.clear();
     scenario_pairs(label[r], nb, mine);
     add_paths(c, mine);
+    // the adjacency median of the neighbours
+    if (_medians && nb.size() >= 3) {
+      std::vector<const std::vector<int>*> of;
+      for (std::uint32_t y : nb) of.push_back(&_pool[y].genes());
+      c.push_back(_pool.add_genes(adjacency_median(of, _pool[label[r]].genes())));
+    }
     tidy(c, label[r]);
   }
   score(label, cand, scored);
@@ -455,7 +476,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
 
   branch_weights weights(pool, settings);
-  search s(rt, weights);
+  search s(rt, weights, pool, model->circular() != 0);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
   scored_orders scored(rt.size());
   cost found;
@@ -465,6 +486,17 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     for (std::size_t r = 0; r < rt.size(); ++r)
       if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
     for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
+    // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
+    // the adjacencies the leaves agree on
+    std::vector<std::uint32_t> adjacency(rt.size(), none);
+    if (settings.rounds && model->circular() != 0) {
+      std::vector<const std::vector<int>*> known(rt.size(), nullptr);
+      for (std::size_t r = 0; r < rt.size(); ++r)
+        if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
+      std::vector<std::vector<int>> built = adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
+      for (std::size_t r = 0; r < built.size(); ++r)
+        if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
+    }
     std::sort(leaves.begin(), leaves.end());
     leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     std::vector<std::vector<std::uint32_t>> sets(rt.size());
@@ -479,6 +511,19 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     // without rounds the labelling of least tree weight among these candidates, exactly
     if (settings.rounds) s.set_price(breakpoint_prices[0]);
     found = s.sankoff(sets, shared, rlabel);
+    // the adjacency parsimony labelling instead when it is lighter
+    if (adjacency[0] != none) {
+      std::vector<std::uint32_t> start(rt.size());
+      std::vector<order_pair> br;
+      for (std::size_t r = 0; r < rt.size(); ++r) start[r] = rt.fixed[r] != none ? rt.fixed[r] : adjacency[r];
+      for (std::size_t r = 1; r < rt.size(); ++r) br.emplace_back(start[static_cast<std::size_t>(rt.parent[r])], start[r]);
+      weights.compute(br);
+      const cost w = s.total(start);
+      if (s.lighter(w, found)) {
+        found = w;
+        rlabel = std::move(start);
+      }
+    }
     if (!settings.rounds) sets.clear();
     // rounds of candidates around the labelling while the measure goes down, in phases of
     // falling prices

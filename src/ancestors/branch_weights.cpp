@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "methods/scenario_check.h"
 #include "picture/steps.h"
 #include "support/failure.h"
 #include "tables/counts.h"
@@ -15,15 +16,6 @@ namespace {
 // Below this many pairs a batch is computed on the calling thread: starting workers would cost
 // more than it saves.
 constexpr std::size_t serial_batch = 48;
-
-run_failure not_reaching(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
-  std::ostringstream m;
-  m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
-  m << "source= " << src << '\n';
-  m << "reached genome= " << reached << '\n';
-  m << "target= " << tgt << '\n';
-  return run_failure(failure_text{{{false, m.str()}}});
-}
 
 }  // namespace
 
@@ -224,5 +216,5 @@ void branch_weights::check(const std::vector<order_pair>& pairs) {
     });
   });
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    if (reached_target[i] == 0) throw not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
+    if (reached_target[i] == 0) throw scenario_not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
 }

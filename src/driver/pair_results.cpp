@@ -9,6 +9,7 @@
 
 #include "exact/exact.h"
 #include "gene_order/common_genes.h"
+#include "methods/scenario_check.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
 #include "tables/pair_table.h"
@@ -22,15 +23,6 @@ struct sequence_hash {
     return h;
   }
 };
-
-run_failure not_sorting(const gene_order& src, const gene_order& reached, const gene_order& tgt) {
-  std::ostringstream m;
-  m << "SCENARIO IS NO SORTING SCENARIO ---> exiting!\n";
-  m << "source= " << src << '\n';
-  m << "reached genome= " << reached << '\n';
-  m << "target= " << tgt << '\n';
-  return run_failure(failure_text{{{false, m.str()}}});
-}
 
 // Draws the picture of a pair that needs operations into the run's picture directory.
 void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene_order& src, const gene_order& tgt,
@@ -80,7 +72,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   gene_order reached = src;
   if (r->distance == 0) {
     // an empty scenario is checked as well: the two gene orders must then be equal
-    if (src != tgt) res.failure = not_sorting(src, reached, tgt);
+    if (src != tgt) res.failure = scenario_not_reaching(src, reached, tgt);
     r->same = true;
     if (!res.failure) res.result = std::move(r);
     return;
@@ -103,7 +95,7 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   }
   scen.apply(reached);
   if (reached != tgt) {
-    res.failure = not_sorting(src, reached, tgt);
+    res.failure = scenario_not_reaching(src, reached, tgt);
     res.after_output = true;
   } else if (ctx.settings->svg_given) {
     draw_pair(ctx, i, j, src, tgt, scen, res);

@@ -17,21 +17,6 @@ namespace {
 const std::string examples = std::string(ORVANE2_TEST_DIR) + "/../../examples/";
 const std::string sample = std::string(ORVANE2_TEST_DIR) + "/../reader/data/invertebrates-sample.txt";
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// A fresh directory that is removed with everything in it when it goes out of scope.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/orvane2_dir_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
-
 // The file written, read back, gives the run's output; `-` writes the same text and computes
 // nothing. With --select, the file holds the selected gene orders only.
 TEST(GeneOrders, WrittenFileReadsBackToTheSameRun) {
@@ -42,7 +27,7 @@ TEST(GeneOrders, WrittenFileReadsBackToTheSameRun) {
       {"-d", "-f", examples + "metazoa.txt", "--select",
        "Homo_sapiens_J01415,Octopus_vulgaris_NC_006353,Daphnia_pulex_NC_000844"},
   };
-  TempDir dir;
+  ScratchDir dir;
   const std::string written = dir.path + "/orders.txt";
   for (const std::vector<std::string>& run : runs) {
     SCOPED_TRACE(run.back());
@@ -67,7 +52,7 @@ TEST(GeneOrders, WrittenFileReadsBackToTheSameRun) {
 }
 
 TEST(GeneOrders, WriteFailuresComputeNoPair) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string metazoa = examples + "metazoa.txt";
   const RunResult missing = run_orvane2({"-d", "-f", metazoa, "--gene-orders", dir.path + "/no/such/dir"});
   EXPECT_EQ(missing.status, 1);
@@ -90,7 +75,7 @@ TEST(GeneOrders, WriteFailuresComputeNoPair) {
 
 // An existing symbolic link is written through, not replaced by a file (the tables too).
 TEST(GeneOrders, SymbolicLinkIsWrittenThrough) {
-  TempDir dir;
+  ScratchDir dir;
   for (const char* option : {"--gene-orders", "--table"}) {
     const std::string target = dir.path + "/target" + option, link = dir.path + "/link" + option;
     { std::ofstream(target) << "old\n"; }

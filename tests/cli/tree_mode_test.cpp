@@ -31,20 +31,6 @@ const std::string fixture =
     ">e, Other\ng1 -g3 -g2 g4 g5 g6 g7\n"
     "((a,b)X:0.5,(c,d)95)root;\n";
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char name[] = "/tmp/orvane2_tree_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::system(("rm -rf " + path).c_str()); }
-};
-
 // The file's text without the support values, which measure the inference's alternatives.
 std::string without_support(const std::string& text) {
   return std::regex_replace(text, std::regex(":support=([0-9.e+-]+|inf)"), ":support=S");
@@ -74,7 +60,7 @@ TEST(TreeMode, BranchesInTheFormatOfEachMode) {
   EXPECT_EQ(selected.out, distances.out);
   EXPECT_EQ(selected.err, "");
   // one picture per branch that needs operations
-  TempDir dir;
+  ScratchDir dir;
   EXPECT_EQ(run_orvane2(run + std::vector<std::string>{"-d", "--svg", dir.path}).status, 0);
   EXPECT_NE(read_whole_file(dir.path + "/N1+d.svg").find("</svg>"), std::string::npos);
   EXPECT_EQ(run_program("/bin/sh", {"-c", "ls " + dir.path}).out, "N1+d.svg\n");
@@ -82,7 +68,7 @@ TEST(TreeMode, BranchesInTheFormatOfEachMode) {
 
 TEST(TreeMode, TreeOutputs) {
   TempFile in(fixture);
-  TempDir dir;
+  ScratchDir dir;
   const std::string tree = dir.path + "/tree.nwk", events = dir.path + "/events.tsv",
                     ancestors = dir.path + "/ancestors.txt", picture = dir.path + "/tree.svg";
   const RunResult r = run_orvane2({"-d", "-f", in.path, "--tree", in.path, "--tree-out", tree, "--events", events,
@@ -128,7 +114,7 @@ TEST(TreeMode, RefusedRuns) {
   TempFile unequal(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>f\ng1 g2 g3\n");
   TempFile bad_tree("((a,b),(c,d);\n");
   TempFile odd_leaves("((a,b,zz),(b,yy),b2,'');");
-  TempDir dir;
+  ScratchDir dir;
   const std::string out = dir.path + "/out";
   struct refused {
     std::vector<std::string> args;
@@ -187,7 +173,7 @@ std::map<std::string, std::string> orders_by_name(const std::string& text) {
 // The ancestors file reads back to the gene orders the branches start from: a branch
 // "P --> C:" shows P's order on its next line, and "P == C" says P has C's order.
 TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string ancestors = dir.path + "/ancestors.txt";
   const RunResult r = run_orvane2({"-f", vertebrates, "--tree", vertebrate_tree, "--ancestors", ancestors});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -222,7 +208,7 @@ TEST(TreeMode, ThreadsWriteWhatOneThreadWrites) {
     std::vector<std::string> files[2];
     std::string out[2];
     for (int t = 0; t < 2; ++t) {
-      TempDir dir;
+      ScratchDir dir;
       const RunResult r =
           run_orvane2(run + std::vector<std::string>{"-t", t == 0 ? "1" : "2", "--table", dir.path + "/t",
                                                      "--tree-out", dir.path + "/n", "--events", dir.path + "/e",
@@ -241,7 +227,7 @@ TEST(TreeMode, ThreadsWriteWhatOneThreadWrites) {
 TEST(TreeMode, TreeOutReadsInBiopython) {
   const RunResult probe = run_program("/usr/bin/python3", {"-c", "import Bio.Phylo"});
   if (probe.status != 0) GTEST_SKIP() << "Biopython is not installed for /usr/bin/python3";
-  TempDir dir;
+  ScratchDir dir;
   const std::string tree = dir.path + "/tree.nwk";
   const RunResult r = run_orvane2({"-d", "-f", vertebrates, "--tree", vertebrate_tree, "--tree-out", tree});
   ASSERT_EQ(r.status, 0) << r.err;

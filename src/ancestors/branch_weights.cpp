@@ -106,15 +106,23 @@ void branch_weights::run(std::size_t n, const Job& job) {
   std::vector<std::exception_ptr> failed(threads);
   std::vector<std::thread> pool;
   pool.reserve(threads);
+  auto share = [&](std::size_t t) {
+    try {
+      for (std::size_t i = t; i < n; i += threads) job(i, *_workers[t]);
+    } catch (...) {
+      failed[t] = std::current_exception();
+    }
+  };
+  // the share of a worker that cannot be started is computed here, with its own workspace
+  std::vector<std::size_t> unstarted;
   for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&, t] {
-      try {
-        for (std::size_t i = t; i < n; i += threads) job(i, *_workers[t]);
-      } catch (...) {
-        failed[t] = std::current_exception();
-      }
-    });
+    try {
+      pool.emplace_back(share, t);
+    } catch (const std::exception&) {  // no thread (std::system_error) or no memory for one
+      unstarted.push_back(t);
+    }
   }
+  for (std::size_t t : unstarted) share(t);
   for (auto& th : pool) th.join();
   for (auto& f : failed)
     if (f) std::rethrow_exception(f);

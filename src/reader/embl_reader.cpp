@@ -168,14 +168,7 @@ class embl_translator {
 
 void read_embl(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
   embl_translator translator(lines.name(), emit);
-  std::string_view line;
-  while (lines.next(line)) {
-    // only the sequence, read in pieces, may come in lines too long to hold
-    if (lines.cut() && !translator.in_sequence()) lines.fail_too_long();
-    translator.line(line, lines.number());
-    for (std::string_view piece; lines.cut() && lines.rest(piece);) translator.more_sequence(piece);
-  }
-  translator.finish();
+  feed_flat_file(lines, translator);
 }
 
 void read_embl(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {

@@ -451,14 +451,7 @@ void genbank_line_reader::more_sequence(std::string_view piece) { _parser->more_
 
 void read_genbank(line_source& lines, const std::function<void(annotation_record&&)>& emit) {
   genbank_parser parser(lines.name(), emit);
-  std::string_view line;
-  while (lines.next(line)) {
-    // only the sequence, read in pieces, may come in lines too long to hold
-    if (lines.cut() && !parser.in_sequence()) lines.fail_too_long();
-    parser.line(line, lines.number());
-    for (std::string_view piece; lines.cut() && lines.rest(piece);) parser.more_sequence(piece);
-  }
-  parser.finish();
+  feed_flat_file(lines, parser);
 }
 
 void read_genbank(std::istream& in, const std::string& source, const std::function<void(annotation_record&&)>& emit) {

@@ -57,3 +57,17 @@ inline std::string underscored(std::string_view text) {
   }
   return out;
 }
+
+// Feeds every line of `lines` to the parser of a flat file (GenBank, EMBL: line(), in_sequence(),
+// more_sequence(), finish()). Only the sequence may come in lines too long to hold whole: the
+// parser takes such a line in pieces.
+template <class Parser>
+void feed_flat_file(line_source& lines, Parser& parser) {
+  std::string_view line;
+  while (lines.next(line)) {
+    if (lines.cut() && !parser.in_sequence()) lines.fail_too_long();
+    parser.line(line, lines.number());
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) parser.more_sequence(piece);
+  }
+  parser.finish();
+}

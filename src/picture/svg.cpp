@@ -112,17 +112,6 @@ std::string escaped(std::string_view s) {
   return out;
 }
 
-// A coordinate with one decimal, without a trailing ".0".
-std::string num(double v) {
-  const long tenths = std::lround(v * 10);
-  std::string s = std::to_string(tenths / 10);
-  if (tenths < 0 && tenths > -10) s = "-0";
-  if (tenths % 10 != 0) {
-    s += '.';
-    s += static_cast<char>('0' + std::labs(tenths % 10));
-  }
-  return s;
-}
 
 // A weight as the run's text output writes floats.
 std::string weight_text(float w) {
@@ -150,7 +139,7 @@ std::string arrow_points(double x, double y, double w, double h, bool forward, d
   std::string p;
   auto pt = [&](double px, double py) {
     if (!p.empty()) p += ' ';
-    p += num(px) + "," + num(py);
+    p += svg_number(px) + "," + svg_number(py);
   };
   if (forward) {
     pt(x, y), pt(x + w - t, y), pt(x + w, y + h / 2), pt(x + w - t, y + h), pt(x, y + h);
@@ -206,19 +195,11 @@ class picture {
     const double title_w = 2 * kMargin + std::max(text_width(characters(_title).size(), 16),
                                                   text_width(characters(_subtitle).size(), 12));
     const double width = std::ceil(std::max({rows_w, title_w, legend_width()}));
-    const std::string w = num(width), h = num(std::ceil(height));
+    const std::string w = svg_number(width), h = svg_number(std::ceil(height));
 
     std::string out;
     out.reserve(body.size() + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<title>" + _title + "</title>\n";
-    out += "<rect class=\"background\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
-    out += "<text class=\"title\" x=\"" + num(kMargin) + "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">" + _title +
-           "</text>\n";
-    out += "<text class=\"subtitle\" x=\"" + num(kMargin) + "\" y=\"48\" font-size=\"12\" fill=\"#333333\">" +
-           _subtitle + "</text>\n";
+    append_svg_head(out, w, h, _title, _subtitle, false, "");
     draw_legend(out, 62);
     out += body;
     out += "</svg>\n";
@@ -320,7 +301,7 @@ class picture {
     const gene_marks m = marks_of_row(r);
     const std::string caption = row_caption(r);
     out += "<g class=\"row\" data-row=\"" + std::to_string(r) + "\" data-caption=\"" + caption + "\">\n";
-    out += "<text class=\"caption\" x=\"" + num(kMargin) + "\" y=\"" + num(top + kBoxH / 2 + 4) +
+    out += "<text class=\"caption\" x=\"" + svg_number(kMargin) + "\" y=\"" + svg_number(top + kBoxH / 2 + 4) +
            "\" font-size=\"11\" fill=\"#444444\">" + caption + "</text>\n";
     for (size_t k = 0; k < g.size(); ++k) {
       draw_gene(out, g[static_cast<unsigned>(k)], gene_x(k), gene_y(k, top), m, r);
@@ -361,7 +342,7 @@ class picture {
     std::string label;
     for (const auto& c : chars) append_escaped_char(label, c);
     const double cx = forward ? x + (kBoxW - kTip) / 2 : x + kTip + (kBoxW - kTip) / 2;
-    out += "<text x=\"" + num(cx) + "\" y=\"" + num(y + kBoxH / 2 + font * 0.36) + "\" font-size=\"" + num(font) +
+    out += "<text x=\"" + svg_number(cx) + "\" y=\"" + svg_number(y + kBoxH / 2 + font * 0.36) + "\" font-size=\"" + svg_number(font) +
            "\" text-anchor=\"middle\">" + label + "</text>";
 
     if (moved_out) {
@@ -370,8 +351,8 @@ class picture {
       if (a == m.deleted) out += " stroke-dasharray=\"4 2\"";
       out += "/>";
       if (a == m.deleted) {
-        out += "<line x1=\"" + num(x) + "\" y1=\"" + num(y + kBoxH) + "\" x2=\"" + num(x + kBoxW) + "\" y2=\"" +
-               num(y) + "\" stroke=\"" + op_colour(r) + "\" stroke-width=\"1.5\"/>";
+        out += "<line x1=\"" + svg_number(x) + "\" y1=\"" + svg_number(y + kBoxH) + "\" x2=\"" + svg_number(x + kBoxW) + "\" y2=\"" +
+               svg_number(y) + "\" stroke=\"" + op_colour(r) + "\" stroke-width=\"1.5\"/>";
       }
     }
     if (moved_in) {
@@ -395,8 +376,8 @@ class picture {
       if (moved.count(a) == 0) continue;
       for (size_t j = 0; j < after.size(); ++j) {
         if (std::abs(after[static_cast<unsigned>(j)]) != a) continue;
-        out += "<line x1=\"" + num(gene_x(i) + kBoxW / 2) + "\" y1=\"" + num(from_y + kHalo) + "\" x2=\"" +
-               num(gene_x(j) + kBoxW / 2) + "\" y2=\"" + num(to_y - kHalo) + "\"/>\n";
+        out += "<line x1=\"" + svg_number(gene_x(i) + kBoxW / 2) + "\" y1=\"" + svg_number(from_y + kHalo) + "\" x2=\"" +
+               svg_number(gene_x(j) + kBoxW / 2) + "\" y2=\"" + svg_number(to_y - kHalo) + "\"/>\n";
         break;
       }
     }
@@ -416,7 +397,7 @@ class picture {
     }
     out += "<g class=\"operation\" data-step=\"" + std::to_string(s + 1) + "\" data-name=\"" + op_name(op) + "\"";
     if (!weight.empty()) out += " data-weight=\"" + weight + "\"";
-    out += "><text x=\"" + num(kMargin + kCaptionW) + "\" y=\"" + num(gap_top + kRowGap / 2 + 4.5) +
+    out += "><text x=\"" + svg_number(kMargin + kCaptionW) + "\" y=\"" + svg_number(gap_top + kRowGap / 2 + 4.5) +
            "\" font-size=\"12\" font-weight=\"bold\" fill=\"" + op_colour(s) +
            "\" stroke=\"#ffffff\" stroke-width=\"4\" stroke-linejoin=\"round\" paint-order=\"stroke\">" +
            escaped(text) + "</text></g>\n";
@@ -428,7 +409,7 @@ class picture {
     const double w = 26, h = 14;
     double x = kMargin;
     auto item = [&](const std::string& shape, const std::string& label, double advance) {
-      out += shape + "<text x=\"" + num(x + w + 6) + "\" y=\"" + num(y + h - 3) + "\" font-size=\"11\">" + label +
+      out += shape + "<text x=\"" + svg_number(x + w + 6) + "\" y=\"" + svg_number(y + h - 3) + "\" font-size=\"11\">" + label +
              "</text>\n";
       x += advance;
     };
@@ -485,6 +466,33 @@ void append_file_escaped(std::string& out, const std::string& s, bool first) {
 }
 
 }  // namespace
+
+std::string svg_number(double v) {
+  const long tenths = std::lround(v * 10);
+  std::string s = std::to_string(tenths / 10);
+  if (tenths < 0 && tenths > -10) s = "-0";
+  if (tenths % 10 != 0) {
+    s += '.';
+    s += static_cast<char>('0' + std::labs(tenths % 10));
+  }
+  return s;
+}
+
+void append_svg_head(std::string& out, const std::string& w, const std::string& h, const std::string& title,
+                     const std::string& subtitle, bool xlink, std::string_view defs) {
+  const std::string margin = svg_number(kMargin);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  if (xlink) out += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+  out += " width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+  out += "<title>" + title + "</title>\n";
+  out += defs;
+  out += "<rect class=\"background\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+  out += "<text class=\"title\" x=\"" + margin + "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">" + title + "</text>\n";
+  out += "<text class=\"subtitle\" x=\"" + margin + "\" y=\"48\" font-size=\"12\" fill=\"#333333\">" + subtitle +
+         "</text>\n";
+}
 
 gene_kind kind_of_gene(std::string_view name) {
   if (!name.empty() && (name[0] == '-' || name[0] == '+')) name.remove_prefix(1);

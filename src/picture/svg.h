@@ -25,6 +25,16 @@ const char* gene_kind_class(gene_kind kind);
 // allow become U+FFFD.
 std::string svg_escaped(std::string_view s);
 
+// A coordinate as the pictures write it: one decimal, without a trailing ".0".
+std::string svg_number(double v);
+
+// Appends the start of a picture of width `w` and height `h` (as svg_number writes them): the
+// XML declaration, the svg element (declaring the xlink namespace when `xlink`), the title,
+// `defs` as given, the white background and the title and subtitle lines (text already
+// escaped). The legend and the body follow; the document ends with "</svg>\n".
+void append_svg_head(std::string& out, const std::string& w, const std::string& h, const std::string& title,
+                     const std::string& subtitle, bool xlink, std::string_view defs);
+
 // The picture of `scen` turning `src` into `tgt`: one row per gene order, from the source
 // through the gene order after each basic operation (in the order apply() applies them) to
 // the target. Genes are arrow-shaped boxes with their names, pointing right when forward and

@@ -65,17 +65,6 @@ std::string first_chars(std::string_view s, std::size_t keep) {
 
 double text_width(std::string_view s, double font) { return static_cast<double>(char_count(s)) * font * kCharEm; }
 
-// A coordinate with at most one decimal.
-std::string num(double v) {
-  const long tenths = std::lround(v * 10);
-  std::string s = std::to_string(tenths / 10);
-  if (tenths < 0 && tenths > -10) s = "-0";
-  if (tenths % 10 != 0) {
-    s += '.';
-    s += static_cast<char>('0' + std::labs(tenths % 10));
-  }
-  return s;
-}
 
 // An operation's text ("T trnD cox2 trnK nad3") with a long gene list shortened to its first
 // two genes, "…" and its last gene.
@@ -120,7 +109,7 @@ std::string arrow(double w, double h, bool forward) {
   std::string p;
   auto pt = [&](double x, double y) {
     if (!p.empty()) p += ' ';
-    p += num(x) + "," + num(y);
+    p += svg_number(x) + "," + svg_number(y);
   };
   if (forward) {
     pt(0, 0), pt(w - kTip, 0), pt(w, h / 2), pt(w - kTip, h), pt(0, h);
@@ -180,21 +169,12 @@ class tree_picture {
     const double width = std::ceil(std::max({strip_x + static_cast<double>(most_genes) * kGenePitch + kMargin,
                                              2 * kMargin + text_width(subtitle, 12), legend_width()}));
     const double height = std::ceil(kHeaderH + static_cast<double>(_rows) * kRow + kMargin);
-    const std::string w = num(width), h = num(height);
+    const std::string w = svg_number(width), h = svg_number(height);
 
     std::string out;
     out.reserve(body.size() + _defs.size() + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + w +
-           "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-           "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<title>" + title + "</title>\n";
-    out += "<defs>\n" + _defs + change_outline(true) + change_outline(false) + "</defs>\n";
-    out += "<rect class=\"background\" width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
-    out += "<text class=\"title\" x=\"" + num(kMargin) + "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">" + title +
-           "</text>\n";
-    out += "<text class=\"subtitle\" x=\"" + num(kMargin) + "\" y=\"48\" font-size=\"12\" fill=\"#333333\">" +
-           subtitle + "</text>\n";
+    append_svg_head(out, w, h, title, subtitle, true,
+                    "<defs>\n" + _defs + change_outline(true) + change_outline(false) + "</defs>\n");
     draw_legend(out, 62);
     out += body;
     out += "</svg>\n";
@@ -272,7 +252,7 @@ class tree_picture {
         lo = std::min(lo, centre(at(c)));
         hi = std::max(hi, centre(at(c)));
       }
-      out += "<path class=\"fork\" d=\"M" + num(_x[v]) + " " + num(lo) + "V" + num(hi) + "\"/>\n";
+      out += "<path class=\"fork\" d=\"M" + svg_number(_x[v]) + " " + svg_number(lo) + "V" + svg_number(hi) + "\"/>\n";
     }
     out += "</g>\n";
     for (std::size_t v = 1; v < _t.size(); ++v) {
@@ -286,11 +266,11 @@ class tree_picture {
       for (const std::string& op : ops) all += (all.empty() ? "" : "; ") + op;
       out += "<title>" + svg_escaped(name(p) + " \xE2\x86\x92 " + name(v) + ": " + (ops.empty() ? "no operation" : all)) +
              "</title>";
-      out += "<path d=\"M" + num(_x[p]) + " " + num(y) + "H" + num(_x[v]) +
+      out += "<path d=\"M" + svg_number(_x[p]) + " " + svg_number(y) + "H" + svg_number(_x[v]) +
              "\" stroke=\"#444444\" stroke-width=\"1.4\" fill=\"none\"/>";
       if (!_label[v].empty())
-        out += "<text class=\"operations\" x=\"" + num(_x[p] + kLabelPad) + "\" y=\"" + num(y - 3) + "\" font-size=\"" +
-               num(kOpFont) + "\" fill=\"" + kChangeColour + "\">" + svg_escaped(_label[v]) + "</text>";
+        out += "<text class=\"operations\" x=\"" + svg_number(_x[p] + kLabelPad) + "\" y=\"" + svg_number(y - 3) + "\" font-size=\"" +
+               svg_number(kOpFont) + "\" fill=\"" + kChangeColour + "\">" + svg_escaped(_label[v]) + "</text>";
       out += "</g>\n";
     }
   }
@@ -303,24 +283,24 @@ class tree_picture {
            "\" data-name=\"" + svg_escaped(name(v)) + "\" data-row=\"" + std::to_string(_row[v]) + "\">";
     if (_collapsed[v]) {
       // a wedge for the clade drawn as one row
-      out += "<path d=\"M" + num(_x[v]) + " " + num(y) + "L" + num(_x[v] + 10) + " " + num(y - 6) + "V" + num(y + 6) +
+      out += "<path d=\"M" + svg_number(_x[v]) + " " + svg_number(y) + "L" + svg_number(_x[v] + 10) + " " + svg_number(y - 6) + "V" + svg_number(y + 6) +
              "Z\" fill=\"#888888\"/>";
     } else {
-      out += "<circle cx=\"" + num(_x[v]) + "\" cy=\"" + num(y) + "\" r=\"" + (leaf ? "2" : "3") + "\" fill=\"" +
+      out += "<circle cx=\"" + svg_number(_x[v]) + "\" cy=\"" + svg_number(y) + "\" r=\"" + (leaf ? "2" : "3") + "\" fill=\"" +
              (leaf ? "#444444" : "#1f4e79") + "\"/>";
     }
     const double name_x = _x[v] + (_collapsed[v] ? 13 : 6);
-    out += "<text class=\"name\" x=\"" + num(name_x) + "\" y=\"" + num(y + 4) + "\" font-size=\"" + num(kNameFont) + "\"" +
+    out += "<text class=\"name\" x=\"" + svg_number(name_x) + "\" y=\"" + svg_number(y + 4) + "\" font-size=\"" + svg_number(kNameFont) + "\"" +
            (leaf ? "" : " font-style=\"italic\" fill=\"#1f4e79\"") + ">" + svg_escaped(shown) + "</text>";
     const gene_order* g = order(v);
     if (g != nullptr) {
       const double end = name_x + text_width(shown, kNameFont) + 4;
       if (strip_x - 6 > end)
-        out += "<path d=\"M" + num(end) + " " + num(y) + "H" + num(strip_x - 6) +
+        out += "<path d=\"M" + svg_number(end) + " " + svg_number(y) + "H" + svg_number(strip_x - 6) +
                "\" stroke=\"#bbbbbb\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"/>";
       const gene_order* up = v > 0 ? order(at(_t.parent[v])) : nullptr;
       if (_only_changed_strips && up != nullptr && (up == g || *up == *g)) {
-        out += "<text class=\"same-order\" x=\"" + num(strip_x + 4) + "\" y=\"" + num(y + 4) +
+        out += "<text class=\"same-order\" x=\"" + svg_number(strip_x + 4) + "\" y=\"" + svg_number(y + 4) +
                "\" font-size=\"11\" fill=\"#888888\">\xE2\x80\xB3</text>";
       } else {
         draw_strip(out, v, *g, strip_x, y - kGeneH / 2);
@@ -359,10 +339,10 @@ class tree_picture {
   void draw_strip(std::string& out, std::size_t v, const gene_order& g, double x, double y) {
     const gene_order* parent = v > 0 ? order(at(_t.parent[v])) : nullptr;
     const std::vector<char> changed = parent != nullptr ? changed_positions(g, *parent) : std::vector<char>(g.size(), 0);
-    out += "<g class=\"strip\" transform=\"translate(" + num(x) + "," + num(y) + ")\">";
+    out += "<g class=\"strip\" transform=\"translate(" + svg_number(x) + "," + svg_number(y) + ")\">";
     for (unsigned k = 0; k < g.size(); ++k) {
       const bool forward = g[k] > 0;
-      const std::string px = num(static_cast<double>(k) * kGenePitch);
+      const std::string px = svg_number(static_cast<double>(k) * kGenePitch);
       out += "<use xlink:href=\"#" + gene_symbol(g, g[k]) + "\" x=\"" + px + "\"/>";
       if (changed[k]) out += std::string("<use xlink:href=\"#") + (forward ? "cf" : "cr") + "\" x=\"" + px + "\"/>";
     }
@@ -394,8 +374,8 @@ class tree_picture {
         _defs += "<g id=\"" + base + (fw ? "f" : "r") + "\" class=\"gene " + gene_kind_class(kind) +
                  (fw ? " forward" : " inverted") + "\" data-gene=\"" + svg_escaped(gname) + "\"><polygon points=\"" +
                  arrow(kGeneW, kGeneH, fw) + "\" fill=\"" + gene_kind_fill(kind) +
-                 "\" stroke=\"#555555\" stroke-width=\"0.6\"/><text x=\"" + num(cx) + "\" y=\"" +
-                 num(kGeneH / 2 + font * 0.36) + "\" font-size=\"" + num(font) + "\" text-anchor=\"middle\">" +
+                 "\" stroke=\"#555555\" stroke-width=\"0.6\"/><text x=\"" + svg_number(cx) + "\" y=\"" +
+                 svg_number(kGeneH / 2 + font * 0.36) + "\" font-size=\"" + svg_number(font) + "\" text-anchor=\"middle\">" +
                  svg_escaped(label) + "</text></g>\n";
       }
     }
@@ -412,8 +392,8 @@ class tree_picture {
   static void draw_legend(std::string& out, double y) {
     double x = kMargin;
     auto item = [&](const std::string& shape, const std::string& label, double advance) {
-      out += "<g transform=\"translate(" + num(x) + "," + num(y) + ")\">" + shape + "<text x=\"" + num(kGeneW + 6) +
-             "\" y=\"" + num(kGeneH - 3) + "\" font-size=\"11\">" + label + "</text></g>\n";
+      out += "<g transform=\"translate(" + svg_number(x) + "," + svg_number(y) + ")\">" + shape + "<text x=\"" + svg_number(kGeneW + 6) +
+             "\" y=\"" + svg_number(kGeneH - 3) + "\" font-size=\"11\">" + label + "</text></g>\n";
       x += advance;
     };
     auto box = [](const char* fill, bool forward, const char* stroke = "#555555", const char* stroke_w = "0.6") {

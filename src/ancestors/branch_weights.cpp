@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "methods/scenario_check.h"
-#include "picture/steps.h"
+#include "operations/steps.h"
 #include "support/failure.h"
 #include "tables/counts.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "operations/basic.h"
-#include "picture/steps.h"
+#include "operations/steps.h"
 
 namespace {
 

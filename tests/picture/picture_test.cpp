@@ -10,7 +10,7 @@
 #include "costs/operation_weights.h"
 #include "methods/scenario_methods.h"
 #include "operations/rearrangements.h"
-#include "picture/steps.h"
+#include "operations/steps.h"
 #include "picture/svg.h"
 #include "reader/gene_order_reader.h"
 #include "run_binary.h"

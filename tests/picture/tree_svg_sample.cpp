@@ -17,7 +17,7 @@
 #include "costs/operation_weights.h"
 #include "methods/scenario_methods.h"
 #include "phylo/phylo_tree.h"
-#include "picture/steps.h"
+#include "operations/steps.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_reader.h"
 

@@ -1,4 +1,4 @@
-#include "picture/steps.h"
+#include "operations/steps.h"
 
 #include <stdexcept>
 

@@ -17,6 +17,7 @@
 #include "gene_order/gene_order.h"
 #include "reader/input_format.h"
 #include "support/failure.h"
+#include "tables/table_file.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ int run(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   prepare_standard_output();
   try {
-    return run(argc, argv);
+    const int status = run(argc, argv);
+    // the output files appear together, and only when every one of them is complete
+    if (status == 0 && !commit_all_tables()) return 1;
+    return status;
   } catch (const run_failure& f) {
     f.write();
     return f.status();

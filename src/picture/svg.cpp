@@ -18,6 +18,7 @@
 
 #include "operations/basic.h"
 #include "operations/steps.h"
+#include "support/temporary_files.h"
 
 namespace {
 
@@ -555,12 +556,9 @@ std::filesystem::path write_picture_file(const std::filesystem::path& dir, const
   // written under a short temporary name beside it (the picture's own name may already use the
   // whole length a name can have) and renamed into place once complete: a picture that fails to
   // be written (a full disk) never stays cut under its name
-  std::string temp = (dir / ".picture-XXXXXX").string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  const temporary_file temp = make_temporary_file((dir / ".picture-").string());
+  if (temp.fd < 0) throw std::runtime_error("cannot write " + path.string());
+  const int fd = temp.fd;
   const char* p = svg.data();
   std::size_t left = svg.size();
   int error = 0;
@@ -574,10 +572,9 @@ std::filesystem::path write_picture_file(const std::filesystem::path& dir, const
     }
   }
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temp.c_str());
-    throw std::runtime_error("cannot write " + path.string());
-  }
+  if (error == 0 && std::rename(temp.path.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) unlink(temp.path.c_str());
+  release_temporary_file(temp.entry);
+  if (error != 0) throw std::runtime_error("cannot write " + path.string());
   return path;
 }

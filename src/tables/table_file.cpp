@@ -3,74 +3,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
+#include <mutex>
+#include <vector>
 
 #include "support/failure.h"
+#include "support/temporary_files.h"
 
 namespace {
 
-// Temporary table files of this process, for removal by paths that do not unwind. Fixed
-// storage, so that a signal handler can read it.
-constexpr int max_unfinished = 4;
-constexpr std::size_t max_path = 4096 + 32;
-char unfinished_path[max_unfinished][max_path];
-std::atomic<bool> unfinished_used[max_unfinished];
+// A committed table waiting for the run's last step to rename it into place.
+struct committed_table {
+  std::string temp, path, what;
+  temporary_file_entry* entry;
+};
 
-std::terminate_handler previous_terminate = nullptr;
-std::atomic<bool> discarding_installed{false};
+// The committed tables of the process: outputs are committed in the scopes that write them
+// (the gene orders, the pair loop's tables, the tree outputs) and renamed together at the end.
+struct committed_tables {
+  std::mutex lock;
+  std::vector<committed_table> tables;
+};
 
-[[noreturn]] void terminate_discarding() {
-  discard_unfinished_tables();
-  if (previous_terminate != nullptr) previous_terminate();
-  std::abort();
-}
-
-void signal_discarding(int sig) {
-  discard_unfinished_tables();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void exit_discarding() { discard_unfinished_tables(); }
-
-// Installs the removal on every way out of the process, once.
-void install_discarding() {
-  if (discarding_installed.exchange(true)) return;
-  std::atexit(exit_discarding);
-  previous_terminate = std::set_terminate(terminate_discarding);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    if (std::signal(sig, signal_discarding) == SIG_IGN) std::signal(sig, SIG_IGN);
-  }
-}
-
-int register_unfinished(const std::string& path) {
-  if (path.size() >= max_path) return -1;
-  for (int k = 0; k < max_unfinished; ++k) {
-    if (unfinished_used[k].load()) continue;
-    std::memcpy(unfinished_path[k], path.c_str(), path.size() + 1);
-    unfinished_used[k].store(true);
-    return k;
-  }
-  return -1;
-}
-
-void unregister_unfinished(int slot) {
-  if (slot >= 0) unfinished_used[slot].store(false);
+committed_tables& committed() {
+  static committed_tables list;
+  return list;
 }
 
 }  // namespace
 
-void discard_unfinished_tables() noexcept {
-  for (int k = 0; k < max_unfinished; ++k) {
-    if (unfinished_used[k].exchange(false)) unlink(unfinished_path[k]);
-  }
-}
+void discard_unfinished_tables() noexcept { remove_temporary_files(); }
 
 table_file::table_file(const std::string& path, const std::string& what) : _path(path), _what(what) {
   struct stat st;
@@ -87,22 +51,16 @@ table_file::table_file(const std::string& path, const std::string& what) : _path
     std::setvbuf(_file, nullptr, _IOFBF, 1 << 20);
     return;
   }
-  install_discarding();
-  std::string name = path + ".partial-XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
+  const temporary_file temp = make_temporary_file(path + ".partial-");
+  if (temp.fd < 0) {
     throw failure_line("error: cannot write the " + what + " to '" + path + "': " + std::strerror(errno));
   }
-  _temp = name;
-  _slot = register_unfinished(_temp);
-  // the permissions of a newly created file, not mkstemp's owner-only ones
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  _file = fdopen(fd, "w");
+  _temp = temp.path;
+  _entry = temp.entry;
+  _file = fdopen(temp.fd, "w");
   if (_file == nullptr) {
     const int e = errno;
-    close(fd);
+    close(temp.fd);
     discard();
     throw failure_line("error: cannot write the " + what + " to '" + path + "': " + std::strerror(e));
   }
@@ -117,9 +75,9 @@ void table_file::discard() {
     _file = nullptr;
   }
   if (!_temp.empty()) {
-    unregister_unfinished(_slot);
-    _slot = -1;
     unlink(_temp.c_str());
+    release_temporary_file(_entry);
+    _entry = nullptr;
     _temp.clear();
   }
 }
@@ -151,9 +109,29 @@ bool table_file::commit() {
   errno = 0;
   if (std::fclose(f) != 0) return fail("write");
   if (_temp.empty()) return true;  // written in place
-  if (std::rename(_temp.c_str(), _path.c_str()) != 0) return fail("rename into place");
-  unregister_unfinished(_slot);
-  _slot = -1;
-  _temp.clear();
+  committed_tables& list = committed();
+  {
+    const std::lock_guard<std::mutex> hold(list.lock);
+    list.tables.push_back({_temp, _path, _what, _entry});
+  }
+  _temp.clear();  // the list owns the file now
+  _entry = nullptr;
   return true;
+}
+
+bool commit_all_tables() {
+  committed_tables& list = committed();
+  const std::lock_guard<std::mutex> hold(list.lock);
+  bool ok = true;
+  for (const committed_table& t : list.tables) {
+    if (ok && std::rename(t.temp.c_str(), t.path.c_str()) != 0) {
+      std::cerr << "error: could not rename into place the " << t.what << " '" << t.path
+                << "': " << std::strerror(errno) << std::endl;
+      ok = false;
+    }
+    if (!ok) unlink(t.temp.c_str());
+    release_temporary_file(t.entry);
+  }
+  list.tables.clear();
+  return ok;
 }

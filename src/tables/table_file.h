@@ -1,9 +1,12 @@
-// A table file written to a temporary file beside its final path and renamed into place when
-// complete, so that a failed or interrupted run never leaves a partial table under that path.
+// A table file written to a temporary file beside its final path and renamed into place, with
+// the run's other output files, when the run is complete: a failed or interrupted run leaves no
+// partial table under that path, and no mix of its own outputs and an older run's.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+struct temporary_file_entry;
 
 class table_file {
  public:
@@ -20,8 +23,9 @@ class table_file {
 
   // Appends text; false after a failed write (reported on standard error).
   bool write(const std::string& text);
-  // Completes the file and renames it to its path; false on failure (reported; the temporary
-  // file is removed).
+  // Completes the file; false on failure (reported; the temporary file is removed). A file
+  // written directly is done; a temporary one waits, complete, for commit_all_tables to rename
+  // it (and is removed if the process ends first).
   bool commit();
 
  private:
@@ -30,11 +34,16 @@ class table_file {
 
   std::string _path, _temp, _what;
   std::FILE* _file = nullptr;
-  int _slot = -1;  // entry in the list of temporary files to remove when the process ends early
+  temporary_file_entry* _entry = nullptr;  // the temporary file's entry in the process's list
   bool _failed = false;
 };
 
-// Removes every temporary table file not yet committed. Async-signal-safe; for the paths that
-// end the process without unwinding (std::_Exit, a signal, std::terminate); normal exits and
-// returns clean up by themselves.
+// Renames every committed table of the process into place, in the order committed: the last
+// step of a run whose outputs are all complete. False when a rename fails (reported; the tables
+// not yet renamed are removed).
+bool commit_all_tables();
+
+// Removes every temporary file not yet renamed into place, tables committed and pictures too.
+// Async-signal-safe; for the paths that end the process without unwinding (std::_Exit); a
+// signal, std::terminate and normal exits and returns clean up by themselves.
 void discard_unfinished_tables() noexcept;

@@ -1,0 +1,29 @@
+// Temporary files of this process (tables and pictures written under a temporary name and renamed
+// into place when complete), removed however the process ends before they are renamed: a return
+// from main, std::exit, std::_Exit after remove_temporary_files, std::terminate, or SIGINT, SIGTERM
+// or SIGHUP. Any number of them may exist at a time, made by any thread.
+#pragma once
+
+#include <string>
+
+struct temporary_file_entry;  // one entry of the process's list; never freed, reused when released
+
+struct temporary_file {
+  int fd = -1;                              // open for writing; -1 when the file could not be made
+  std::string path;                         // the name mkstemp chose
+  temporary_file_entry* entry = nullptr;    // for release_temporary_file
+};
+
+// Makes a file `prefix` followed by six random characters (mkstemp), with the permissions of a
+// newly created file (0666 less the umask, not mkstemp's owner-only ones), and lists it for removal.
+// On failure fd is -1 and errno says why; nothing is listed.
+temporary_file make_temporary_file(const std::string& prefix);
+
+// Takes a file off the list: its owner has renamed or removed it. Call it after the rename, so
+// that the file is never left unlisted under its temporary name. A null entry is ignored.
+void release_temporary_file(temporary_file_entry* entry) noexcept;
+
+// Removes every listed file and takes it off the list, for a process that is ending: no file is
+// made after it. Async-signal-safe: it reads only the list, which entries join at its head and
+// never leave, and calls unlink (and nanosleep, while another thread lists the file it makes).
+void remove_temporary_files() noexcept;

@@ -1,6 +1,7 @@
 #include "driver/output_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/failure.h"
 
@@ -57,4 +58,32 @@ void check_output_files(const std::vector<output_file>& outputs, const std::vect
     }
     output_ids.push_back(id);
   }
+}
+
+void check_input_files(const std::vector<std::string>& inputs) {
+  struct once_read {
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::vector<once_read> seen;
+  for (const std::string& in : inputs) {
+    struct stat st;
+    if ((in == "-" ? fstat(STDIN_FILENO, &st) : stat(in.c_str(), &st)) != 0) continue;
+    if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) continue;
+    for (const once_read& o : seen) {
+      if (o.dev == st.st_dev && o.ino == st.st_ino)
+        raise_failure("error: the inputs '" + o.name + "' and '" + in + "' are one pipe, which can be read only once");
+    }
+    seen.push_back({in, st.st_dev, st.st_ino});
+  }
+}
+
+std::string readable_newick(std::string text) {
+  if (text.empty() || text.front() == '(') return text;
+  const std::size_t end = text.rfind(';');
+  if (end == std::string::npos) return text;
+  text.insert(end, 1, ')');
+  text.insert(0, 1, '(');
+  return text;
 }

@@ -35,3 +35,11 @@ std::vector<output_file> run_output_files(const run_settings& s);
 
 // Throws a run_failure when an output is one of the inputs, or two outputs are the same file.
 void check_output_files(const std::vector<output_file>& outputs, const std::vector<std::string>& inputs);
+
+// Throws a run_failure when two inputs are one pipe, FIFO or socket (standard input, "-",
+// included): what the first reading takes, the second never sees.
+void check_input_files(const std::vector<std::string>& inputs);
+
+// The Newick text of a tree as the tree readers take it back: a tree of one node, which is
+// written as a bare leaf (`A[&&NHX:...];`), is put inside parentheses (`(A[&&NHX:...]);`).
+std::string readable_newick(std::string text);

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -193,6 +194,19 @@ bool check_weights(const weight_texts& w, std::ostream& err) {
 // Throws the error written to `err`, for standard error.
 [[noreturn]] void refuse(const std::ostringstream& err) { throw run_failure(failure_text{{{false, err.str()}}}); }
 
+// An empty input name beside other inputs, and standard input named twice (the second reading
+// would find it empty), are refused.
+void check_input_names(const std::vector<std::string>& inputs, bool empty_input, std::ostringstream& err) {
+  if (empty_input && !inputs.empty()) {
+    err << "error: an input file name is empty (-f ''); name every input, or give - for standard input" << std::endl;
+    refuse(err);
+  }
+  if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+    err << "error: standard input (-) is named as an input more than once; it can be read only once" << std::endl;
+    refuse(err);
+  }
+}
+
 // Tree mode: its outputs need a tree, and the run computes every branch of it with the
 // weighted method.
 void check_tree_settings(const run_settings& s, std::ostringstream& err) {
@@ -246,6 +260,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
     weights.text[k] = optarg;
     weights.given[k] = true;
   };
+  bool empty_input = false;  // an empty file name: alone it means no input, as it always has
   int c;
   while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
     switch (c) {
@@ -255,7 +270,11 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
       case 'd': s.distance = true; break;
       case 1:
       case 'f':
-        if (*optarg != '\0') s.inputs.emplace_back(optarg);
+        if (*optarg != '\0') {
+          s.inputs.emplace_back(optarg);
+        } else {
+          empty_input = true;
+        }
         break;
       case 'l': s.circular = 0; break;
       case 'm': {
@@ -402,7 +421,13 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
       }
     }
   }
-  for (int i = optind; i < argc; ++i) s.inputs.emplace_back(argv[i]);  // after "--"
+  for (int i = optind; i < argc; ++i) {  // after "--"
+    if (*argv[i] != '\0') {
+      s.inputs.emplace_back(argv[i]);
+    } else {
+      empty_input = true;
+    }
+  }
   if (s.first_generation && s.bps) {
     err << "the options --orvane1 and --bp must not be set simultaneously" << std::endl;
     refuse(err);
@@ -419,6 +444,12 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
   }
   if (!s.matrix.empty() && s.matrix == s.table) {
     err << "error: --matrix and --table must be written to different files, not both to '" << s.matrix << "'"
+        << std::endl;
+    refuse(err);
+  }
+  if (s.gene_orders == "-" && s.tree_mode()) {
+    err << "error: --gene-orders - writes the gene orders only and computes no branch, so it cannot be combined with "
+           "--tree"
         << std::endl;
     refuse(err);
   }
@@ -443,6 +474,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
     err << "error: --matrix needs every pair and cannot be combined with --part" << std::endl;
     refuse(err);
   }
+  check_input_names(s.inputs, empty_input, err);
   check_tree_settings(s, err);
   return true;
 }

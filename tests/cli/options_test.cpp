@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +178,48 @@ TEST(GetOptions, ErrorsEndWithStatusOne) {
     parse(args, {}, &status, &err);
     EXPECT_EQ(status, 1) << joined(args);
   }
+}
+
+// An empty input name among others, and standard input named twice, would each be read as nothing.
+// An empty name alone still means that no input is named (the usage text follows).
+TEST(GetOptions, InputNamesThatCannotAllBeRead) {
+  const std::string empty = "error: an input file name is empty (-f ''); name every input, or give - for standard input\n";
+  const std::string twice = "error: standard input (-) is named as an input more than once; it can be read only once\n";
+  const struct {
+    std::vector<std::string> args;
+    const std::string& err;
+  } cases[] = {
+      {{"-f", "a.txt", "-f", ""}, empty}, {{"-f", "", "a.txt"}, empty},   {{"--file=", "-"}, empty},
+      {{"a.txt", "--", ""}, empty},       {{"-f", "-", "-f", "-"}, twice}, {{"-", "a.txt", "--file=-"}, twice},
+  };
+  for (const auto& c : cases) {
+    int status = 0;
+    std::string err;
+    parse(c.args, {}, &status, &err);
+    EXPECT_EQ(status, 1) << joined(c.args);
+    EXPECT_EQ(err, c.err) << joined(c.args);
+  }
+  EXPECT_EQ(parse({"-f", ""}).inputs, std::vector<std::string>{});
+  EXPECT_EQ(parse({"-f", "-", "-f", "a.txt", "a.txt"}).inputs, (std::vector<std::string>{"-", "a.txt", "a.txt"}));
+}
+
+// One pipe named twice, as - and /dev/stdin or as a FIFO's path, is refused before it is read.
+TEST(InputFiles, OnePipeNamedTwice) {
+  const ScratchDir d;
+  const std::string fifo = d.path + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto from_pipe = [] {
+    int p[2];
+    if (pipe(p) != 0) _exit(126);
+    dup2(p[0], 0);
+    close(p[1]);
+  };
+  const RunResult stdin_twice = run_orvane2({"-d", "-f", "-", "-f", "/dev/stdin"}, from_pipe);
+  EXPECT_EQ(stdin_twice.status, 1);
+  EXPECT_EQ(stdin_twice.err, "error: the inputs '-' and '/dev/stdin' are one pipe, which can be read only once\n");
+  const RunResult fifo_twice = run_orvane2({"-d", fifo, fifo});
+  EXPECT_EQ(fifo_twice.status, 1);
+  EXPECT_EQ(fifo_twice.err, "error: the inputs '" + fifo + "' and '" + fifo + "' are one pipe, which can be read only once\n");
 }
 
 TEST(GetOptions, NegativeAlternativesAreRefused) {

@@ -140,6 +140,10 @@ TEST(TreeMode, RefusedRuns) {
        "error: --tree computes the branches of the tree, not every pair, and cannot be combined with --matrix\n"},
       {{"-f", in.path, "--tree", in.path, "--tree-out", "-"},
        "error: --tree-out takes a file name (standard output holds the branches)\n"},
+      // the gene orders alone would leave the tree unread and its outputs unwritten
+      {{"-f", in.path, "--tree", odd_leaves.path, "--gene-orders", "-"},
+       "error: --gene-orders - writes the gene orders only and computes no branch, so it cannot be combined with "
+       "--tree\n"},
   };
   for (const refused& c : cases) {
     const RunResult r = run_orvane2(c.args + std::vector<std::string>{"--ancestors", out});
@@ -155,6 +159,20 @@ TEST(TreeMode, RefusedRuns) {
   }
   // a malformed tree is reported with its file
   EXPECT_NE(run_orvane2({"-f", in.path, "--tree", bad_tree.path}).err.find(bad_tree.path), std::string::npos);
+}
+
+// A tree of one leaf (the lineage tree of one gene order) is written as Newick that --tree reads.
+TEST(TreeMode, OneLeafTreeOutReadsBack) {
+  TempFile in(">A, Group, One\ng1 g2 g3\n");
+  ScratchDir dir;
+  const std::string out = dir.path + "/one.nwk";
+  const RunResult first = run_orvane2({"-d", "-f", in.path, "--tree", "taxonomy", "--tree-out", out});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(read_whole_file(out), "(A[&&NHX:weight=0:ops=0:I=0:T=0:iT=0:TDRL=0:support=0]);\n");
+  const RunResult again = run_orvane2({"-d", "-f", in.path, "--tree", out});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "N1\tA\t0\n");
 }
 
 // The lines of the gene orders in `text` (a gene-order file) by name.

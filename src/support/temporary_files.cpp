@@ -98,24 +98,16 @@ temporary_file_entry* claim_entry(std::size_t need) {
   return e;
 }
 
-// Blocks the handled signals in this thread while it lives.
-class signals_blocked {
- public:
-  signals_blocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : handled_signals) sigaddset(&set, sig);
-    pthread_sigmask(SIG_BLOCK, &set, &_old);
-  }
-  ~signals_blocked() { pthread_sigmask(SIG_SETMASK, &_old, nullptr); }
-  signals_blocked(const signals_blocked&) = delete;
-  signals_blocked& operator=(const signals_blocked&) = delete;
-
- private:
-  sigset_t _old;
-};
-
 }  // namespace
+
+removal_signals_blocked::removal_signals_blocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : handled_signals) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, &_old);
+}
+
+removal_signals_blocked::~removal_signals_blocked() { pthread_sigmask(SIG_SETMASK, &_old, nullptr); }
 
 temporary_file make_temporary_file(const std::string& prefix) {
   std::call_once(installed, install_removal);
@@ -125,16 +117,24 @@ temporary_file make_temporary_file(const std::string& prefix) {
   temporary_file_entry* e = claim_entry(need);
   std::memcpy(e->path.get(), prefix.data(), prefix.size());
   std::memcpy(e->path.get() + prefix.size(), "XXXXXX", 7);
-  int fd = -1, error = ECANCELED;
+  int fd = -1, error = 0;
+  bool ending = false;
   {
-    const signals_blocked blocked;
+    const removal_signals_blocked blocked;
     making.fetch_add(1);
-    if (!closing.load()) {
+    ending = closing.load();
+    if (!ending) {
       fd = mkstemp(e->path.get());
       error = errno;
     }
     e->state.store(fd >= 0 ? entry_listed : entry_free, std::memory_order_release);
     making.fetch_sub(1);
+  }
+  // The process is ending (a signal, or a failure that ends it from another thread): this
+  // thread waits for the end rather than report a file it was not let make.
+  while (ending) {
+    const timespec pause{1, 0};
+    nanosleep(&pause, nullptr);
   }
   if (fd < 0) {
     errno = error;

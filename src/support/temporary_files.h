@@ -4,6 +4,8 @@
 // or SIGHUP. Any number of them may exist at a time, made by any thread.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 struct temporary_file_entry;  // one entry of the process's list; never freed, reused when released
@@ -23,7 +25,20 @@ temporary_file make_temporary_file(const std::string& prefix);
 // that the file is never left unlisted under its temporary name. A null entry is ignored.
 void release_temporary_file(temporary_file_entry* entry) noexcept;
 
-// Removes every listed file and takes it off the list, for a process that is ending: no file is
-// made after it. Async-signal-safe: it reads only the list, which entries join at its head and
+// Removes every listed file and takes it off the list, for a process that is ending: a thread
+// that asks for a file after it waits for the end. Async-signal-safe: it reads only the list, which entries join at its head and
 // never leave, and calls unlink (and nanosleep, while another thread lists the file it makes).
 void remove_temporary_files() noexcept;
+
+// Holds off SIGINT, SIGTERM and SIGHUP in this thread while it lives (a signal that comes
+// meanwhile is handled after), for steps that must not be cut halfway.
+class removal_signals_blocked {
+ public:
+  removal_signals_blocked();
+  ~removal_signals_blocked();
+  removal_signals_blocked(const removal_signals_blocked&) = delete;
+  removal_signals_blocked& operator=(const removal_signals_blocked&) = delete;
+
+ private:
+  sigset_t _old;
+};

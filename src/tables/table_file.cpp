@@ -122,6 +122,8 @@ bool table_file::commit() {
 bool commit_all_tables() {
   committed_tables& list = committed();
   const std::lock_guard<std::mutex> hold(list.lock);
+  // a signal now would leave some renamed and the others removed; it is handled after
+  const removal_signals_blocked blocked;
   bool ok = true;
   for (const committed_table& t : list.tables) {
     if (ok && std::rename(t.temp.c_str(), t.path.c_str()) != 0) {

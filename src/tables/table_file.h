@@ -39,7 +39,7 @@ class table_file {
 };
 
 // Renames every committed table of the process into place, in the order committed: the last
-// step of a run whose outputs are all complete. False when a rename fails (reported; the tables
+// step of a run whose outputs are all complete. SIGINT, SIGTERM and SIGHUP wait until it is done. False when a rename fails (reported; the tables
 // not yet renamed are removed).
 bool commit_all_tables();
 

@@ -121,7 +121,7 @@
       }
       if (k < nk) { sk[t] = k + 1; sv.push(kids[v][k]); sk.push(0); } else { sv.pop(); sk.pop(); }
     }
-    levelW = Math.max(2, Math.min(18 * zoom, 700 / Math.max(1, deepest)));
+    levelW = Math.max(2, Math.min(18 * zoom, Math.max(360, view.clientWidth * 0.3) / Math.max(1, deepest)));
     const charW = (nameFont || 10) * 0.6;
     let nameEnd = 0, evMost = 0, most = 0;
     for (let r = 0; r < rows; r++) {
@@ -130,8 +130,8 @@
       if (events[v]) evMost = Math.max(evMost, eventLabel(v).length * charW);
       most = Math.max(most, orders[orderOf[v]].length);
     }
-    evX = Math.min(nameEnd, 14 + deepest * levelW + 300) + 12;
-    evW = evMost > 0 ? Math.min(evMost, 360) + 14 : 0;
+    evX = Math.min(nameEnd, 14 + deepest * levelW + 260) + 12;
+    evW = evMost > 0 ? Math.min(evMost, 270) + 14 : 0;
     stripX = evX + evW;
     contentW = stripX + most * pitch + 24;
     space.style.width = contentW + "px";
@@ -172,7 +172,7 @@
     const k = orders[orderOf[0]].findIndex((x) => Math.abs(x) === gene);
     if (k < 0) return;
     const x = stripX + k * pitch;
-    if (x < view.scrollLeft + stripX - 20 || x > view.scrollLeft + view.clientWidth - 2 * pitch)
+    if (x < view.scrollLeft || x > view.scrollLeft + view.clientWidth - 2 * pitch)
       view.scrollLeft = Math.max(0, x - view.clientWidth / 2);
   }
   // rows holding a highlighted branch, or a collapsed clade with one inside, for the overview marks
@@ -677,7 +677,8 @@
     h += "</table>";
     busy.sort((a, b) => events[b].length - events[a].length || a - b);
     h += '<h3>Branches with the most events</h3><table id="busiest">';
-    for (const v of busy.slice(0, 15)) h += '<tr><td class="num">' + events[v].length + "</td><td>" + goLink("branch", v, branchName(v)) + '</td><td class="ev">' + esc(eventLabel(v)) + "</td></tr>";
+    const cut = (s) => s.length > 70 ? s.slice(0, 68) + " \u2026" : s;
+    for (const v of busy.slice(0, 15)) h += '<tr><td class="num">' + events[v].length + "</td><td>" + goLink("branch", v, branchName(v)) + '</td><td class="ev">' + esc(cut(eventLabel(v))) + "</td></tr>";
     h += "</table>";
     h += "<h3>Events found on most trees</h3>";
     if (D.trees > 1) {

@@ -46,7 +46,7 @@ def main():
     subprocess.run([binary, "-d", "-f", os.path.join(examples, "vertebrates.txt"), "--tree",
                     os.path.join(examples, "vertebrates.nwk"), "--report", report],
                    check=True, stdout=subprocess.DEVNULL)
-    b = Browser(1500, 900)
+    b = Browser(1800, 1000)
     try:
         b.open(report)
         check("the page drew its tree", b.js("typeof orvaneReport === 'object' && orvaneReport.drawnAt > 0"))

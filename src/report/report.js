@@ -430,7 +430,10 @@
   }
   document.getElementById("expand").onclick = () => { collapsed.fill(0); layout(); draw(); };
   document.getElementById("collapse").onclick = () => { collapseUniform(); layout(); draw(); };
-  hg.onchange = () => setHighlight(Number(hg.value || 0), ht.value === "" ? -1 : Number(ht.value));
+  hg.onchange = () => {
+    setHighlight(Number(hg.value || 0), ht.value === "" ? -1 : Number(ht.value));
+    if (hlGene > 0 || hlType >= 0) showHighlight(); else showSummary();
+  };
   ht.onchange = hg.onchange;
   document.getElementById("hclear").onclick = () => { setHighlight(0, -1); showSummary(); };
 

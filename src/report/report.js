@@ -481,7 +481,7 @@
   q.addEventListener("blur", () => { results.hidden = true; });
 
   // ---------------------------------------------------------------- the panel
-  const num = (x) => x === null || x === undefined ? "\u2013" : String(Math.round(x * 1000) / 1000);
+  const num = (x) => x === null || x === undefined ? "\u2013" : x === Infinity ? "inf" : String(Math.round(x * 1000) / 1000);
   const goLink = (kind, v, text) => '<span class="go" data-go="' + kind + '" data-v="' + v + '">' + esc(text) + "</span>";
   const branchName = (v) => names[parent[v]] + " \u2192 " + names[v];
   panel.addEventListener("click", (e) => {

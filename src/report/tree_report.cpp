@@ -40,10 +40,15 @@ void append_json_string(std::string& out, std::string_view s) {
   out += '"';
 }
 
-// A number as JSON: the shortest text that reads back as the same value; null when not finite.
+// A number as JSON: the shortest text that reads back as the same value; an infinite value as
+// 1e999, which JSON.parse reads as Infinity; null for NaN.
 void append_json_number(std::string& out, double x) {
-  if (!std::isfinite(x)) {
+  if (std::isnan(x)) {
     out += "null";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x > 0 ? "1e999" : "-1e999";
     return;
   }
   char num[64];
@@ -245,14 +250,17 @@ std::string static_content(const report_data& d) {
   out += "<h2>Branches with the most events</h2>\n<ol>\n";
   for (std::size_t k = 0; k < busiest.size() && k < kTopBranches; ++k)
     out += "<li>" + branch_name(busiest[k].second) + ": " + std::to_string(busiest[k].first) + "</li>\n";
+  const bool trees = d.trees > 1;
   out += "</ol>\n<h2>Events</h2>\n<table class=\"events\"><tr><th>branch</th><th>type</th><th>genes</th><th>weight</th>"
-         "<th>support</th></tr>\n";
+         "<th>support</th>";
+  out += trees ? "<th>trees</th></tr>\n" : "</tr>\n";
   std::size_t rows = 0;
   for (std::size_t v = 1; v < n && v < d.branches.size() && rows < kStaticEventRows; ++v) {
     for (const report_event& e : d.branches[v].events) {
       if (rows++ == kStaticEventRows) break;
       out += "<tr><td>" + branch_name(v) + "</td><td>" + html(e.type) + "</td><td>" + html(e.genes) + "</td><td>" +
-             weight_text(e.weight) + "</td><td>" + share_text(e.support) + "</td></tr>\n";
+             weight_text(e.weight) + "</td><td>" + share_text(e.support) + "</td>" +
+             (trees ? "<td>" + (e.trees >= 0 ? share_text(e.trees) : std::string("\xE2\x80\x93")) + "</td>" : "") + "</tr>\n";
     }
   }
   out += "</table>\n";

@@ -81,6 +81,7 @@ def main():
         check("the leaves below Mammalia", all(x in leaves for x in
               ("Ornithorhynchus_anatinus_NC_000891", "Homo_sapiens_J01415", "Mus_musculus_NC_005089")), leaves)
         check("its gene order is drawn", b.js("document.querySelectorAll('svg.order .gene').length") == 37)
+        check("its support as --tree-out gives it", "support inf" in b.js("document.getElementById('panel').innerText"))
         click_on(b, "Mammalia", "toggle")
         check("a second click collapses it again", b.js("orvaneReport.collapsed('Mammalia')"))
 

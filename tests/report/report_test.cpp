@@ -39,7 +39,7 @@ report_data small_tree() {
   d.length = {NAN, 0.5, NAN};
   d.gene_names = {"", "cox1", "trnH", "nad6"};
   d.orders = {{1, 2, 3}, {1, 2, 3}, {1, -2, 3}};
-  d.support = {0.75, NAN, NAN};
+  d.support = {INFINITY, NAN, NAN};
   d.branches.resize(3);
   d.branches[2].events = {{"inversion", "trnH", 1.5f, 0.5, -1}};
   d.branches[2].steps = {{"inversion", {2}, {1, -2, 3}}};
@@ -64,7 +64,8 @@ TEST(TreeReport, PageIsSelfContainedAndItsDataSafe) {
   EXPECT_NE(data.find("\"order\":[0,0,1]"), std::string::npos);
   EXPECT_NE(data.find("\"branches\":[[2,[[0,\"trnH\",1.5,0.5,null]],[[0,[2],1]]]]"), std::string::npos) << data;
   EXPECT_NE(data.find("\"length\":[null,0.5,null]"), std::string::npos);
-  EXPECT_NE(data.find("\"support\":[0.75,null,null]"), std::string::npos);
+  // an infinite support (no other candidate met) reads back as Infinity
+  EXPECT_NE(data.find("\"support\":[1e999,null,null]"), std::string::npos);
   // the gene kinds and their colours are the pictures'
   EXPECT_NE(data.find("\"kinds\":[3,0,2,0]"), std::string::npos);
   EXPECT_NE(data.find("\"kindFill\":[\"#9ecae1\",\"#fdae6b\",\"#a1d99b\",\"#d9d9d9\"]"), std::string::npos);
@@ -97,6 +98,7 @@ TEST(TreeReport, LossesAndGainsAreEvents) {
   EXPECT_NE(data.find("\"types\":[\"deletion\"]"), std::string::npos) << data;
   EXPECT_NE(data.find("\"branches\":[[2,[[0,\"trnH\",0,1,0.25]],[[0,[2],1]]]]"), std::string::npos) << data;
   EXPECT_NE(data.find("\"trees\":4"), std::string::npos);
+  EXPECT_NE(tree_report_html(d).find("<td>trnH</td><td>0</td><td>1</td><td>0.25</td></tr>"), std::string::npos);
 }
 
 TEST(TreeReportCli, ReportOfATreeRun) {

@@ -100,6 +100,13 @@ def main():
         check("the search opens Aves", b.js("orvaneReport.shown('Gallus_gallus_NC_001323')"))
         check("and shows the leaf", text(b, "#node-title") == "Leaf Gallus_gallus_NC_001323", text(b, "#node-title"))
 
+        # a taxon: the inner node of that name
+        b.js("document.getElementById('q').value = ''")
+        b.type_text("archosauria")
+        b.key("Enter", "Enter")
+        check("a taxon is found", text(b, "#node-title") == "Ancestor Archosauria", text(b, "#node-title"))
+        check("with the branches with events inside it", "Archosauria → Aves" in text(b, "#panel"))
+
         check("no script error", not b.errors, b.errors)
         outside = [u for u in b.requests if u != "file://" + os.path.abspath(report)]
         check("the page asks for nothing but itself", not outside, outside)

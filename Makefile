@@ -48,6 +48,7 @@ bench: deps-bench
 	bash bench/annotation_read.sh build/bench 500
 	bash scripts/check-long-lines.sh build/bench/orvane2
 	bash bench/ancestors.sh build/bench
+	bash bench/report.sh build/bench
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

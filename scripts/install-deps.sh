@@ -5,15 +5,18 @@
 # rendering test, the tree builder that reads the distance matrix, and Biopython (the independent
 # check of the GenBank reader), aragorn (the independent check of the anticodons the reader
 # reads from tRNA sequences), the manual page reader that checks the page, and the workflow
-# manager that runs the shipped workflow. With the argument `bench`, also Biopython and GNU time, for the
-# annotation reading benchmark of make bench. With the argument `fuzz`, also clang and its
+# manager that runs the shipped workflow, and the websocket client through which the tree report's
+# test drives the browser. With the argument `bench`, also Biopython and GNU time, for the
+# annotation reading benchmark of make bench, and the browser and websocket client that time the
+# tree report. With the argument `fuzz`, also clang and its
 # libFuzzer runtime, for make fuzz.
 set -euo pipefail
 packages=(g++ cmake make python3 libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev zlib1g-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn man-db groff-base snakemake)
+  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn man-db groff-base snakemake
+             python3-websocket)
 fi
-if [ "${1:-}" = bench ]; then packages+=(python3-biopython time); fi
+if [ "${1:-}" = bench ]; then packages+=(python3-biopython time chromium fonts-dejavu-core python3-websocket); fi
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -73,6 +73,7 @@ enum long_only : int {
   opt_events,
   opt_tree_svg,
   opt_core_genes,
+  opt_report,
 };
 
 const option long_options[] = {
@@ -111,6 +112,7 @@ const option long_options[] = {
     {"events", required_argument, nullptr, opt_events},
     {"tree-svg", required_argument, nullptr, opt_tree_svg},
     {"core-genes", required_argument, nullptr, opt_core_genes},
+    {"report", required_argument, nullptr, opt_report},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -215,7 +217,8 @@ void check_tree_settings(const run_settings& s, std::ostringstream& err) {
                                                        {!s.ancestors.empty(), "--ancestors"},
                                                        {!s.tree_out.empty(), "--tree-out"},
                                                        {!s.events.empty(), "--events"},
-                                                       {!s.tree_svg.empty(), "--tree-svg"}};
+                                                       {!s.tree_svg.empty(), "--tree-svg"},
+                                                       {!s.report.empty(), "--report"}};
     for (const auto& [given, name] : needs_tree) {
       if (!given) continue;
       err << "error: " << name << " needs --tree FILE, the tree whose branches it describes" << std::endl;
@@ -375,16 +378,19 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
       case opt_ancestors:
       case opt_tree_out:
       case opt_events:
-      case opt_tree_svg: {
+      case opt_tree_svg:
+      case opt_report: {
         const char* name = c == opt_ancestors ? "--ancestors" : c == opt_tree_out ? "--tree-out"
                            : c == opt_events  ? "--events"
+                           : c == opt_report  ? "--report"
                                               : "--tree-svg";
         if (*optarg == '\0' || std::string(optarg) == "-") {
           err << "error: " << name << " takes a file name (standard output holds the branches)" << std::endl;
           refuse(err);
         }
-        (c == opt_ancestors ? s.ancestors : c == opt_tree_out ? s.tree_out : c == opt_events ? s.events : s.tree_svg) =
-            optarg;
+        (c == opt_ancestors ? s.ancestors : c == opt_tree_out ? s.tree_out : c == opt_events ? s.events
+         : c == opt_report  ? s.report
+                            : s.tree_svg) = optarg;
         break;
       }
       case opt_core_genes:

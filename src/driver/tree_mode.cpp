@@ -15,6 +15,7 @@
 #include "driver/output_files.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
+#include "driver/tree_report_input.h"
 #include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
@@ -339,6 +340,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> tree_out = file(settings.tree_out, "tree");
   const std::unique_ptr<table_file> events_out = file(settings.events, "events");
   const std::unique_ptr<table_file> svg_out = file(settings.tree_svg, "tree picture");
+  const std::unique_ptr<table_file> report_out = file(settings.report, "tree report");
 
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
@@ -388,5 +390,10 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     }
     if (!write_file(svg_out.get(), tree_svg(tree, rt.names, orders, labels))) return 1;
   }
+  if (report_out != nullptr &&
+      !write_file(report_out.get(), tree_report_html(tree_report_input(tree, rt.names, node_orders, results,
+                                                                       operation_support(lab, rt, results, nmap, settings),
+                                                                       lab.support, settings))))
+    return 1;
   return 0;
 }

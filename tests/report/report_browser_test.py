@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The tree report of a shipped example, used in headless Chromium as a reader would.
+
+usage: report_browser_test.py ORVANE2 EXAMPLES_DIR OUT_DIR [SCREENSHOT_DIR]
+
+Writes the report of the twelve vertebrates on their tree, opens it, and through the browser's
+debugging protocol expands a collapsed clade, clicks a branch and a node, searches a gene and a
+leaf, and checks what the page shows; then checks that the page asked for nothing but its own
+file and that, with scripts off, it shows the summary and the events. The screenshots go to
+OUT_DIR (and SCREENSHOT_DIR when given, for the README).
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser  # noqa: E402
+
+failures = []
+
+
+def check(what, ok, got=None):
+    if not ok:
+        failures.append(what + ("" if got is None else ": got %r" % (got,)))
+
+
+def click_on(b, name, part):
+    p = b.js("JSON.stringify(orvaneReport.point(%r, %r))" % (name, part))
+    check("%s of %s is on the page" % (part, name), p not in (None, "null"))
+    if p in (None, "null"):
+        return
+    import json
+    p = json.loads(p)
+    b.click(p["x"], p["y"])
+
+
+def text(b, selector):
+    return b.js("(document.querySelector(%r) || {innerText: ''}).innerText" % selector)
+
+
+def main():
+    binary, examples, out = sys.argv[1:4]
+    shots = sys.argv[4] if len(sys.argv) > 4 else None
+    os.makedirs(out, exist_ok=True)
+    report = os.path.join(out, "vertebrates-report.html")
+    subprocess.run([binary, "-d", "-f", os.path.join(examples, "vertebrates.txt"), "--tree",
+                    os.path.join(examples, "vertebrates.nwk"), "--report", report],
+                   check=True, stdout=subprocess.DEVNULL)
+    b = Browser(1800, 1000)
+    try:
+        b.open(report)
+        check("the page drew its tree", b.js("typeof orvaneReport === 'object' && orvaneReport.drawnAt > 0"))
+        # the mammals share one gene order: one collapsed row at first
+        check("Mammalia starts collapsed", b.js("orvaneReport.collapsed('Mammalia')"))
+        check("a leaf of a collapsed clade has no row", not b.js("orvaneReport.shown('Homo_sapiens_J01415')"))
+        rows = b.js("orvaneReport.rows()")
+        click_on(b, "Mammalia", "toggle")
+        check("a click on its box expands Mammalia", not b.js("orvaneReport.collapsed('Mammalia')"))
+        check("its leaves get rows", b.js("orvaneReport.rows()") == rows + 4, b.js("orvaneReport.rows()"))
+        check("Homo sapiens is shown", b.js("orvaneReport.shown('Homo_sapiens_J01415')"))
+
+        click_on(b, "Aves", "branch")
+        check("the branch title", text(b, "#branch-title") == "Branch Archosauria \u2192 Aves", text(b, "#branch-title"))
+        events = text(b, "#events")
+        check("its event is listed with type and genes",
+              "transposition" in events and "nad6 trnE, cob trnT trnP" in events, events)
+        check("its scenario has a source and a target row",
+              b.js("document.querySelectorAll('svg.scenario .row').length") == 2)
+        check("the five moved genes are outlined in the source row",
+              b.js("document.querySelectorAll('svg.scenario .row[data-row=\"0\"] .outline-out').length") == 5)
+        check("and in the target row",
+              b.js("document.querySelectorAll('svg.scenario .row[data-row=\"1\"] .outline-in').length") == 5)
+        check("the step is labelled", "1. transposition" in b.js("document.querySelector('svg.scenario .operation').textContent"))
+        b.screenshot(os.path.join(out, "report-branch.png"))
+        if shots:
+            b.screenshot(os.path.join(shots, "report-vertebrates.png"))
+
+        click_on(b, "Mammalia", "node")
+        check("the node panel", text(b, "#node-title") == "Ancestor Mammalia", text(b, "#node-title"))
+        leaves = text(b, "#leaves")
+        check("the leaves below Mammalia", all(x in leaves for x in
+              ("Ornithorhynchus_anatinus_NC_000891", "Homo_sapiens_J01415", "Mus_musculus_NC_005089")), leaves)
+        check("its gene order is drawn", b.js("document.querySelectorAll('svg.order .gene').length") == 37)
+        check("its support as --tree-out gives it", "support inf" in b.js("document.getElementById('panel').innerText"))
+        click_on(b, "Mammalia", "toggle")
+        check("a second click collapses it again", b.js("orvaneReport.collapsed('Mammalia')"))
+
+        # a gene: the branches where it changes
+        click_on(b, "Mammalia", "node")
+        b.js("document.getElementById('q').focus()")
+        b.type_text("trnH")
+        b.key("Enter", "Enter")
+        check("trnH changes on one branch", text(b, "#hcount") == "1 branch", text(b, "#hcount"))
+        check("the branch is listed", "Alligator_mississippiensis_NC_001922" in b.js("document.getElementById('panel').innerText"))
+        b.screenshot(os.path.join(out, "report-highlight.png"))
+        # a leaf inside a collapsed clade: the clade opens
+        b.js("document.getElementById('q').value = ''")
+        b.type_text("gallus_g")
+        b.key("Enter", "Enter")
+        check("the search opens Aves", b.js("orvaneReport.shown('Gallus_gallus_NC_001323')"))
+        check("and shows the leaf", text(b, "#node-title") == "Leaf Gallus_gallus_NC_001323", text(b, "#node-title"))
+
+        # a taxon: the inner node of that name
+        b.js("document.getElementById('q').value = ''")
+        b.type_text("archosauria")
+        b.key("Enter", "Enter")
+        check("a taxon is found", text(b, "#node-title") == "Ancestor Archosauria", text(b, "#node-title"))
+        check("with the branches with events inside it", "Archosauria → Aves" in text(b, "#panel"))
+
+        check("no script error", not b.errors, b.errors)
+        outside = [u for u in b.requests if u != "file://" + os.path.abspath(report)]
+        check("the page asks for nothing but itself", not outside, outside)
+
+        # without scripts: the summary and the events table
+        b.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        b.open(report)
+        static = b.js("document.body.innerText")
+        check("without scripts the static summary shows",
+              "Scripts are off" in static and "nad6 trnE, cob trnT trnP" in static and "Summary" in static, static[:300])
+        b.screenshot(os.path.join(out, "report-static.png"))
+    finally:
+        b.close()
+    if failures:
+        print("\n".join("FAILED: " + f for f in failures))
+        sys.exit(1)
+    print("report browser test passed")
+
+
+if __name__ == "__main__":
+    main()

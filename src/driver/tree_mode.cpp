@@ -12,8 +12,10 @@
 #include <utility>
 
 #include "ancestors/ancestors.h"
+#include "driver/name_match.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
+#include "driver/tree_file.h"
 #include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
@@ -48,8 +50,8 @@ std::vector<std::string> listed_names(const std::string& list) {
   return names;
 }
 
-// The tree rooted above the outgroup --root names.
-phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list) {
+// The tree rooted above the outgroup --root names (by any name of their gene orders).
+phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list, const name_index& index) {
   const std::vector<std::string> wanted = listed_names(list);
   if (wanted.empty()) raise_failure("error: --root names no leaf of the tree");
   std::map<std::string, int> leaf;
@@ -59,7 +61,8 @@ phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list) {
   std::vector<int> outgroup;
   std::vector<std::string> unknown;
   for (const std::string& name : wanted) {
-    const auto it = leaf.find(name);
+    auto it = leaf.find(name);
+    if (it == leaf.end() && index.find(name).size() == 1) it = leaf.find(index.short_name_of(index.find(name).front()));
     if (it == leaf.end()) {
       unknown.push_back(name);
     } else {
@@ -261,63 +264,48 @@ std::vector<std::string> node_names(const phylo_tree& tree) {
   return names;
 }
 
-run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes) {
+run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes,
+                      std::vector<run_tree>* more_trees) {
   const bool taxonomy = settings.tree == "taxonomy";
   const std::string what = taxonomy ? "the tree of the lineages" : "the tree " + settings.tree;
-  run_tree rt;
-  rt.tree = taxonomy ? taxonomy_tree(names) : read_newick_file(settings.tree);
-  if (settings.root_given) {
-    rt.tree = rooted_on_outgroup(rt.tree, settings.root);
-  } else if (!taxonomy && rt.tree.children[0].size() >= 3) {
-    notes += "note: " + what + " is unrooted (" + std::to_string(rt.tree.children[0].size()) +
-             " branches at its top) and is taken as rooted there; --root NAMES roots it on an outgroup\n";
+  std::vector<phylo_tree> trees;
+  if (taxonomy) {
+    trees.push_back(taxonomy_tree(names));
+  } else {
+    trees = read_tree_file(settings.tree);
   }
-
-  std::map<std::string, std::vector<int>> by_name;
-  for (std::size_t i = 0; i < names.size(); ++i) by_name[short_name(names[i])].push_back(static_cast<int>(i));
-  const phylo_tree& tree = rt.tree;
-  rt.order_of.assign(tree.size(), -1);
-  std::vector<std::string> unknown, ambiguous, repeated;
-  std::set<std::string> leaves;
-  unsigned unnamed = 0;
-  for (std::size_t v = 0; v < tree.size(); ++v) {
-    if (!tree.is_leaf(static_cast<int>(v))) continue;
-    const std::string& label = tree.label[v];
-    if (label.empty()) {
-      ++unnamed;
-      continue;
+  const name_index index(names);
+  std::vector<run_tree> prepared(more_trees != nullptr ? trees.size() : 1);
+  for (std::size_t k = 0; k < prepared.size(); ++k) {
+    run_tree& rt = prepared[k];
+    rt.tree = std::move(trees[k]);
+    // leaves are matched, and renamed to their gene order's short name, before the rooting
+    const std::string which = k == 0 ? what : "tree " + std::to_string(k + 1) + " of " + settings.tree;
+    const std::vector<int> matched = match_leaves(rt.tree, index, which);
+    if (settings.root_given) {
+      rt.tree = rooted_on_outgroup(rt.tree, settings.root, index);
+    } else if (k == 0 && !taxonomy && rt.tree.children[0].size() >= 3) {
+      notes += "note: " + what + " is unrooted (" + std::to_string(rt.tree.children[0].size()) +
+               " branches at its top) and is taken as rooted there; --root NAMES roots it on an outgroup\n";
     }
-    if (!leaves.insert(label).second) {
-      if (std::find(repeated.begin(), repeated.end(), label) == repeated.end()) repeated.push_back(label);
-      continue;
+    const phylo_tree& tree = rt.tree;
+    rt.order_of.assign(tree.size(), -1);
+    std::size_t leaves = 0;
+    for (std::size_t v = 0; v < tree.size(); ++v) {
+      if (!tree.is_leaf(static_cast<int>(v))) continue;
+      rt.order_of[v] = index.find(tree.label[v]).front();
+      ++leaves;
     }
-    const auto it = by_name.find(label);
-    if (it == by_name.end()) {
-      unknown.push_back(label);
-    } else if (it->second.size() > 1) {
-      ambiguous.push_back(label);
-    } else {
-      rt.order_of[v] = it->second.front();
+    const std::size_t left_out = names.size() - leaves;
+    if (k == 0 && left_out > 0) {
+      notes += "note: " + std::to_string(left_out) +
+               (left_out == 1 ? " gene order is no leaf of the tree and is left out\n"
+                              : " gene orders are no leaf of the tree and are left out\n");
     }
+    rt.names = node_names(tree);
   }
-  if (!unknown.empty() || !ambiguous.empty() || !repeated.empty() || unnamed > 0) {
-    std::vector<std::string> parts;
-    if (!unknown.empty()) parts.push_back("no gene order is named " + joined(unknown));
-    if (!ambiguous.empty()) parts.push_back("several gene orders are named " + joined(ambiguous));
-    if (!repeated.empty()) parts.push_back("more than one leaf is named " + joined(repeated));
-    if (unnamed > 0) parts.push_back(std::to_string(unnamed) + (unnamed == 1 ? " leaf has no name" : " leaves have no name"));
-    std::string m = "error: every leaf of " + what + " must name one gene order of the run: ";
-    for (std::size_t k = 0; k < parts.size(); ++k) m += (k == 0 ? "" : "; ") + parts[k];
-    raise_failure(m);
-  }
-  const std::size_t left_out = names.size() - leaves.size();
-  if (left_out > 0) {
-    notes += "note: " + std::to_string(left_out) +
-             (left_out == 1 ? " gene order is no leaf of the tree and is left out\n"
-                            : " gene orders are no leaf of the tree and are left out\n");
-  }
-  rt.names = node_names(tree);
-  return rt;
+  if (more_trees != nullptr) more_trees->assign(std::make_move_iterator(prepared.begin() + 1), std::make_move_iterator(prepared.end()));
+  return std::move(prepared.front());
 }
 
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,

@@ -11,6 +11,7 @@
 
 #include "failure_check.h"
 #include "gene_order/gene_order.h"
+#include "driver/tree_file.h"
 #include "phylo/phylo_tree.h"
 #include "run_binary.h"
 #include "test_name.h"
@@ -147,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"text after a quote", "(A,'B'C);", "line 1, column 7: text after the closing quote of a label"},
         error_case{"position on a later line", "(A,\r\n B:x);", "line 2, column 4: bad branch length 'x'"}),
     [](const auto& info) { return test_name(info.param.name); });
+
+phylo_tree read_newick_file(const std::string& path) { return read_tree_file(path).at(0); }
 
 TEST(PhyloFile, TreeOfANewickFileOrOfAGeneOrderFile) {
   {

@@ -197,7 +197,7 @@ std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, con
     c += ":support=";
     append_number(c, v < lab.support.size() && !tree.is_leaf(static_cast<int>(v)) ? lab.support[v] : 0.0);
   }
-  return newick_text(tree, rt.names, lengths, comments);
+  return newick_text(tree, unquoted_names(rt.names), lengths, comments);
 }
 
 std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "phylo/tree_stream.h"
 #include "support/failure.h"
@@ -278,6 +279,26 @@ std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file) {
     while (s.peek() == ' ' || s.peek() == '\t' || s.peek() == '\r' || s.peek() == '\n') s.get();
     if (s.peek() != '(' && !to_tree_line(s)) return trees;
   }
+}
+
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names) {
+  std::vector<std::string> out = names;
+  std::set<std::string> taken(names.begin(), names.end());
+  for (std::string& name : out) {
+    if (!needs_quotes(name)) continue;
+    std::string plain = name;
+    for (char& c : plain) {
+      switch (c) {
+        case ' ': case '\t': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
+          c = '_';
+          break;
+        default:
+          break;
+      }
+    }
+    if (!needs_quotes(plain) && taken.insert(plain).second) name = std::move(plain);
+  }
+  return out;
 }
 
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,

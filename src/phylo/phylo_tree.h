@@ -72,3 +72,9 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
 // ends in ";\n".
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,
                         const std::vector<double>& lengths, const std::vector<std::string>& comments);
+
+// `names` for a Newick file that every reader takes alike: a name that would need quotes (the
+// quoting readers differ on) has its blanks, tabs, ( ) [ ] : ; , and quotes written as '_', the
+// matrix name of the distance matrix, unless that is another name or still needs quotes (then it
+// stays, to be quoted).
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names);

@@ -16,6 +16,7 @@
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
 #include "driver/tree_file.h"
+#include "driver/tree_set.h"
 #include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
@@ -200,9 +201,11 @@ std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, con
   return newick_text(tree, unquoted_names(rt.names), lengths, comments);
 }
 
+// With `shares` (a file of several trees) a column `trees` after `support`.
 std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,
-                        const std::vector<std::vector<double>>& support) {
-  std::string out = "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
+                        const std::vector<std::vector<double>>& support, const std::vector<std::vector<double>>* shares) {
+  std::string out = shares != nullptr ? "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\ttrees\n"
+                                      : "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
   for (std::size_t v = 1; v < rt.tree.size(); ++v) {
     const std::vector<operation_entry>& ops = results[v - 1].operations;
     for (std::size_t k = 0; k < ops.size(); ++k) {
@@ -219,6 +222,10 @@ std::string events_text(const run_tree& rt, const std::vector<pair_result>& resu
       append_exact_weight(out, ops[k].weight);
       out += '\t';
       append_number(out, support[v][k]);
+      if (shares != nullptr) {
+        out += '\t';
+        append_number(out, (*shares)[v][k]);
+      }
       out += '\n';
     }
   }
@@ -311,9 +318,11 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings) {
   std::string notes;
-  const run_tree rt = prepare_tree(settings, names, notes);
+  std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
+  const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() ? nullptr : &more_trees);
   std::cerr << notes << std::flush;
   check_gene_content(rt, genomes);
+  for (const run_tree& other : more_trees) check_gene_content(other, genomes);
   const phylo_tree& tree = rt.tree;
   const std::size_t n = tree.size();
 
@@ -363,9 +372,13 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (!write_file(ancestors_out.get(), gene_orders_text(inner, inner_names))) return 1;
   }
   if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
-  if (events_out != nullptr &&
-      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
-    return 1;
+  if (events_out != nullptr) {
+    const std::vector<std::vector<double>> shares =
+        more_trees.empty() ? std::vector<std::vector<double>>() : tree_shares(rt, results, more_trees, genomes, nmap, settings);
+    if (!write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings),
+                                                  more_trees.empty() ? nullptr : &shares)))
+      return 1;
+  }
   if (svg_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);

@@ -187,4 +187,33 @@ TEST(TreeNames, TreeFromStandardInputCompressedOrNoText) {
   EXPECT_EQ(zero.err, "error: /dev/zero, line 1, column 1: a NUL byte: this is a binary file, not a tree\n");
 }
 
+// A file of several trees: the events of the first, each with the share of the trees that place
+// it above the same clade. c and d share one transposition: above their clade in trees 1, 2
+// and 4 (children written in another order in 2 and 4), no such clade in tree 3.
+TEST(TreeNames, ShareOfTreesPlacingEachEvent) {
+  TempFile in(">a\ng1 g2 g3 g4 g5\n>b\ng1 g2 g3 g4 g5\n>c\ng1 g4 g2 g3 g5\n>d\ng1 g4 g2 g3 g5\n>e\ng1 g2 g3 g4 g5\n");
+  const std::string first = "(e,((a,b),(c,d)));\n";
+  TempFile many(first + "(e,((c,d),(a,b)));\n(e,((a,c),(b,d)));\n(e,((b,a),(d,c)));\n");
+  TempFile one(first);
+  ScratchDir dir;
+  const std::string events = dir.path + "/events.tsv";
+  for (const char* threads : {"1", "3"}) {
+    const RunResult r = run_orvane2({"-d", "-f", in.path, "--tree", many.path, "--events", events, "-t", threads});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_whole_file(events),
+              "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\ttrees\n"
+              "N2\tN4\t1\ttransposition\tg2 g3, g4\t1\t1\t0.75\n");
+  }
+  // one tree: no such column
+  ASSERT_EQ(run_orvane2({"-d", "-f", in.path, "--tree", one.path, "--events", events}).status, 0);
+  EXPECT_EQ(read_whole_file(events),
+            "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\nN2\tN4\t1\ttransposition\tg2 g3, g4\t1\t1\n");
+  // a later tree is matched as the first is
+  TempFile unknown(first + "(e,((a,b),(c,zz)));\n");
+  const RunResult bad = run_orvane2({"-d", "-f", in.path, "--tree", unknown.path, "--events", events});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "error: every leaf of tree 2 of " + unknown.path +
+                         " must name one gene order of the run: no gene order is named zz\n");
+}
+
 }  // namespace

@@ -72,6 +72,8 @@ enum long_only : int {
   opt_events,
   opt_tree_svg,
   opt_core_genes,
+  opt_tree_itol,
+  opt_tree_itol_events,
 };
 
 const option long_options[] = {
@@ -110,6 +112,8 @@ const option long_options[] = {
     {"events", required_argument, nullptr, opt_events},
     {"tree-svg", required_argument, nullptr, opt_tree_svg},
     {"core-genes", required_argument, nullptr, opt_core_genes},
+    {"tree-itol", required_argument, nullptr, opt_tree_itol},
+    {"tree-itol-events", required_argument, nullptr, opt_tree_itol_events},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -201,7 +205,9 @@ void check_tree_settings(const run_settings& s, std::ostringstream& err) {
                                                        {!s.ancestors.empty(), "--ancestors"},
                                                        {!s.tree_out.empty(), "--tree-out"},
                                                        {!s.events.empty(), "--events"},
-                                                       {!s.tree_svg.empty(), "--tree-svg"}};
+                                                       {!s.tree_svg.empty(), "--tree-svg"},
+                                                       {!s.tree_itol.empty(), "--tree-itol"},
+                                                       {!s.tree_itol_events.empty(), "--tree-itol-events"}};
     for (const auto& [given, name] : needs_tree) {
       if (!given) continue;
       err << "error: " << name << " needs --tree FILE, the tree whose branches it describes" << std::endl;
@@ -366,6 +372,16 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         }
         (c == opt_ancestors ? s.ancestors : c == opt_tree_out ? s.tree_out : c == opt_events ? s.events : s.tree_svg) =
             optarg;
+        break;
+      }
+      case opt_tree_itol:
+      case opt_tree_itol_events: {
+        const char* name = c == opt_tree_itol ? "--tree-itol" : "--tree-itol-events";
+        if (*optarg == '\0' || std::string(optarg) == "-") {
+          err << "error: " << name << " takes a file name (standard output holds the branches)" << std::endl;
+          refuse(err);
+        }
+        (c == opt_tree_itol ? s.tree_itol : s.tree_itol_events) = optarg;
         break;
       }
       case opt_core_genes:

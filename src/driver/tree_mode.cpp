@@ -18,9 +18,11 @@
 #include "driver/tree_file.h"
 #include "driver/tree_set.h"
 #include "gene_order/common_genes.h"
+#include "picture/svg.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
 #include "support/failure.h"
+#include "tables/itol.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
 
@@ -237,6 +239,28 @@ bool write_file(table_file* file, const std::string& text) {
   return file == nullptr || (file->write(text) && file->commit());
 }
 
+// The iTOL datasets of the tree, its nodes named as --tree-out names them; false after a failed write.
+bool write_itol_files(table_file* orders_out, table_file* events_out, const run_tree& rt,
+                      const std::vector<gene_order>& node_orders, const std::vector<std::string>& nmap,
+                      const std::vector<pair_result>& results) {
+  const std::vector<std::string> names = unquoted_names(rt.names);
+  if (orders_out != nullptr) {
+    std::vector<const gene_order*> orders;
+    for (const gene_order& g : node_orders) orders.push_back(&g);
+    const gene_kind all[] = {gene_kind::protein, gene_kind::rrna, gene_kind::trna, gene_kind::other};
+    std::vector<itol_gene_kind> kinds;
+    for (gene_kind k : all) kinds.push_back({gene_kind_fill(k), gene_kind_label(k)});
+    std::vector<unsigned> kind_of;
+    for (const std::string& gene : nmap) kind_of.push_back(static_cast<unsigned>(kind_of_gene(gene)));
+    if (!write_file(orders_out, itol_domains(names, orders, nmap, kind_of, kinds))) return false;
+  }
+  std::vector<std::vector<std::string>> labels(rt.tree.size());
+  for (std::size_t v = 1; v < rt.tree.size(); ++v) {
+    for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);
+  }
+  return write_file(events_out, itol_branch_texts(names, labels));
+}
+
 }  // namespace
 
 std::vector<std::string> node_names(const phylo_tree& tree) {
@@ -335,6 +359,8 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> tree_out = file(settings.tree_out, "tree");
   const std::unique_ptr<table_file> events_out = file(settings.events, "events");
   const std::unique_ptr<table_file> svg_out = file(settings.tree_svg, "tree picture");
+  const std::unique_ptr<table_file> itol_out = file(settings.tree_itol, "iTOL gene orders");
+  const std::unique_ptr<table_file> itol_events_out = file(settings.tree_itol_events, "iTOL events");
 
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
@@ -387,6 +413,9 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
       for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);
     }
     if (!write_file(svg_out.get(), tree_svg(tree, rt.names, orders, labels))) return 1;
+  }
+  if (itol_out != nullptr || itol_events_out != nullptr) {
+    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results)) return 1;
   }
   return 0;
 }

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../reader/gzip_text.h"
+#include "phylo/phylo_tree.h"
 #include "run_binary.h"
 
 namespace {
@@ -214,6 +216,112 @@ TEST(TreeNames, ShareOfTreesPlacingEachEvent) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "error: every leaf of tree 2 of " + unknown.path +
                          " must name one gene order of the run: no gene order is named zz\n");
+}
+
+std::vector<std::string> fields(const std::string& line, char sep) {
+  std::vector<std::string> f;
+  std::size_t start = 0;
+  for (std::size_t at; (at = line.find(sep, start)) != std::string::npos; start = at + 1) f.push_back(line.substr(start, at - start));
+  f.push_back(line.substr(start));
+  return f;
+}
+
+bool colour(const std::string& c) {
+  return c.size() == 7 && c[0] == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+}
+
+bool number(const std::string& s) {
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+
+// A dataset as iTOL's help describes them: the type on the first line, a SEPARATOR line, then
+// KEY<sep>value lines (the keys `keys` allows; DATASET_LABEL and COLOR required), DATA, and
+// rows whose first field is a node ID; returns the rows split.
+std::vector<std::vector<std::string>> itol_rows(const std::string& text, const std::string& type,
+                                                const std::set<std::string>& keys) {
+  std::istringstream in(text);
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line) && line == type) << text.substr(0, 200);
+  EXPECT_TRUE(std::getline(in, line) && line == "SEPARATOR TAB");
+  std::set<std::string> seen;
+  std::map<std::string, std::size_t> legend_sizes;
+  while (std::getline(in, line) && line != "DATA") {
+    if (line.starts_with("#")) continue;
+    const std::vector<std::string> f = fields(line, '\t');
+    EXPECT_TRUE(keys.count(f[0]) != 0) << "unknown key " << f[0];
+    EXPECT_GE(f.size(), 2u) << line;
+    if (f[0] == "COLOR") {
+      EXPECT_TRUE(colour(f[1])) << line;
+    }
+    if (f[0].starts_with("LEGEND_") && f[0] != "LEGEND_TITLE") legend_sizes[f[0]] = f.size();
+    seen.insert(f[0]);
+  }
+  EXPECT_EQ(line, "DATA");
+  EXPECT_TRUE(seen.count("DATASET_LABEL") != 0 && seen.count("COLOR") != 0);
+  for (const auto& [key, size] : legend_sizes) EXPECT_EQ(size, legend_sizes.begin()->second) << key;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(in, line)) rows.push_back(fields(line, '\t'));
+  return rows;
+}
+
+// The iTOL datasets: a row per node of the tree output, by its label there (names that need
+// quoting included), gene shapes in the order, pointing the way the gene is read, within the
+// row's length; text on the branches with operations, in the fields iTOL reads.
+TEST(TreeNames, ItolDatasetsInTheDocumentedFormat) {
+  ScratchDir dir;
+  const std::string out = dir.path + "/out.nwk", domains = dir.path + "/orders.txt", texts = dir.path + "/events.txt";
+  TempFile tree("((('Danio rerio (zebrafish) NC_002333','Xenopus laevis ''African clawed frog'''),"
+                "'Homo sapiens [rCRS] J01415','Mus musculus C57BL/6J: NC_005089',Ornithorhynchus_anatinus,"
+                "'Anolis carolinensis \"green anole\"','Chrysemys picta; bellii'),(Alligator_mississippiensis,"
+                "(Struthio_camelus,'Galloanserae: Gallus gallus','Galloanserae: Anas platyrhynchos',"
+                "Taeniopygia_guttata)'Aves (birds)'));\n");
+  const RunResult r = run_orvane2({"-d", "-f", odd_names, "--tree", tree.path, "--tree-out", out, "--tree-itol", domains,
+                                   "--tree-itol-events", texts});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const phylo_tree written = parse_newick(read_whole_file(out), out);
+  const std::vector<std::string>& labels = written.label;
+  const std::vector<std::vector<std::string>> rows =
+      itol_rows(read_whole_file(domains), "DATASET_DOMAINS",
+                {"DATASET_LABEL", "COLOR", "BACKBONE_COLOR", "BACKBONE_HEIGHT", "SHOW_DOMAIN_LABELS", "LEGEND_TITLE",
+                 "LEGEND_SHAPES", "LEGEND_COLORS", "LEGEND_LABELS", "WIDTH", "HEIGHT_FACTOR", "MARGIN"});
+  ASSERT_EQ(rows.size(), labels.size());
+  const std::set<std::string> shapes = {"RE", "HH", "HV", "EL", "DI", "TR", "TL", "PL", "PR", "PU", "PD", "OC", "GP"};
+  for (std::size_t v = 0; v < rows.size(); ++v) {
+    const std::vector<std::string>& row = rows[v];
+    EXPECT_EQ(row[0], labels[v]);
+    ASSERT_EQ(row.size(), 2u + 37u) << row[0];
+    const long length = std::stol(row[1]);
+    long last_end = 0;
+    for (std::size_t k = 2; k < row.size(); ++k) {
+      const std::vector<std::string> d = fields(row[k], '|');
+      ASSERT_EQ(d.size(), 5u) << row[k];
+      EXPECT_TRUE(d[0] == "PR" || d[0] == "PL") << row[k];
+      EXPECT_TRUE(shapes.count(d[0]) != 0);
+      const long start = std::stol(d[1]), end = std::stol(d[2]);
+      EXPECT_TRUE(start > last_end && start <= end && end <= length) << row[k];
+      last_end = end;
+      EXPECT_TRUE(colour(d[3])) << row[k];
+    }
+  }
+  // the fish's cox1 forward, its trnS2 inverted, coloured as the pictures colour their kinds
+  EXPECT_EQ(rows[3][0], "Danio_rerio__zebrafish__NC_002333");
+  EXPECT_EQ(rows[3][2] + " " + rows[3][3], "PR|1|10|#9ecae1|cox1 PL|11|20|#a1d99b|trnS2");
+
+  const std::vector<std::vector<std::string>> text_rows =
+      itol_rows(read_whole_file(texts), "DATASET_TEXT", {"DATASET_LABEL", "COLOR", "MARGIN", "SHOW_INTERNAL"});
+  std::vector<std::string> ids;
+  for (const std::vector<std::string>& row : text_rows) {
+    ASSERT_EQ(row.size(), 7u);  // ID, label, position, colour, style, size factor, rotation
+    ids.push_back(row[0]);
+    EXPECT_TRUE(number(row[2]) && std::stod(row[2]) >= 0 && std::stod(row[2]) <= 1);
+    EXPECT_TRUE(colour(row[3]));
+    EXPECT_TRUE(row[4] == "normal" || row[4] == "bold" || row[4] == "italic" || row[4] == "bold-italic");
+    EXPECT_TRUE(number(row[5]) && number(row[6]));
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"Alligator_mississippiensis", "Aves__birds_"}));
+  EXPECT_EQ(text_rows[1][1], "T nad6 trnE, cob trnT trnP");
 }
 
 }  // namespace

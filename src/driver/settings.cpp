@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -227,6 +228,10 @@ void check_tree_settings(const run_settings& s, std::ostringstream& err) {
   if (!s.matrix.empty()) {
     err << "error: --tree computes the branches of the tree, not every pair, and cannot be combined with --matrix"
         << std::endl;
+    refuse(err);
+  }
+  if (s.tree == "-" && std::find(s.inputs.begin(), s.inputs.end(), "-") != s.inputs.end()) {
+    err << "error: --tree - and -f - cannot both read standard input; give one of them as a file" << std::endl;
     refuse(err);
   }
 }

@@ -187,6 +187,9 @@ TEST(TreeNames, TreeFromStandardInputCompressedOrNoText) {
   });
   EXPECT_EQ(zero.status, 1);
   EXPECT_EQ(zero.err, "error: /dev/zero, line 1, column 1: a NUL byte: this is a binary file, not a tree\n");
+  const RunResult both = run_orvane2({"-d", "-f", "-", "--tree", "-"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.err, "error: --tree - and -f - cannot both read standard input; give one of them as a file\n");
 }
 
 // A file of several trees: the events of the first, each with the share of the trees that place

@@ -181,9 +181,12 @@ TEST(TreeNames, TreeFromStandardInputCompressedOrNoText) {
   TempFile own(gzip_text(read_whole_file(orders) + read_whole_file(newick)));
   const RunResult self = run_orvane2({"-d", "-f", own.path, "--tree", own.path});
   EXPECT_EQ(self.out, plain.out) << self.err;
+  // memory bounded (not under the sanitizers, which reserve far more address space)
   const RunResult zero = run_orvane2({"-d", "-f", orders, "--tree", "/dev/zero"}, [] {
+#ifndef ORVANE2_SANITIZED
     rlimit limit{std::size_t{512} << 20, std::size_t{512} << 20};
     setrlimit(RLIMIT_AS, &limit);
+#endif
   });
   EXPECT_EQ(zero.status, 1);
   EXPECT_EQ(zero.err, "error: /dev/zero, line 1, column 1: a NUL byte: this is a binary file, not a tree\n");

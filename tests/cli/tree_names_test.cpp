@@ -46,30 +46,57 @@ std::set<std::string> named_nodes(const std::string& out) {
   return names;
 }
 
+// The leaves of the branches of a -d tree-mode run: the children that are no parent.
+std::set<std::string> leaves_of(const std::string& out) {
+  std::set<std::string> children, parents;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    parents.insert(line.substr(0, tab));
+    children.insert(line.substr(tab + 1, line.rfind('\t') - tab - 1));
+  }
+  for (const std::string& p : parents) children.erase(p);
+  return children;
+}
+
 // The matrix goes to quicktree, and the strict matrix to PHYLIP's neighbor; their trees go back
-// to --tree as they are, and every leaf names its gene order.
+// to --tree as they are, and every leaf names its gene order: the names of a gene-order file,
+// and those of real GenBank records (a hybrid carp's brackets and quotes among them).
 TEST(TreeNames, MatrixThroughTreeBuildersBackToTheTree) {
   const std::string quicktree = "/usr/bin/quicktree", neighbor = "/usr/lib/phylip/bin/neighbor";
   if (!fs::exists(quicktree) || !fs::exists(neighbor))
     GTEST_SKIP() << "quicktree or phylip is missing: bash scripts/install-deps.sh test";
-  ScratchDir dir;
-  const std::string matrix = dir.path + "/m.phy", tree = dir.path + "/qt.nwk";
-  ASSERT_EQ(run_orvane2({"-d", "-f", odd_names, "--matrix", matrix}).status, 0);
-  ASSERT_EQ(std::system(("'" + quicktree + "' -in m -out t '" + matrix + "' > '" + tree + "'").c_str()), 0);
+  const std::string records = std::string(ORVANE2_TEST_DIR) + "/../reader/data/annotations/";
+  struct input {
+    std::vector<std::string> args;
+    std::set<std::string> leaves;
+  };
   const std::vector<std::string> names = short_names(odd_names);
-  const std::set<std::string> wanted(names.begin(), names.end());
-  const RunResult quick = run_orvane2({"-d", "-f", odd_names, "--tree", tree});
-  ASSERT_EQ(quick.status, 0) << quick.err << read_whole_file(tree);
-  std::set<std::string> leaves = named_nodes(quick.out);
-  EXPECT_TRUE(std::includes(leaves.begin(), leaves.end(), wanted.begin(), wanted.end())) << quick.out;
+  const std::vector<input> inputs = {
+      {{"-f", odd_names}, {names.begin(), names.end()}},
+      {{"--common-genes", "-f", std::string(ORVANE2_TEST_DIR) + "/data/NC_031807.gb", "-f", records + "NC_002333.gb", "-f",
+        records + "NC_012920.gb", "-f", records + "HG942174.gb"},
+       {"(Cyprinus_carpio_'mirror'_x_Cyprinus_carpio_'singuonensis')_x_NC_031807", "Danio_rerio_NC_002333",
+        "Homo_sapiens_NC_012920", "Geocharax_gracilis_HG942174"}},
+  };
+  for (const input& in : inputs) {
+    ScratchDir dir;
+    const std::string matrix = dir.path + "/m.phy", tree = dir.path + "/qt.nwk";
+    const RunResult m = run_orvane2(in.args + std::vector<std::string>{"-d", "--matrix", matrix});
+    ASSERT_EQ(m.status, 0) << m.err;
+    ASSERT_EQ(std::system(("'" + quicktree + "' -in m -out t '" + matrix + "' > '" + tree + "'").c_str()), 0);
+    const RunResult quick = run_orvane2(in.args + std::vector<std::string>{"-d", "--tree", tree});
+    ASSERT_EQ(quick.status, 0) << quick.err << read_whole_file(tree);
+    EXPECT_EQ(leaves_of(quick.out), in.leaves) << quick.out;
 
-  ASSERT_EQ(run_orvane2({"-d", "-f", odd_names, "--matrix", dir.path + "/infile", "--phylip-strict"}).status, 0);
-  const std::string command = "cd '" + dir.path + "' && printf 'Y\\n' | " + neighbor + " > log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_whole_file(dir.path + "/log");
-  const RunResult nj = run_orvane2({"-d", "-f", odd_names, "--tree", dir.path + "/outtree"});
-  ASSERT_EQ(nj.status, 0) << nj.err << read_whole_file(dir.path + "/outtree");
-  leaves = named_nodes(nj.out);
-  EXPECT_TRUE(std::includes(leaves.begin(), leaves.end(), wanted.begin(), wanted.end())) << nj.out;
+    const RunResult strict = run_orvane2(in.args + std::vector<std::string>{"-d", "--matrix", dir.path + "/infile", "--phylip-strict"});
+    ASSERT_EQ(strict.status, 0) << strict.err;
+    const std::string command = "cd '" + dir.path + "' && printf 'Y\\n' | " + neighbor + " > log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_whole_file(dir.path + "/log");
+    const RunResult nj = run_orvane2(in.args + std::vector<std::string>{"-d", "--tree", dir.path + "/outtree"});
+    ASSERT_EQ(nj.status, 0) << nj.err << read_whole_file(dir.path + "/outtree");
+    EXPECT_EQ(leaves_of(nj.out), in.leaves) << nj.out;
+  }
 }
 
 // --select and --tree take a gene order by its short name, matrix name, PHYLIP id or table

@@ -312,7 +312,7 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
     rt.tree = std::move(trees[k]);
     // leaves are matched, and renamed to their gene order's short name, before the rooting
     const std::string which = k == 0 ? what : "tree " + std::to_string(k + 1) + " of " + settings.tree;
-    const std::vector<int> matched = match_leaves(rt.tree, index, which);
+    match_leaves(rt.tree, index, which);
     if (settings.root_given) {
       rt.tree = rooted_on_outgroup(rt.tree, settings.root, index);
     } else if (k == 0 && !taxonomy && rt.tree.children[0].size() >= 3) {

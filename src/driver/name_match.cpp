@@ -38,7 +38,14 @@ const std::vector<int>& name_index::find(const std::string& name) const {
   const auto exact = _exact.find(name);
   if (exact != _exact.end()) return exact->second;
   const auto other = _other.find(name);
-  return other != _other.end() ? other->second : none;
+  if (other != _other.end()) return other->second;
+  // a tool that wrote the underscores of a name as blanks (Nexus writers do)
+  const std::string plain = matrix_name(name);
+  if (plain == name) return none;
+  const auto exact_plain = _exact.find(plain);
+  if (exact_plain != _exact.end()) return exact_plain->second;
+  const auto other_plain = _other.find(plain);
+  return other_plain != _other.end() ? other_plain->second : none;
 }
 
 std::string listed_with_and(const std::vector<std::string>& items) {

@@ -17,7 +17,8 @@ class name_index {
   explicit name_index(const std::vector<std::string>& names);
 
   // The gene orders `name` stands for, in file order: those of that short name if any, else
-  // those that have it as another form; empty when none.
+  // those that have it as another form, else those that its matrix name names so (a name
+  // whose underscores a tool wrote as blanks); empty when none.
   const std::vector<int>& find(const std::string& name) const;
   // Whether `name` is the short name of a gene order.
   bool is_short_name(const std::string& name) const { return _exact.count(name) != 0; }

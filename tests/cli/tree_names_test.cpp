@@ -124,6 +124,13 @@ TEST(TreeNames, EveryFormNamesOneGeneOrder) {
   const RunResult won = run_orvane2({"-d", "-f", in.path, "--tree", exact.path});
   EXPECT_EQ(won.status, 0) << won.err;
   EXPECT_EQ(named_nodes(won.out), (std::set<std::string>{"N1", "a_c", "x", "a b"}));
+  // underscores written as blanks: the matrix form of the label
+  TempFile blanks(">Homo_sapiens_J01415\ng1 g2 g3\n>Mus_musculus\ng1 g3 g2\n>x\ng1 g2 g3\n");
+  TempFile nexus("#NEXUS\nbegin trees;\n translate 1 'Homo sapiens J01415', 2 'Mus musculus', 3 x;\n"
+                 " tree t = [&R] ((1,2),3);\nend;\n");
+  const RunResult spaced = run_orvane2({"-d", "-f", blanks.path, "--tree", nexus.path});
+  EXPECT_EQ(spaced.status, 0) << spaced.err;
+  EXPECT_EQ(leaves_of(spaced.out), (std::set<std::string>{"Homo_sapiens_J01415", "Mus_musculus", "x"}));
   TempFile both("(a_b,x,a_c);");
   const RunResult refused = run_orvane2({"-d", "-f", in.path, "--tree", both.path});
   EXPECT_EQ(refused.status, 1);

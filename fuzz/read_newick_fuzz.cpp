@@ -2,7 +2,9 @@
 // run_failure naming the position; a tree read must be numbered in pre-order, read back the
 // same from the text the writer makes of it, and keep its leaves when rooted above one of them.
 // The lines of the input, taken as gene order names, make a lineage tree: in pre-order, every
-// inner node branching, every name on a leaf of its own.
+// inner node branching, every name on a leaf of its own. The same bytes as a tree file (Newick
+// trees or Nexus), handed over in pieces cut anywhere, give the same trees or the same message
+// as in one piece.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,25 @@
 #include "support/failure.h"
 
 namespace {
+
+// The text in pieces of `size` bytes (all of it at once when 0).
+class cut_pieces : public text_pieces {
+ public:
+  cut_pieces(std::string_view text, std::size_t size) : _text(text), _size(size == 0 ? text.size() + 1 : size) {}
+  bool next(std::string_view& piece) override {
+    if (_at >= _text.size()) return false;
+    piece = _text.substr(_at, _size);
+    _at += piece.size();
+    return true;
+  }
+
+ private:
+  std::string_view _text;
+  std::size_t _size, _at = 0;
+};
+
+// The trees of the text as read_trees reads them from pieces of `size` bytes, or its message.
+std::string tree_file_reading(const std::string& text, std::size_t size);
 
 bool same_tree(const phylo_tree& a, const phylo_tree& b) {
   if (a.parent != b.parent || a.children != b.children || a.label != b.label) return false;
@@ -64,11 +85,28 @@ void check_lineage_tree(const std::string& text) {
     if (t.children[v].size() == 1) fuzz::fail("inner node with one child");
 }
 
+std::string tree_file_reading(const std::string& text, std::size_t size) {
+  cut_pieces pieces(text, size);
+  try {
+    std::string s;
+    for (const phylo_tree& t : read_trees(pieces, "fuzz.nwk")) {
+      check_shape(t);
+      s += newick_text(t, {}, t.length, {});
+    }
+    return s;
+  } catch (const run_failure& f) {
+    const std::string& m = f.text().pieces.at(0).text;
+    if (m.rfind("error: fuzz.nwk", 0) != 0) fuzz::fail("tree file message");
+    return m;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   check_lineage_tree(text);
+  if (tree_file_reading(text, 0) != tree_file_reading(text, 1 + size % 7)) fuzz::fail("pieces read differently");
   phylo_tree t;
   try {
     t = parse_newick(text, "fuzz.nwk");

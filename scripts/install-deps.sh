@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, skipping those already present.
 # With the argument `test`, also what the tests need: a headless browser that renders the
 # scenario pictures, an XML checker, a font for the pictures' text, the interpreter of the
-# rendering test, the tree builder that reads the distance matrix, and Biopython (the independent
+# rendering test, the tree builders that read the distance matrix (PHYLIP, quicktree), the tree readers that read
+# the tree output (Biopython, ETE, R's ape), and Biopython (the independent
 # check of the GenBank reader), aragorn (the independent check of the anticodons the reader
 # reads from tRNA sequences), the manual page reader that checks the page, and the workflow
 # manager that runs the shipped workflow, and the websocket client through which the tree report's
@@ -13,7 +14,7 @@
 set -euo pipefail
 packages=(g++ cmake make python3 libgtest-dev libgmock-dev libbenchmark-dev libcadical-dev zlib1g-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip python3-biopython aragorn man-db groff-base snakemake
+  packages+=(chromium libxml2-utils fonts-dejavu-core python3 phylip quicktree python3-biopython python3-ete3 r-cran-ape aragorn man-db groff-base snakemake
              python3-websocket)
 fi
 if [ "${1:-}" = bench ]; then packages+=(python3-biopython time chromium fonts-dejavu-core python3-websocket); fi

@@ -39,6 +39,8 @@ std::vector<output_file> run_output_files(const run_settings& s) {
   if (!s.events.empty()) out.push_back({"--events", s.events});
   if (!s.tree_svg.empty()) out.push_back({"--tree-svg", s.tree_svg});
   if (!s.report.empty()) out.push_back({"--report", s.report});
+  if (!s.tree_itol.empty()) out.push_back({"--tree-itol", s.tree_itol});
+  if (!s.tree_itol_events.empty()) out.push_back({"--tree-itol-events", s.tree_itol_events});
   return out;
 }
 

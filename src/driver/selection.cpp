@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "driver/name_match.h"
 #include "support/failure.h"
 
 void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes, std::vector<std::string>& names) {
@@ -15,24 +16,31 @@ void select_gene_orders(const std::string& wanted, std::vector<gene_order>& geno
     if (!name.empty() && listed.insert(name).second) order.push_back(name);
     start = comma + 1;
   }
-  std::set<std::string> found;
-  std::vector<gene_order> kept_genomes;
-  std::vector<std::string> kept_names;
-  for (size_t i = 0; i < genomes.size(); ++i) {
-    const std::string listed_as = short_name(names[i]);
-    if (listed.count(listed_as) == 0) continue;
-    found.insert(listed_as);
-    kept_genomes.push_back(genomes[i]);
-    kept_names.push_back(names[i]);
-  }
+  const name_index index(names);
+  std::vector<bool> keep(genomes.size(), false);
   std::string unknown;
   for (const std::string& name : order) {
-    if (found.count(name) != 0) continue;
+    const std::vector<int>& found = index.find(name);
+    if (found.size() > 1 && !index.is_short_name(name)) {
+      std::vector<std::string> which;
+      for (int i : found) which.push_back(index.short_name_of(i));
+      raise_failure("error: --select: " + name + " could name " + listed_with_and(which) +
+                    "; give the name up to its first comma");
+    }
+    for (int i : found) keep[static_cast<std::size_t>(i)] = true;
+    if (!found.empty()) continue;
     unknown += unknown.empty() ? "" : ", ";
     unknown += name;
   }
   if (order.empty()) raise_failure("error: --select names no gene order");
   if (!unknown.empty()) raise_failure("error: --select names gene orders that are not in the file: " + unknown);
+  std::vector<gene_order> kept_genomes;
+  std::vector<std::string> kept_names;
+  for (size_t i = 0; i < genomes.size(); ++i) {
+    if (!keep[i]) continue;
+    kept_genomes.push_back(genomes[i]);
+    kept_names.push_back(names[i]);
+  }
   genomes = std::move(kept_genomes);
   names = std::move(kept_names);
 }

@@ -6,7 +6,9 @@
 
 #include "gene_order/gene_order.h"
 
-// Keeps, in file order, only the gene orders whose short name (the name up to its first comma)
-// is in the comma-separated list `wanted`. Throws a run_failure naming every listed name that no
-// gene order has; nothing is changed then.
+// Keeps, in file order, only the gene orders that the comma-separated list `wanted` names: by
+// their short name (the name up to its first comma) or any other form an output writes them in
+// (name_index). Throws a run_failure naming every listed name that no gene order has, or naming
+// the gene orders a listed name could stand for when it is another form of several; nothing is
+// changed then.
 void select_gene_orders(const std::string& wanted, std::vector<gene_order>& genomes, std::vector<std::string>& names);

@@ -74,6 +74,8 @@ enum long_only : int {
   opt_tree_svg,
   opt_core_genes,
   opt_report,
+  opt_tree_itol,
+  opt_tree_itol_events,
 };
 
 const option long_options[] = {
@@ -113,6 +115,8 @@ const option long_options[] = {
     {"tree-svg", required_argument, nullptr, opt_tree_svg},
     {"core-genes", required_argument, nullptr, opt_core_genes},
     {"report", required_argument, nullptr, opt_report},
+    {"tree-itol", required_argument, nullptr, opt_tree_itol},
+    {"tree-itol-events", required_argument, nullptr, opt_tree_itol_events},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -218,7 +222,9 @@ void check_tree_settings(const run_settings& s, std::ostringstream& err) {
                                                        {!s.tree_out.empty(), "--tree-out"},
                                                        {!s.events.empty(), "--events"},
                                                        {!s.tree_svg.empty(), "--tree-svg"},
-                                                       {!s.report.empty(), "--report"}};
+                                                       {!s.report.empty(), "--report"},
+                                                       {!s.tree_itol.empty(), "--tree-itol"},
+                                                       {!s.tree_itol_events.empty(), "--tree-itol-events"}};
     for (const auto& [given, name] : needs_tree) {
       if (!given) continue;
       err << "error: " << name << " needs --tree FILE, the tree whose branches it describes" << std::endl;
@@ -238,6 +244,10 @@ void check_tree_settings(const run_settings& s, std::ostringstream& err) {
   if (!s.matrix.empty()) {
     err << "error: --tree computes the branches of the tree, not every pair, and cannot be combined with --matrix"
         << std::endl;
+    refuse(err);
+  }
+  if (s.tree == "-" && std::find(s.inputs.begin(), s.inputs.end(), "-") != s.inputs.end()) {
+    err << "error: --tree - and -f - cannot both read standard input; give one of them as a file" << std::endl;
     refuse(err);
   }
 }
@@ -391,6 +401,16 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         (c == opt_ancestors ? s.ancestors : c == opt_tree_out ? s.tree_out : c == opt_events ? s.events
          : c == opt_report  ? s.report
                             : s.tree_svg) = optarg;
+        break;
+      }
+      case opt_tree_itol:
+      case opt_tree_itol_events: {
+        const char* name = c == opt_tree_itol ? "--tree-itol" : "--tree-itol-events";
+        if (*optarg == '\0' || std::string(optarg) == "-") {
+          err << "error: " << name << " takes a file name (standard output holds the branches)" << std::endl;
+          refuse(err);
+        }
+        (c == opt_tree_itol ? s.tree_itol : s.tree_itol_events) = optarg;
         break;
       }
       case opt_core_genes:

@@ -50,6 +50,8 @@ struct run_settings {
   std::string events;          // --events FILE: one line per operation of every branch
   std::string tree_svg;        // --tree-svg FILE: the picture of the tree
   std::string report;          // --report FILE: the tree report to explore in a browser
+  std::string tree_itol;       // --tree-itol FILE: every node's gene order as an iTOL domains dataset
+  std::string tree_itol_events;  // --tree-itol-events FILE: the branches' operations as an iTOL text dataset
   bool tree_mode() const { return !tree.empty(); }
   double core_genes = 0;       // --core-genes SHARE, in (0, 1]: keep the genes of that share of the gene orders; 0: not given
 };

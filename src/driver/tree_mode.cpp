@@ -12,14 +12,19 @@
 #include <utility>
 
 #include "ancestors/ancestors.h"
+#include "driver/name_match.h"
 #include "driver/output_files.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
 #include "driver/tree_report_input.h"
+#include "driver/tree_file.h"
+#include "driver/tree_set.h"
 #include "gene_order/common_genes.h"
+#include "picture/svg.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
 #include "support/failure.h"
+#include "tables/itol.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
 
@@ -50,8 +55,8 @@ std::vector<std::string> listed_names(const std::string& list) {
   return names;
 }
 
-// The tree rooted above the outgroup --root names.
-phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list) {
+// The tree rooted above the outgroup --root names (by any name of their gene orders).
+phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list, const name_index& index) {
   const std::vector<std::string> wanted = listed_names(list);
   if (wanted.empty()) raise_failure("error: --root names no leaf of the tree");
   std::map<std::string, int> leaf;
@@ -61,7 +66,8 @@ phylo_tree rooted_on_outgroup(const phylo_tree& tree, const std::string& list) {
   std::vector<int> outgroup;
   std::vector<std::string> unknown;
   for (const std::string& name : wanted) {
-    const auto it = leaf.find(name);
+    auto it = leaf.find(name);
+    if (it == leaf.end() && index.find(name).size() == 1) it = leaf.find(index.short_name_of(index.find(name).front()));
     if (it == leaf.end()) {
       unknown.push_back(name);
     } else {
@@ -196,12 +202,14 @@ std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, con
     c += ":support=";
     append_number(c, v < lab.support.size() && !tree.is_leaf(static_cast<int>(v)) ? lab.support[v] : 0.0);
   }
-  return readable_newick(newick_text(tree, rt.names, lengths, comments));
+  return readable_newick(newick_text(tree, unquoted_names(rt.names), lengths, comments));
 }
 
+// With `shares` (a file of several trees) a column `trees` after `support`.
 std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,
-                        const std::vector<std::vector<double>>& support) {
-  std::string out = "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
+                        const std::vector<std::vector<double>>& support, const std::vector<std::vector<double>>* shares) {
+  std::string out = shares != nullptr ? "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\ttrees\n"
+                                      : "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
   for (std::size_t v = 1; v < rt.tree.size(); ++v) {
     const std::vector<operation_entry>& ops = results[v - 1].operations;
     for (std::size_t k = 0; k < ops.size(); ++k) {
@@ -218,6 +226,10 @@ std::string events_text(const run_tree& rt, const std::vector<pair_result>& resu
       append_exact_weight(out, ops[k].weight);
       out += '\t';
       append_number(out, support[v][k]);
+      if (shares != nullptr) {
+        out += '\t';
+        append_number(out, (*shares)[v][k]);
+      }
       out += '\n';
     }
   }
@@ -227,6 +239,28 @@ std::string events_text(const run_tree& rt, const std::vector<pair_result>& resu
 // Writes `text` to the file and completes it; false after a failed write (reported).
 bool write_file(table_file* file, const std::string& text) {
   return file == nullptr || (file->write(text) && file->commit());
+}
+
+// The iTOL datasets of the tree, its nodes named as --tree-out names them; false after a failed write.
+bool write_itol_files(table_file* orders_out, table_file* events_out, const run_tree& rt,
+                      const std::vector<gene_order>& node_orders, const std::vector<std::string>& nmap,
+                      const std::vector<pair_result>& results) {
+  const std::vector<std::string> names = unquoted_names(rt.names);
+  if (orders_out != nullptr) {
+    std::vector<const gene_order*> orders;
+    for (const gene_order& g : node_orders) orders.push_back(&g);
+    const gene_kind all[] = {gene_kind::protein, gene_kind::rrna, gene_kind::trna, gene_kind::other};
+    std::vector<itol_gene_kind> kinds;
+    for (gene_kind k : all) kinds.push_back({gene_kind_fill(k), gene_kind_label(k)});
+    std::vector<unsigned> kind_of;
+    for (const std::string& gene : nmap) kind_of.push_back(static_cast<unsigned>(kind_of_gene(gene)));
+    if (!write_file(orders_out, itol_domains(names, orders, nmap, kind_of, kinds))) return false;
+  }
+  std::vector<std::vector<std::string>> labels(rt.tree.size());
+  for (std::size_t v = 1; v < rt.tree.size(); ++v) {
+    for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);
+  }
+  return write_file(events_out, itol_branch_texts(names, labels));
 }
 
 }  // namespace
@@ -263,71 +297,58 @@ std::vector<std::string> node_names(const phylo_tree& tree) {
   return names;
 }
 
-run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes) {
+run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes,
+                      std::vector<run_tree>* more_trees) {
   const bool taxonomy = settings.tree == "taxonomy";
   const std::string what = taxonomy ? "the tree of the lineages" : "the tree " + settings.tree;
-  run_tree rt;
-  rt.tree = taxonomy ? taxonomy_tree(names) : read_newick_file(settings.tree);
-  if (settings.root_given) {
-    rt.tree = rooted_on_outgroup(rt.tree, settings.root);
-  } else if (!taxonomy && rt.tree.children[0].size() >= 3) {
-    notes += "note: " + what + " is unrooted (" + std::to_string(rt.tree.children[0].size()) +
-             " branches at its top) and is taken as rooted there; --root NAMES roots it on an outgroup\n";
+  std::vector<phylo_tree> trees;
+  if (taxonomy) {
+    trees.push_back(taxonomy_tree(names));
+  } else {
+    trees = read_tree_file(settings.tree);
   }
-
-  std::map<std::string, std::vector<int>> by_name;
-  for (std::size_t i = 0; i < names.size(); ++i) by_name[short_name(names[i])].push_back(static_cast<int>(i));
-  const phylo_tree& tree = rt.tree;
-  rt.order_of.assign(tree.size(), -1);
-  std::vector<std::string> unknown, ambiguous, repeated;
-  std::set<std::string> leaves;
-  unsigned unnamed = 0;
-  for (std::size_t v = 0; v < tree.size(); ++v) {
-    if (!tree.is_leaf(static_cast<int>(v))) continue;
-    const std::string& label = tree.label[v];
-    if (label.empty()) {
-      ++unnamed;
-      continue;
+  const name_index index(names);
+  std::vector<run_tree> prepared(more_trees != nullptr ? trees.size() : 1);
+  for (std::size_t k = 0; k < prepared.size(); ++k) {
+    run_tree& rt = prepared[k];
+    rt.tree = std::move(trees[k]);
+    // leaves are matched, and renamed to their gene order's short name, before the rooting
+    const std::string which = k == 0 ? what : "tree " + std::to_string(k + 1) + " of " + settings.tree;
+    match_leaves(rt.tree, index, which);
+    if (settings.root_given) {
+      rt.tree = rooted_on_outgroup(rt.tree, settings.root, index);
+    } else if (k == 0 && !taxonomy && rt.tree.children[0].size() >= 3) {
+      notes += "note: " + what + " is unrooted (" + std::to_string(rt.tree.children[0].size()) +
+               " branches at its top) and is taken as rooted there; --root NAMES roots it on an outgroup\n";
     }
-    if (!leaves.insert(label).second) {
-      if (std::find(repeated.begin(), repeated.end(), label) == repeated.end()) repeated.push_back(label);
-      continue;
+    const phylo_tree& tree = rt.tree;
+    rt.order_of.assign(tree.size(), -1);
+    std::size_t leaves = 0;
+    for (std::size_t v = 0; v < tree.size(); ++v) {
+      if (!tree.is_leaf(static_cast<int>(v))) continue;
+      rt.order_of[v] = index.find(tree.label[v]).front();
+      ++leaves;
     }
-    const auto it = by_name.find(label);
-    if (it == by_name.end()) {
-      unknown.push_back(label);
-    } else if (it->second.size() > 1) {
-      ambiguous.push_back(label);
-    } else {
-      rt.order_of[v] = it->second.front();
+    const std::size_t left_out = names.size() - leaves;
+    if (k == 0 && left_out > 0) {
+      notes += "note: " + std::to_string(left_out) +
+               (left_out == 1 ? " gene order is no leaf of the tree and is left out\n"
+                              : " gene orders are no leaf of the tree and are left out\n");
     }
+    rt.names = node_names(tree);
   }
-  if (!unknown.empty() || !ambiguous.empty() || !repeated.empty() || unnamed > 0) {
-    std::vector<std::string> parts;
-    if (!unknown.empty()) parts.push_back("no gene order is named " + joined(unknown));
-    if (!ambiguous.empty()) parts.push_back("several gene orders are named " + joined(ambiguous));
-    if (!repeated.empty()) parts.push_back("more than one leaf is named " + joined(repeated));
-    if (unnamed > 0) parts.push_back(std::to_string(unnamed) + (unnamed == 1 ? " leaf has no name" : " leaves have no name"));
-    std::string m = "error: every leaf of " + what + " must name one gene order of the run: ";
-    for (std::size_t k = 0; k < parts.size(); ++k) m += (k == 0 ? "" : "; ") + parts[k];
-    raise_failure(m);
-  }
-  const std::size_t left_out = names.size() - leaves.size();
-  if (left_out > 0) {
-    notes += "note: " + std::to_string(left_out) +
-             (left_out == 1 ? " gene order is no leaf of the tree and is left out\n"
-                            : " gene orders are no leaf of the tree and are left out\n");
-  }
-  rt.names = node_names(tree);
-  return rt;
+  if (more_trees != nullptr) more_trees->assign(std::make_move_iterator(prepared.begin() + 1), std::make_move_iterator(prepared.end()));
+  return std::move(prepared.front());
 }
 
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings) {
   std::string notes;
-  const run_tree rt = prepare_tree(settings, names, notes);
+  std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
+  const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() ? nullptr : &more_trees);
   std::cerr << notes << std::flush;
   check_gene_content(rt, genomes);
+  for (const run_tree& other : more_trees) check_gene_content(other, genomes);
   const phylo_tree& tree = rt.tree;
   const std::size_t n = tree.size();
 
@@ -341,6 +362,8 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> events_out = file(settings.events, "events");
   const std::unique_ptr<table_file> svg_out = file(settings.tree_svg, "tree picture");
   const std::unique_ptr<table_file> report_out = file(settings.report, "tree report");
+  const std::unique_ptr<table_file> itol_out = file(settings.tree_itol, "iTOL gene orders");
+  const std::unique_ptr<table_file> itol_events_out = file(settings.tree_itol_events, "iTOL events");
 
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
@@ -378,9 +401,15 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (!write_file(ancestors_out.get(), gene_orders_text(inner, inner_names))) return 1;
   }
   if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
-  if (events_out != nullptr &&
-      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
-    return 1;
+  // the operations' support and, with several trees, their shares, for the events and the report
+  const bool per_event = events_out != nullptr || report_out != nullptr;
+  const std::vector<std::vector<double>> support =
+      per_event ? operation_support(lab, rt, results, nmap, settings) : std::vector<std::vector<double>>();
+  const std::vector<std::vector<double>> shares = per_event && !more_trees.empty()
+                                                      ? tree_shares(rt, results, more_trees, genomes, nmap, settings)
+                                                      : std::vector<std::vector<double>>();
+  const std::vector<std::vector<double>>* shares_given = more_trees.empty() ? nullptr : &shares;
+  if (events_out != nullptr && !write_file(events_out.get(), events_text(rt, results, support, shares_given))) return 1;
   if (svg_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);
@@ -391,9 +420,12 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (!write_file(svg_out.get(), tree_svg(tree, rt.names, orders, labels))) return 1;
   }
   if (report_out != nullptr &&
-      !write_file(report_out.get(), tree_report_html(tree_report_input(tree, rt.names, node_orders, results,
-                                                                       operation_support(lab, rt, results, nmap, settings),
-                                                                       lab.support, settings))))
+      !write_file(report_out.get(),
+                  tree_report_html(tree_report_input(tree, rt.names, node_orders, results, support, lab.support, settings,
+                                                     shares_given, static_cast<unsigned>(1 + more_trees.size())))))
     return 1;
+  if (itol_out != nullptr || itol_events_out != nullptr) {
+    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results)) return 1;
+  }
   return 0;
 }

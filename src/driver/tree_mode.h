@@ -15,11 +15,14 @@ struct run_tree {
   std::vector<std::string> names;  // per node: leaves their label, inner nodes a usable label or N1, N2, ...
 };
 
-// Reads and roots the tree and matches its leaves to `names` by short name. Throws a run_failure
-// for a malformed tree, leaves that name no gene order or several, repeated or unnamed leaves, and
-// --root names that are no leaf. Notes on standard error (`notes`) that the tree is unrooted and
-// how many gene orders are no leaf.
-run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes);
+// Reads and roots the tree and matches its leaves to `names` (by short name or any other name the
+// outputs write: name_index), each leaf then labelled by its gene order's short name. Throws a
+// run_failure for a malformed tree, leaves that name no gene order or several, repeated or
+// unnamed leaves, and --root names that are no leaf. Notes on standard error (`notes`) that the
+// tree is unrooted and how many gene orders are no leaf. With `more_trees`, the further trees of
+// the file are prepared alike into it.
+run_tree prepare_tree(const run_settings& settings, const std::vector<std::string>& names, std::string& notes,
+                      std::vector<run_tree>* more_trees = nullptr);
 
 // The names of the nodes: leaves keep their label; an inner node its label when it is a usable
 // name (not empty, not a number, which is a support value, without commas, control characters or

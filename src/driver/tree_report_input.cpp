@@ -56,7 +56,8 @@ std::vector<report_step> scenario_steps(const gene_order& src, const gene_order&
 report_data tree_report_input(const phylo_tree& tree, const std::vector<std::string>& names,
                               const std::vector<gene_order>& node_orders, const std::vector<pair_result>& results,
                               const std::vector<std::vector<double>>& support, const std::vector<double>& node_support,
-                              const run_settings& settings) {
+                              const run_settings& settings, const std::vector<std::vector<double>>* shares,
+                              unsigned tree_count) {
   const std::size_t n = tree.size();
   report_data d;
   d.title = "Phylogeny with ancestral gene orders";
@@ -65,6 +66,7 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
                     ", iT " + weight_text(settings.weights.inverse_transposition) + ", TDRL " +
                     weight_text(settings.weights.tdrl));
   d.facts.push_back(settings.tree == "taxonomy" ? "the tree of the lineages" : "the tree " + settings.tree);
+  d.trees = tree_count;
   d.parent = tree.parent;
   d.names = names;
   d.length = tree.length;
@@ -85,7 +87,8 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
     if (ops.empty()) continue;
     report_branch& b = d.branches[v];
     for (std::size_t k = 0; k < ops.size(); ++k)
-      b.events.push_back({ops[k].type, ops[k].genes, ops[k].weight, k < support[v].size() ? support[v][k] : NAN, -1});
+      b.events.push_back({ops[k].type, ops[k].genes, ops[k].weight, k < support[v].size() ? support[v][k] : NAN,
+                          shares != nullptr && k < (*shares)[v].size() ? (*shares)[v][k] : -1});
     const gene_order& src = node_orders[static_cast<std::size_t>(tree.parent[v])];
     const gene_order& tgt = node_orders[v];
     auto key = std::make_pair(src.genes(), tgt.genes());

@@ -14,8 +14,10 @@
 // support of its k-th operation (as --events gives it), `node_support[v]` an inner node's. Each
 // branch with operations is computed once more, by the run's method, for the gene orders its
 // scenario passes through; a scenario that comes out otherwise than listed (an exact search cut
-// by time) is shown without its steps.
+// by time) is shown without its steps. `shares[v][k]`, when given, is the k-th operation's share
+// of the `tree_count` trees of the file (the events' `trees` column).
 report_data tree_report_input(const phylo_tree& tree, const std::vector<std::string>& names,
                               const std::vector<gene_order>& node_orders, const std::vector<pair_result>& results,
                               const std::vector<std::vector<double>>& support, const std::vector<double>& node_support,
-                              const run_settings& settings);
+                              const run_settings& settings, const std::vector<std::vector<double>>* shares = nullptr,
+                              unsigned tree_count = 1);

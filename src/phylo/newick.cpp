@@ -5,105 +5,76 @@
 // [...] comments anywhere between tokens (NHX ones included, all skipped), any white space and
 // line ends between tokens. Unquoted labels are kept exactly as written (underscores stay
 // underscores, as gene order names hold them) and may hold inner blanks (trailing ones are
-// dropped); they end at a line end or at one of ( ) [ ] : ; ,. Only the first tree is read:
-// whatever follows its ';' is left alone, and a ';' missing at the very end of the text (only
-// blanks and comments after the tree) is tolerated. The parser keeps its own stack, so a deep
+// dropped); they end at a line end or at one of ( ) [ ] : ; ,. A ';' missing at the very end
+// of the text (only blanks and comments after the tree) is tolerated. The text comes in pieces
+// (tree_stream), so a file is never held whole, and the parser keeps its own stack, so a deep
 // tree (a caterpillar of many thousands of leaves) needs no deep recursion.
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <sstream>
+#include <set>
 
-#include "phylo/phylo_tree.h"
+#include "phylo/tree_stream.h"
 #include "support/failure.h"
 
 namespace {
 
 constexpr double no_length = std::numeric_limits<double>::quiet_NaN();
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// Characters that end an unquoted label or a branch length.
-bool ends_token(char c) {
-  return c == '(' || c == ')' || c == '[' || c == ']' || c == ':' || c == ';' || c == ',' || c == '\n' || c == '\r';
+// Characters that end an unquoted label or a branch length (the end of the text too).
+bool ends_token(int c) {
+  return c < 0 || c == '(' || c == ')' || c == '[' || c == ']' || c == ':' || c == ';' || c == ',' || c == '\n' ||
+         c == '\r';
+}
+
+std::string shown(int c) {
+  if (c < 0x20 || c == 0x7f) return "a control character";
+  return std::string("'") + static_cast<char>(c) + "'";
 }
 
 class newick_parser {
  public:
-  newick_parser(std::string_view text, std::size_t start, const std::string& file)
-      : _text(text), _pos(start), _file(file) {}
+  explicit newick_parser(tree_stream& s) : _s(s) {}
 
   phylo_tree parse() {
-    skip_blanks();
-    if (_pos >= _text.size()) fail(_pos, "no tree");
-    if (_text[_pos] == ';') fail(_pos, "no tree before ';'");
+    skip_tree_blanks(_s);
+    if (_s.peek() < 0) _s.fail(_s.place(), "no tree");
+    if (_s.peek() == ';') _s.fail(_s.place(), "no tree before ';'");
     // the nodes whose ')' is still to come, innermost last
     std::vector<int> open;
     begin_node(open);
     for (;;) {
-      skip_blanks();
-      if (_pos >= _text.size()) {
-        if (!open.empty()) fail(_pos, "missing ')': the text ends inside the tree");
+      skip_tree_blanks(_s);
+      const int c = _s.peek();
+      if (c < 0) {
+        if (!open.empty()) _s.fail(_s.place(), "missing ')': the text ends inside the tree");
         break;  // a final ';' left out
       }
-      const char c = _text[_pos];
       if (c == ',') {
-        if (open.empty()) fail(_pos, "',' outside the parentheses");
-        ++_pos;
+        if (open.empty()) _s.fail(_s.place(), "',' outside the parentheses");
+        _s.get();
         begin_node(open);
       } else if (c == ')') {
-        if (open.empty()) fail(_pos, "')' without a matching '('");
-        ++_pos;
+        if (open.empty()) _s.fail(_s.place(), "')' without a matching '('");
+        _s.get();
         const int v = open.back();
         open.pop_back();
         read_label_and_length(v);
       } else if (c == ';') {
-        if (!open.empty()) fail(_pos, "missing ')' before ';'");
+        if (!open.empty()) _s.fail(_s.place(), "missing ')' before ';'");
+        _s.get();
         break;
       } else {
-        fail(_pos, std::string("expected ',', ')' or ';' but found ") + shown(c));
+        _s.fail(_s.place(), "expected ',', ')' or ';' but found " + shown(c));
       }
     }
     return std::move(_tree);
   }
 
  private:
-  [[noreturn]] void fail(std::size_t at, const std::string& what) const {
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < at && i < _text.size(); ++i)
-      if (_text[i] == '\n') {
-        ++line;
-        line_start = i + 1;
-      }
-    raise_failure("error: " + _file + ", line " + std::to_string(line) + ", column " +
-                  std::to_string(at - line_start + 1) + ": " + what);
-  }
-
-  static std::string shown(char c) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "a control character";
-    return std::string("'") + c + "'";
-  }
-
-  // Skips blanks and [...] comments.
-  void skip_blanks() {
-    while (_pos < _text.size()) {
-      const char c = _text[_pos];
-      if (is_blank(c)) {
-        ++_pos;
-      } else if (c == '[') {
-        const std::size_t close = _text.find(']', _pos + 1);
-        if (close == std::string_view::npos) fail(_pos, "comment '[' never closed by ']'");
-        _pos = close + 1;
-      } else {
-        return;
-      }
-    }
-  }
-
   int new_node(int parent) {
     const int v = static_cast<int>(_tree.parent.size());
     _tree.parent.push_back(parent);
@@ -118,10 +89,10 @@ class newick_parser {
   // with its label and length.
   void begin_node(std::vector<int>& open) {
     for (;;) {
-      skip_blanks();
+      skip_tree_blanks(_s);
       const int v = new_node(open.empty() ? -1 : open.back());
-      if (_pos < _text.size() && _text[_pos] == '(') {
-        ++_pos;
+      if (_s.peek() == '(') {
+        _s.get();
         open.push_back(v);
         continue;
       }
@@ -131,100 +102,111 @@ class newick_parser {
   }
 
   void read_label_and_length(int v) {
-    skip_blanks();
+    skip_tree_blanks(_s);
     std::string& label = _tree.label[static_cast<std::size_t>(v)];
-    if (_pos < _text.size() && (_text[_pos] == '\'' || _text[_pos] == '"')) {
+    if (_s.peek() == '\'' || _s.peek() == '"') {
       label = quoted();
     } else {
-      const std::size_t b = _pos;
-      while (_pos < _text.size() && !ends_token(_text[_pos])) ++_pos;
-      std::size_t e = _pos;
-      while (e > b && is_blank(_text[e - 1])) --e;
-      label.assign(_text.substr(b, e - b));
+      while (!ends_token(_s.peek())) label += _s.get();
+      while (!label.empty() && is_blank(label.back())) label.pop_back();
     }
-    skip_blanks();
-    if (_pos < _text.size() && _text[_pos] == ':') {
-      const std::size_t colon = _pos++;
-      skip_blanks();
-      const std::size_t b = _pos;
-      while (_pos < _text.size() && !ends_token(_text[_pos]) && !is_blank(_text[_pos])) ++_pos;
-      if (_pos == b) fail(colon, "missing branch length after ':'");
-      const std::string_view token = _text.substr(b, _pos - b);
+    skip_tree_blanks(_s);
+    if (_s.peek() == ':') {
+      const text_place colon = _s.place();
+      _s.get();
+      skip_tree_blanks(_s);
+      const text_place b = _s.place();
+      std::string& token = _token;
+      token.clear();
+      while (!ends_token(_s.peek()) && !is_blank(_s.peek())) token += _s.get();
+      if (token.empty()) _s.fail(colon, "missing branch length after ':'");
       double x = 0;
       const char* first = token.data();
       const char* last = first + token.size();
       if (*first == '+' && token.size() > 1) ++first;  // from_chars takes no leading '+'
       const auto [end, ec] = std::from_chars(first, last, x);
-      if (ec != std::errc() || end != last || !std::isfinite(x))
-        fail(b, "bad branch length '" + std::string(token) + "'");
+      if (ec != std::errc() || end != last || !std::isfinite(x)) _s.fail(b, "bad branch length '" + token + "'");
       _tree.length[static_cast<std::size_t>(v)] = x;
     }
   }
 
   // A label in quotes; a doubled quote inside stands for one.
   std::string quoted() {
-    const char q = _text[_pos];
-    const std::size_t start = _pos++;
+    const text_place start = _s.place();
+    const char q = _s.get();
     std::string s;
     for (;;) {
-      if (_pos >= _text.size()) fail(start, "quoted label never closed");
-      const char c = _text[_pos++];
+      if (_s.peek() < 0) _s.fail(start, "quoted label never closed");
+      const char c = _s.get();
       if (c != q) {
         s += c;
-      } else if (_pos < _text.size() && _text[_pos] == q) {
-        s += q;
-        ++_pos;
+      } else if (_s.peek() == q) {
+        s += _s.get();
       } else {
         break;
       }
     }
-    const std::size_t after = _pos;
-    skip_blanks();
-    if (_pos < _text.size() && !ends_token(_text[_pos]))
-      fail(after, "text after the closing quote of a label");
+    const text_place after = _s.place();
+    skip_tree_blanks(_s);
+    if (!ends_token(_s.peek())) _s.fail(after, "text after the closing quote of a label");
     return s;
   }
 
-  std::string_view _text;
-  std::size_t _pos;
-  const std::string& _file;
+  tree_stream& _s;
   phylo_tree _tree;
+  std::string _token;
 };
 
-std::size_t after_byte_order_mark(std::string_view text) { return text.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+// The text of parse_newick as one piece.
+class one_piece : public text_pieces {
+ public:
+  explicit one_piece(std::string_view text) : _text(text) {}
+  bool next(std::string_view& piece) override {
+    if (_given) return false;
+    _given = true;
+    piece = _text;
+    return true;
+  }
 
-// Where the tree of a file begins: right away (after blanks and comments) for a Newick file,
-// else at the first line that starts with '(' (a gene order file holds its tree there).
-// npos when no line starts with '('.
-std::size_t tree_start(std::string_view text) {
-  std::size_t i = after_byte_order_mark(text);
+ private:
+  std::string_view _text;
+  bool _given = false;
+};
+
+// Skips the rest of the line and the lines after it up to one that starts (after spaces and
+// tabs) with '('; false when no line does.
+bool to_tree_line(tree_stream& s) {
   for (;;) {
-    while (i < text.size() && is_blank(text[i])) ++i;
-    if (i < text.size() && text[i] == '[') {
-      const std::size_t close = text.find(']', i);
-      if (close == std::string_view::npos) break;
-      i = close + 1;
-      continue;
+    for (int c = s.peek(); c != '\n'; c = s.peek()) {
+      if (c < 0) return false;
+      s.get();
     }
-    if (i < text.size() && text[i] == '(') return i;
-    break;
+    s.get();
+    while (s.peek() == ' ' || s.peek() == '\t') s.get();
+    if (s.peek() == '(') return true;
   }
-  for (std::size_t line = 0; line < text.size();) {
-    std::size_t i = line;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && text[i] == '(') return i;
-    const std::size_t nl = text.find('\n', line);
-    if (nl == std::string_view::npos) break;
-    line = nl + 1;
+}
+
+// Whether the next word is "#NEXUS" (in any case); it is then taken.
+bool nexus_word(tree_stream& s) {
+  static constexpr std::string_view word = "#nexus";
+  std::string seen;
+  while (seen.size() < word.size()) {
+    const int c = s.peek();
+    if (c < 0 || std::tolower(c) != word[seen.size()]) return false;
+    seen += s.get();
   }
-  return std::string_view::npos;
+  const int c = s.peek();
+  return c < 0 || is_blank(c) || c == '[' || c == ';';
 }
 
 bool needs_quotes(const std::string& s) {
   // a byte-order mark would be taken for the file's own at the start of the text
   if (s.starts_with("\xEF\xBB\xBF")) return true;
-  for (const char c : s)
-    if (is_blank(c) || ends_token(c) || c == '\'' || c == '"' || static_cast<unsigned char>(c) < 0x20) return true;
+  for (const char ch : s) {
+    const int c = static_cast<unsigned char>(ch);
+    if (is_blank(c) || ends_token(c) || c == '\'' || c == '"' || c < 0x20) return true;
+  }
   return false;
 }
 
@@ -252,21 +234,71 @@ void append_length(std::string& out, double x) {
 }  // namespace
 
 phylo_tree parse_newick(std::string_view text, const std::string& file) {
-  return newick_parser(text, after_byte_order_mark(text), file).parse();
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  one_piece pieces(text);
+  tree_stream s(pieces, file);
+  return newick_parser(s).parse();
 }
 
-phylo_tree read_newick_file(const std::string& path) {
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) raise_failure("error: cannot read the tree file " + path);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) raise_failure("error: cannot read the tree file " + path);
-  const std::string text = buffer.str();
-  const std::size_t start = tree_start(text);
-  if (start == std::string_view::npos) raise_failure("error: " + path + ": no tree (no line starts with '(')");
-  return newick_parser(text, start, path).parse();
+void tree_stream::fail(text_place at, const std::string& what) const {
+  raise_failure("error: " + _file + ", line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+                ": " + what);
+}
+
+bool is_tree_blank(int c) { return is_blank(c); }
+
+void skip_tree_blanks(tree_stream& s) {
+  for (;;) {
+    const int c = s.peek();
+    if (is_blank(c)) {
+      s.get();
+    } else if (c == '[') {
+      const text_place open = s.place();
+      s.get();
+      for (;;) {
+        const int d = s.peek();
+        if (d < 0) s.fail(open, "comment '[' never closed by ']'");
+        if (s.get() == ']') break;
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+phylo_tree parse_newick_tree(tree_stream& s) { return newick_parser(s).parse(); }
+
+std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file) {
+  tree_stream s(text, file);
+  skip_tree_blanks(s);
+  if (s.peek() == '#' && nexus_word(s)) return parse_nexus_trees(s);
+  std::vector<phylo_tree> trees;
+  if (s.peek() != '(' && !to_tree_line(s)) raise_failure("error: " + file + ": no tree (no line starts with '(')");
+  for (;;) {
+    trees.push_back(newick_parser(s).parse());
+    while (s.peek() == ' ' || s.peek() == '\t' || s.peek() == '\r' || s.peek() == '\n') s.get();
+    if (s.peek() != '(' && !to_tree_line(s)) return trees;
+  }
+}
+
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names) {
+  std::vector<std::string> out = names;
+  std::set<std::string> taken(names.begin(), names.end());
+  for (std::string& name : out) {
+    if (!needs_quotes(name)) continue;
+    std::string plain = name;
+    for (char& c : plain) {
+      switch (c) {
+        case ' ': case '\t': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
+          c = '_';
+          break;
+        default:
+          break;
+      }
+    }
+    if (!needs_quotes(plain) && taken.insert(plain).second) name = std::move(plain);
+  }
+  return out;
 }
 
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,

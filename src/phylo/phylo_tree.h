@@ -24,9 +24,23 @@ struct phylo_tree {
 // "error: FILE, line L, column C: what is wrong".
 phylo_tree parse_newick(std::string_view text, const std::string& file);
 
-// The first tree in the file at `path`: the whole file as Newick, or, in a gene-order file,
-// the tree on its '(' line. A file that cannot be read or holds no tree throws a run_failure.
-phylo_tree read_newick_file(const std::string& path);
+// A text handed over in pieces (the lines of a file with their '\n', say), for readers that
+// never hold the whole of it.
+class text_pieces {
+ public:
+  virtual ~text_pieces() = default;
+  // The next piece; false at the end. The view stays valid until the next call.
+  virtual bool next(std::string_view& piece) = 0;
+};
+
+// Every tree of a tree file's text, `file` naming it in messages. A Nexus text (its first word
+// `#NEXUS`) gives the trees of its TREES blocks, leaves renamed by their TRANSLATE tables.
+// Otherwise Newick: the first tree starts right away (after blanks and comments) or, in a
+// gene-order file, on the first line that starts with '('; every further tree starts right
+// after the ';' of one before or on a later line that starts with '('. A file that holds no
+// tree, a malformed tree and a NUL byte throw a run_failure (status 1) naming the file, and the
+// line and column where the tree goes wrong.
+std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file);
 
 // The tree rooted on the branch above the smallest clade holding every node of `leaves`
 // (an outgroup). Throws a run_failure when the outgroup is the whole tree.
@@ -58,3 +72,9 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
 // ends in ";\n".
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,
                         const std::vector<double>& lengths, const std::vector<std::string>& comments);
+
+// `names` for a Newick file that every reader takes alike: a name that would need quotes (the
+// quoting readers differ on) has its blanks, tabs, ( ) [ ] : ; , and quotes written as '_', the
+// matrix name of the distance matrix, unless that is another name or still needs quotes (then it
+// stays, to be quoted).
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names);

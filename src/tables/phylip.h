@@ -8,12 +8,23 @@
 // Width of the name field of the classic (strict) PHYLIP format.
 constexpr std::size_t phylip_name_width = 10;
 
-// The matrix names of gene orders, from their short names (up to the first comma): every blank
-// or tab becomes '_', since PHYLIP readers split on white space, and so does every character
-// that breaks a leaf name of a Newick tree (( ) [ ] : ; , and quotes); `strict` cuts or pads
-// them to the 10-character field. Throws a run_failure naming the gene orders when a name is empty or
-// two names coincide.
+// The matrix name of a gene order, from its short name (up to the first comma): every blank or
+// tab becomes '_', since PHYLIP readers split on white space, and so does every character that
+// breaks a leaf name of a Newick tree (( ) [ ] : ; , and quotes).
+std::string matrix_name(const std::string& short_name);
+
+// Names of at most 10 characters, distinct where `names` (distinct) are: each cut to 10; the
+// gene orders that share a cut name get, in file order, the first name not yet taken of that
+// name cut shorter with 1, 2, ... appended (Drosophil1, Drosophil2).
+std::vector<std::string> phylip_ids(const std::vector<std::string>& names);
+
+// The matrix names of gene orders (matrix_name of each short name); `strict` makes them
+// phylip_ids padded to the 10-character field. Throws a run_failure naming the gene orders when
+// a name is empty or two names coincide.
 std::vector<std::string> matrix_names(const std::vector<std::string>& short_names, bool strict);
+
+// Throws the run_failure of matrix_names naming every group of gene orders whose `names` coincide.
+void duplicate_matrix_names(const std::vector<std::string>& short_names, const std::vector<std::string>& names);
 
 // Appends half of `sum` exactly: an integer, or an integer and ".5".
 void append_half(std::string& out, std::uint64_t sum);

@@ -133,11 +133,16 @@ TEST(Tables, StrictNamesFillPhylipsTenCharacterField) {
   const RunResult r = run_orvane2({"-f", in.path, "--matrix", "-", "--phylip-strict"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2\nHomo_sapie 0 1\nMus        1 0\n");
+  // names that coincide when cut get numbered ids, which no other name has
+  TempFile cut(">Ornithodoros moubata\na b c\n>Ornithodoros porcinus\na -b c\n>Ornithodo1\na b c\n>Mus\na b -c\n");
+  const RunResult ids = run_orvane2({"-f", cut.path, "-d", "--matrix", "-", "--phylip-strict"});
+  EXPECT_EQ(ids.status, 0) << ids.err;
+  EXPECT_EQ(ids.out,
+            "4\nOrnithodo2 0 1 0 1\nOrnithodo3 1 0 1 2\nOrnithodo1 0 1 0 1\nMus        1 2 1 0\n");
 }
 
 TEST(Tables, FailuresLeaveNoTableBehind) {
   TempFile colliding(">a b\na b c\n>x\na c b\n>a_b\na b c\n");
-  TempFile strict_colliding(">Ornithodoros_moubata\na b c\n>Ornithodoros_porcinus\na c b\n");
   TempFile unnamed(">x\na b c\n>\na c b\n");
   TempFile differing(">x\na b c\n>y\na b d\n");
   TempFile empty_order(">x\na b c\n>e\n");
@@ -150,8 +155,6 @@ TEST(Tables, FailuresLeaveNoTableBehind) {
   };
   const std::vector<failing> cases = {
       {{"-f", colliding.path, "--matrix", m}, "'a_b': 'a b' 'a_b'"},
-      {{"-f", strict_colliding.path, "--matrix", m, "--phylip-strict", "--table", t},
-       "'Ornithodor': 'Ornithodoros_moubata' 'Ornithodoros_porcinus'"},
       {{"-f", unnamed.path, "--matrix", m}, "gene order 2 of the file has an empty name"},
       {{"-f", fine.path, "--matrix", "-", "--table", "-"}, "cannot both write to standard output"},
       {{"-f", fine.path, "--matrix", m, "--table", m}, "different files"},

@@ -11,6 +11,7 @@
 
 #include "failure_check.h"
 #include "gene_order/gene_order.h"
+#include "driver/tree_file.h"
 #include "phylo/phylo_tree.h"
 #include "run_binary.h"
 #include "test_name.h"
@@ -148,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"position on a later line", "(A,\r\n B:x);", "line 2, column 4: bad branch length 'x'"}),
     [](const auto& info) { return test_name(info.param.name); });
 
+phylo_tree read_newick_file(const std::string& path) { return read_tree_file(path).at(0); }
+
 TEST(PhyloFile, TreeOfANewickFileOrOfAGeneOrderFile) {
   {
     TempFile f("[written by hand]\n\n  ((A:1,B:2),C);\n");
@@ -169,6 +172,50 @@ TEST(PhyloFile, TreeOfANewickFileOrOfAGeneOrderFile) {
   EXPECT_TRUE(fails_with([] { read_newick_file("/nonexistent/t.nwk"); },
                          "error: cannot read the tree file /nonexistent/t.nwk\n"));
   EXPECT_TRUE(fails_with([] { read_newick_file("/tmp"); }, "error: cannot read the tree file /tmp\n"));
+}
+
+// Every tree of a file: Newick one per line (or one after another), the trees of Nexus TREES
+// blocks in the shapes phylogenetics programs write them, and where a bad one goes wrong.
+TEST(PhyloFile, EveryTreeOfNewickAndNexusFiles) {
+  const auto all = [](const std::string& text) {
+    TempFile f(text);
+    std::string s;
+    for (const phylo_tree& t : read_tree_file(f.path)) s += dump(t) + ";";
+    return s;
+  };
+  EXPECT_EQ(all("(A,B);\n(B,A);(A,(B));\r\n\n(C,D)\n"), "(<A>,<B>);(<B>,<A>);(<A>,(<B>));(<C>,<D>);");
+  EXPECT_EQ(all(">A\ncox1 cox2\n(A,B);\n>B\ncox2 cox1\n (B,A);\n"), "(<A>,<B>);(<B>,<A>);");
+  // MrBayes: a TRANSLATE table, [&U], a block of other data before
+  EXPECT_EQ(all("#NEXUS\n[ID: 123]\nbegin taxa;\n  dimensions ntax=3;\n  taxlabels 'Homo sapiens' Mus_x Bos;\nend;\n"
+                "begin trees;\n   translate\n      1 'Homo sapiens',\n      2 Mus_x,\n      3 Bos\n      ;\n"
+                "   tree gen.0 = [&U] (1:0.1,2:0.2,3:0.3);\n   tree gen.1000 = [&U] ((1,3),2);\nend;\n"),
+            "(<Homo sapiens>:0.1,<Mus_x>:0.2,<Bos>:0.3);((<Homo sapiens>,<Bos>),<Mus_x>);");
+  // BEAST and FigTree: comments on the tree and on nodes, lower case and upper case keywords, a
+  // figtree block, no TRANSLATE
+  EXPECT_EQ(all("#nexus\nBegin Trees;\n\tTree STATE_0 [&lnP=-2143.1,posterior=-2143.1] = [&R] "
+                "((A[&rate=0.1,height_95%_HPD={0.5,1.2}]:1.5,B[&rate=1]:1.5)[&rate=0.2]:2,C:3.5);\n"
+                "\tTree STATE_10000 = [&R] (A,(B,C));\nEnd;\n\nbegin figtree;\n\tset appearance.backgroundColorAttribute="
+                "\"Default\";\nend;\n"),
+            "((<A>:1.5,<B>:1.5):2,<C>:3.5);(<A>,(<B>,<C>));");
+  // IQ-TREE's .nex: one tree, its name quoted, support values on inner nodes
+  EXPECT_EQ(all("#NEXUS\nbegin trees;\n  tree 'tree 1' = ((A:0.1,B:0.2)95:0.3,C:0.4);\nend;\n"),
+            "((<A>:0.1,<B>:0.2)<95>:0.3,<C>:0.4);");
+  struct bad {
+    std::string text, message;
+  };
+  for (const bad& b : std::vector<bad>{
+           {"#NEXUS\nbegin trees;\n tree t = ((A,B);\nend;\n", "line 3, column 17: missing ')' before ';'"},
+           {"#NEXUS\nbegin trees;\n tree t ((A,B));\nend;\n", "line 3, column 9: expected '=' after the name of the tree"},
+           {"#NEXUS\nbegin trees;\n translate 1 A, 2;\n tree t = (1,2);\nend;\n",
+            "line 3, column 18: expected the label of '2' in the TRANSLATE table"},
+           {"#NEXUS\nbegin trees;\n tree t = (A,B);\n", "line 4, column 1: the TREES block never ends (no END;)"},
+           {"#NEXUS\nbegin data;\nend;\n", "line 1, column 7: no tree in this Nexus file (no TREE statement in a TREES block)"},
+           {"(A,B);\n(A,B:x);\n", "line 2, column 6: bad branch length 'x'"},
+           {std::string("(A,B);\n>x\ncox1\0 cox2\n", 20), "line 3, column 5: a NUL byte: this is a binary file, not a tree"},
+       }) {
+    TempFile f(b.text);
+    EXPECT_TRUE(fails_with([&] { read_tree_file(f.path); }, "error: " + f.path + ", " + b.message + "\n")) << b.text;
+  }
 }
 
 // A caterpillar far deeper than any recursion could go: read, rooted, written.

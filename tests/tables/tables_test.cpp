@@ -99,10 +99,6 @@ TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
       {{"a b", "x", "a_b"}, false, {"'a_b': 'a b' 'a_b'"}},
       {{"a\tb", "a b"}, false, {"'a_b': 'a\tb' 'a b'"}},
       {{"a(b)", "a_b_"}, false, {"'a_b_': 'a(b)' 'a_b_'"}},
-      {{"Ornithodoros_moubata", "Ornithodoros_porcinus", "Panonychus_citri", "Mus", "Panonychus_ulmi"},
-       true,
-       {"'Ornithodor': 'Ornithodoros_moubata' 'Ornithodoros_porcinus'\n",
-        "'Panonychus': 'Panonychus_citri' 'Panonychus_ulmi'"}},
       {{"x", ""}, false, {"gene order 2 of the file has an empty name"}},
   };
   for (const auto& c : cases) {
@@ -116,6 +112,12 @@ TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {
     }
   }
   EXPECT_NO_THROW(matrix_names({"Ornithodoros_moubata", "Ornithodoros_porcinus"}, false));
+  // cut to the strict field, they get numbered ids, skipping those taken
+  EXPECT_EQ(matrix_names({"Ornithodoros_moubata", "Ornithodoros_porcinus", "Panonychus_citri", "Mus", "Panonychus_ulmi",
+                          "Panonychu1", "Ornithodoros"},
+                         true),
+            (std::vector<std::string>{"Ornithodo1", "Ornithodo2", "Panonychu2", "Mus       ", "Panonychu3", "Panonychu1",
+                                      "Ornithodo3"}));
 }
 
 TEST(Matrix, MeanOfBothDirectionsWrittenExactly) {

@@ -56,11 +56,16 @@ std::vector<quotient_op> make_ops(int c) {
   return ops;
 }
 
-const std::array<std::vector<quotient_op>, max_children + 1> all_ops = [] {
-  std::array<std::vector<quotient_op>, max_children + 1> a;
-  for (int c = 1; c <= max_children; ++c) a[c] = make_ops(c);
-  return a;
-}();
+// Every operation on 1..max_children children, built at first use: built before main, memory
+// running out would end the process instead of the run.
+const std::array<std::vector<quotient_op>, max_children + 1>& all_ops() {
+  static const std::array<std::vector<quotient_op>, max_children + 1> ops = [] {
+    std::array<std::vector<quotient_op>, max_children + 1> a;
+    for (int c = 1; c <= max_children; ++c) a[c] = make_ops(c);
+    return a;
+  }();
+  return ops;
+}
 
 // Permutations of c elements in lexicographic order, with their transitions under every
 // operation; independent of the weights, built once per size.
@@ -88,7 +93,7 @@ std::unique_ptr<structure> make_structure(int c) {
     s->index_of[pack3(p.data(), c)] = static_cast<std::uint16_t>(s->perms.size());
     s->perms.push_back(p);
   } while (std::next_permutation(p.begin(), p.begin() + c));
-  const auto& ops = all_ops[c];
+  const auto& ops = all_ops()[c];
   const std::size_t nops = ops.size();
   s->next.resize(s->perms.size() * nops);
   for (std::size_t pi = 0; pi < s->perms.size(); ++pi) {
@@ -130,7 +135,7 @@ struct dist_table : arrangement_distances {
 
 std::unique_ptr<dist_table> make_table(int c, const operation_weights& w) {
   const structure& s = structure_of(c);
-  const auto& ops = all_ops[c];
+  const auto& ops = all_ops()[c];
   const std::size_t nops = ops.size();
   std::vector<float> opw(nops);
   for (std::size_t o = 0; o < nops; ++o) opw[o] = op_weight(w, ops[o]);
@@ -201,7 +206,7 @@ std::unique_ptr<unit_table> make_unit_table(const operation_weights& w) {
   constexpr unsigned masks = 1u << c;
   auto t = std::make_unique<unit_table>();
   if (!weight_quantum(w, t->quantum)) return nullptr;
-  const auto& ops = all_ops[c];
+  const auto& ops = all_ops()[c];
   const std::size_t nops = ops.size();
   t->op_units.resize(nops);
   for (std::size_t o = 0; o < nops; ++o)
@@ -330,7 +335,7 @@ bool solve_by_table(const std::vector<int>& goal, const std::vector<child_cost>&
 bool solve_by_unit_table(const std::vector<int>& goal, const std::vector<child_cost>& child, const unit_table& t,
                          prime_solution& out) {
   constexpr int c = unit_table_children;
-  const auto& ops = all_ops[c];
+  const auto& ops = all_ops()[c];
   for (int o = 0; o < 2; ++o) {
     std::vector<int> g = goal;
     if (o == 1) std::reverse(g.begin(), g.end());
@@ -395,7 +400,7 @@ bool solve_by_unit_table(const std::vector<int>& goal, const std::vector<child_c
 bool solve_by_search(const std::vector<int>& goal, const std::vector<child_cost>& child, const operation_weights& w,
                      std::size_t budget, prime_solution& out) {
   const int c = static_cast<int>(goal.size());
-  const auto& ops = all_ops[c];
+  const auto& ops = all_ops()[c];
   using state = std::uint64_t;
   constexpr int mask_shift = 40;
   const state perm_mask = (state{1} << mask_shift) - 1;
@@ -530,7 +535,7 @@ float op_weight(const operation_weights& w, const quotient_op& op) {
   return w.inversion;
 }
 
-const std::vector<quotient_op>& quotient_ops(int c) { return all_ops[c]; }
+const std::vector<quotient_op>& quotient_ops(int c) { return all_ops()[c]; }
 
 quotient_op inversion_op(int c, int i, int j) {
   quotient_op o = identity_op(c);

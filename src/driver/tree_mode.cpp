@@ -265,7 +265,19 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
   const bool taxonomy = settings.tree == "taxonomy";
   const std::string what = taxonomy ? "the tree of the lineages" : "the tree " + settings.tree;
   run_tree rt;
-  rt.tree = taxonomy ? taxonomy_tree(names) : read_newick_file(settings.tree);
+  std::vector<int> unplaced;
+  rt.tree = taxonomy ? taxonomy_tree(names, nullptr, &unplaced) : read_newick_file(settings.tree);
+  if (!unplaced.empty() && unplaced.size() == names.size()) {
+    notes += "warning: no two gene orders share a taxon of their lineages: the tree of the lineages is a star\n";
+  } else if (!unplaced.empty()) {
+    std::string which;
+    for (const int i : unplaced) which += (which.empty() ? "" : ", ") + short_name(names[static_cast<std::size_t>(i)]);
+    const bool one = unplaced.size() == 1;
+    notes += "warning: " + std::to_string(unplaced.size()) +
+             (one ? " gene order shares no taxon of its lineage with the others and hangs"
+                  : " gene orders share no taxon of their lineages with the others and hang") +
+             " at the root of the tree of the lineages: " + which + "\n";
+  }
   if (settings.root_given) {
     rt.tree = rooted_on_outgroup(rt.tree, settings.root);
   } else if (!taxonomy && rt.tree.children[0].size() >= 3) {

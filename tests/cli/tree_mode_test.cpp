@@ -111,7 +111,7 @@ TEST(TreeMode, UnrootedTreeAndOutgroup) {
 TEST(TreeMode, RefusedRuns) {
   TempFile in(fixture);
   TempFile twice(">a\ng1 g2 g3\n>b, one\ng1 g3 g2\n>b, two\ng1 g2 g3\n");
-  TempFile unequal(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>f\ng1 g2 g3\n");
+  TempFile unequal(">a, G\ng1 g2 g3 g4\n>b, G\ng1 g3 g2 g4\n>f, G\ng1 g2 g3\n");
   TempFile bad_tree("((a,b),(c,d);\n");
   TempFile odd_leaves("((a,b,zz),(b,yy),b2,'');");
   ScratchDir dir;
@@ -271,3 +271,49 @@ TEST(TreeMode, InnerNodeNames) {
 }
 
 }  // namespace
+
+// Real GenBank records whose lineages start at different levels ("cellular organisms; ...",
+// "Metazoa; Eumetazoa; ...", "Eumetazoa; ..." beside "Eukaryota; Metazoa; ..."): the 21 flatworms
+// of one batch as deposited, one of them given the longest lineage, with a human, a fish and a
+// sea star whose lineage is cut to taxa nobody else names.
+TEST(TreeMode, TaxonomyOfMixedLineages) {
+  const std::string data = std::string(ORVANE2_TEST_DIR) + "/../reader/data/annotations/";
+  std::string flatworms = read_whole_file(data + "PhyloSuite_21_flatworms_mtDNA.gb");
+  // the file has CRLF line ends
+  const std::size_t crenobia = flatworms.find("Eukaryota; Metazoa;", flatworms.find("ORGANISM  Crenobia alpina"));
+  ASSERT_NE(crenobia, std::string::npos);
+  flatworms.replace(crenobia, 19,
+                    "cellular organisms; Eukaryota; Opisthokonta; Metazoa; Eumetazoa;\r\n"
+                    "            Bilateria; Protostomia; Spiralia; Lophotrochozoa;");
+  std::string sea_star = read_whole_file(data + "NC_007789.gb");
+  const std::string lineage = "Eukaryota; Metazoa; Echinodermata;";
+  ASSERT_NE(sea_star.find(lineage), std::string::npos);
+  sea_star.replace(sea_star.find(lineage), lineage.size(), "Echinodermata;");
+  TempFile in(flatworms + read_whole_file(data + "NC_012920.gb") + read_whole_file(data + "NC_002333.gb") + sea_star);
+  TempFile tree_out("");
+  const RunResult r = run_orvane2({"-f", in.path, "--common-genes", "--tree", "taxonomy", "--tree-out", tree_out.path, "-d"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\nwarning: 1 gene order shares no taxon of its lineage with the others and hangs at the root of "
+                       "the tree of the lineages: Acanthaster_brevispinus_NC_007789\n"),
+            std::string::npos)
+      << r.err;
+  const phylo_tree t = parse_newick(read_whole_file(tree_out.path), tree_out.path);
+  int phylum = -1;
+  for (std::size_t v = 0; v < t.size(); ++v)
+    if (t.label[v] == "Platyhelminthes") phylum = static_cast<int>(v);
+  ASSERT_GE(phylum, 0);
+  unsigned flatworm_leaves = 0;
+  for (std::size_t v = 0; v < t.size(); ++v) {
+    if (!t.is_leaf(static_cast<int>(v))) continue;
+    int a = static_cast<int>(v);
+    while (a > 0 && a != phylum) a = t.parent[static_cast<std::size_t>(a)];
+    const bool flatworm = t.label[v].rfind("Homo_", 0) != 0 && t.label[v].rfind("Danio_", 0) != 0 &&
+                          t.label[v].rfind("Acanthaster_", 0) != 0;
+    EXPECT_EQ(a == phylum, flatworm) << t.label[v];
+    flatworm_leaves += flatworm;
+    if (t.label[v].rfind("Acanthaster_", 0) == 0) {
+      EXPECT_EQ(t.parent[v], 0);
+    }
+  }
+  EXPECT_EQ(flatworm_leaves, 21u);
+}

@@ -72,6 +72,7 @@ enum long_only : int {
   opt_events,
   opt_tree_svg,
   opt_core_genes,
+  opt_show_records,
 };
 
 const option long_options[] = {
@@ -110,6 +111,7 @@ const option long_options[] = {
     {"events", required_argument, nullptr, opt_events},
     {"tree-svg", required_argument, nullptr, opt_tree_svg},
     {"core-genes", required_argument, nullptr, opt_core_genes},
+    {"show-records", no_argument, nullptr, opt_show_records},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -334,6 +336,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         (c == opt_matrix ? s.matrix : s.table) = optarg;
         break;
       case opt_phylip_strict: s.phylip_strict = true; break;
+      case opt_show_records: s.show_records = true; break;
       case opt_gene_orders:
         if (*optarg == '\0') {
           err << "error: --gene-orders takes a file name, or - for standard output" << std::endl;

@@ -357,7 +357,9 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   }
   ancestor_settings as;
   as.weights = &settings.weights;
-  as.exact = settings.exact;
+  // --exact: the search weighs its candidates with the weighted method, whose scenarios cost a
+  // small share of exact mode's; the chosen tree's branches get exact mode's scenarios below
+  as.exact = false;
   as.exact_limit = settings.exact_limit;
   as.exact_seconds = settings.exact_seconds;
   as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());

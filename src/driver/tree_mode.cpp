@@ -14,6 +14,7 @@
 #include "ancestors/ancestors.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
+#include "driver/tree_progress.h"
 #include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
@@ -363,7 +364,10 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   as.exact_limit = settings.exact_limit;
   as.exact_seconds = settings.exact_seconds;
   as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  tree_progress progress;
+  as.progress = [&progress](ancestor_stage stage, unsigned round) { progress.update(stage, round); };
   const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  progress.clear();
 
   // every node's gene order, and the branches parent -> child in pre-order of the children
   std::vector<gene_order> node_orders;

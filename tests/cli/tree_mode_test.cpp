@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/output_sink.h"
 #include "driver/tree_mode.h"
 #include "gene_orders_fixture.h"
 #include "run_binary.h"
@@ -270,7 +271,61 @@ TEST(TreeMode, InnerNodeNames) {
   }
 }
 
-}  // namespace
+// Runs orvane2 with standard error on a pseudo-terminal; standard output is what it wrote there.
+RunResult run_on_terminal(const std::vector<std::string>& args) {
+  const char* script =
+      "import os, pty, subprocess, sys\n"
+      "m, s = pty.openpty()\n"
+      "p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=s)\n"
+      "os.close(s)\n"
+      "out = b''\n"
+      "while True:\n"
+      "    try:\n"
+      "        d = os.read(m, 4096)\n"
+      "    except OSError:\n"
+      "        break\n"
+      "    if not d:\n"
+      "        break\n"
+      "    out += d\n"
+      "sys.stdout.write(out.decode())\n"
+      "sys.exit(p.wait())\n";
+  return run_program("/usr/bin/python3", std::vector<std::string>{"-c", script, ORVANE2_BINARY} + args);
+}
+
+// On a terminal the search shows its stages and rounds, then removes its line; elsewhere
+// nothing (the other tests compare standard error whole).
+TEST(TreeMode, ProgressOnATerminal) {
+  if (run_program("/usr/bin/python3", {"-c", "import pty"}).status != 0) GTEST_SKIP() << "no python3 pty";
+  const RunResult r = run_on_terminal({"-f", examples + "metazoa.txt", "--tree", "taxonomy", "-d"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"\rtree mode: ancestors, first candidates, 0 s", "\rtree mode: ancestors, round 1 done, ",
+                           " rounds, weighing the branches, ", "\rtree mode: support values, "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
+  EXPECT_NE(r.out.find("\r" + std::string(79, ' ') + "\r"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("tree mode:", r.out.rfind(std::string(79, ' '))), std::string::npos) << r.out;
+}
+
+// The pair run's estimate uses the rate of the latest part of the run, and none before 1% of
+// the pairs and 3 seconds.
+TEST(PairProgress, EstimateFromTheRecentRate) {
+  struct estimate_case {
+    std::uint64_t done, total;
+    double elapsed;
+    std::uint64_t recent_pairs;
+    double recent_seconds, left;
+  };
+  const std::vector<estimate_case> cases = {
+      {2048, 2260512, 2.4, 2048, 2.4, -1},         // slow first rows: no estimate yet
+      {20000, 2260512, 2.9, 20000, 2.9, -1},       // under 3 s
+      {100, 1000, 10, 10, 5, 450},                 // slowed down: the recent rate
+      {500000, 1000000, 10, 400000, 4, 5},         // sped up: the recent rate
+      {1000, 1000, 10, 100, 3, 0},
+  };
+  for (const estimate_case& c : cases)
+    EXPECT_DOUBLE_EQ(pairs_seconds_left(c.done, c.total, c.elapsed, c.recent_pairs, c.recent_seconds), c.left)
+        << c.done << " of " << c.total;
+}
+
 
 // Real GenBank records whose lineages start at different levels ("cellular organisms; ...",
 // "Metazoa; Eumetazoa; ...", "Eumetazoa; ..." beside "Eukaryota; Metazoa; ..."): the 21 flatworms
@@ -317,3 +372,5 @@ TEST(TreeMode, TaxonomyOfMixedLineages) {
   }
   EXPECT_EQ(flatworm_leaves, 21u);
 }
+
+}  // namespace

@@ -268,9 +268,7 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
   run_tree rt;
   std::vector<int> unplaced;
   rt.tree = taxonomy ? taxonomy_tree(names, nullptr, &unplaced) : read_newick_file(settings.tree);
-  if (!unplaced.empty() && unplaced.size() == names.size()) {
-    notes += "warning: no two gene orders share a taxon of their lineages: the tree of the lineages is a star\n";
-  } else if (!unplaced.empty()) {
+  if (!unplaced.empty()) {
     std::string which;
     for (const int i : unplaced) which += (which.empty() ? "" : ", ") + short_name(names[static_cast<std::size_t>(i)]);
     const bool one = unplaced.size() == 1;

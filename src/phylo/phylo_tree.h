@@ -52,7 +52,8 @@ phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves);
 // a level with only one child is left out (its child takes its place), so every inner node
 // branches and the root is the deepest level all names share (unlabelled when they share none).
 // A clade that crosses a larger one is left out. `*unplaced`, when given, receives the names
-// (two or more in all) whose lineage shares no taxon with any other: they hang at the root.
+// whose lineage shares no taxon with any other (they hang at the root) when all the others
+// share one taxon; otherwise none.
 phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name = nullptr,
                          std::vector<int>* unplaced = nullptr);
 

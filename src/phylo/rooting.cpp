@@ -230,12 +230,19 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
       if (!homonym[at(t)]) clade[at(t)].push_back(static_cast<int>(i));
   }
   if (unplaced) {
+    // Names sharing no taxon with any other are out of place when all the others share one
+    // (a lineage that lacks the common root of the batch); where the lineages start at the top
+    // level the names share (phyla, say), a lone group is just one more branch at the root.
     unplaced->clear();
     std::vector<char> shares(names.size(), 0);
     for (const auto& c : clade)
       if (c.size() >= 2)
         for (const int i : c) shares[at(i)] = 1;
-    if (names.size() >= 2)
+    const std::size_t sharing = static_cast<std::size_t>(std::count(shares.begin(), shares.end(), 1));
+    const bool common_root = sharing >= 2 && std::any_of(clade.begin(), clade.end(), [&](const std::vector<int>& c) {
+      return c.size() >= sharing && std::all_of(c.begin(), c.end(), [&](int i) { return shares[at(i)] != 0; });
+    });
+    if (common_root)
       for (std::size_t i = 0; i < names.size(); ++i)
         if (!shares[i]) unplaced->push_back(static_cast<int>(i));
   }

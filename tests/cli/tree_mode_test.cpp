@@ -112,7 +112,7 @@ TEST(TreeMode, UnrootedTreeAndOutgroup) {
 TEST(TreeMode, RefusedRuns) {
   TempFile in(fixture);
   TempFile twice(">a\ng1 g2 g3\n>b, one\ng1 g3 g2\n>b, two\ng1 g2 g3\n");
-  TempFile unequal(">a, G\ng1 g2 g3 g4\n>b, G\ng1 g3 g2 g4\n>f, G\ng1 g2 g3\n");
+  TempFile unequal(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>f\ng1 g2 g3\n");
   TempFile bad_tree("((a,b),(c,d);\n");
   TempFile odd_leaves("((a,b,zz),(b,yy),b2,'');");
   ScratchDir dir;

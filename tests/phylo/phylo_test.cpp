@@ -404,9 +404,15 @@ TEST(PhyloTaxonomy, LineagesAlignedOnSharedTaxa) {
             "(<Crenobia_alpina>,<Obama_sp>)<Tricladida>)<Platyhelminthes>,((<Homo_sapiens>,<Danio_rerio>)<Vertebrata>,"
             "<Oikopleura_sp>)<Chordata>,<Geocharax_gracilis>)<Metazoa>,<Acanthaster_brevispinus>)");
   EXPECT_EQ(unplaced, std::vector<int>{9});
-  std::vector<int> none;
-  taxonomy_tree({"A, X", "B, X"}, nullptr, &none);
+  // lineages that start at the top level they share: a lone phylum is no stray
+  std::vector<int> none{0};
+  taxonomy_tree({"A, Annelida, Clitellata", "B, Bryozoa, Gymnolaemata", "C, Annelida, Polychaeta", "D, Chordata, Aves",
+                 "E, Chordata, Mammalia"},
+                nullptr, &none);
   EXPECT_TRUE(none.empty());
+  std::vector<int> stray;
+  taxonomy_tree({"A, Chordata", "X", "B, Chordata", "Y,"}, nullptr, &stray);
+  EXPECT_EQ(stray, (std::vector<int>{1, 3}));
 }
 
 // What the writer gives, NHX comments and quoted labels included, is read by Biopython.

@@ -46,7 +46,9 @@ phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves);
 // taxa too, as in a GenBank record's lineage): gene order i is a leaf named by its short name
 // (its node in `*leaf_of_name`, when given); one inner node per clade of taxa, a taxon's clade
 // being the names whose lineage holds it or a taxon that some lineage puts below it, so
-// lineages that start at different levels or leave levels out meet at the taxa they share;
+// lineages that start at different levels or leave levels out meet at the taxa they share (a
+// name that stands for no one group, such as "environmental samples", "unclassified ..." or
+// "... incertae sedis", is one taxon per taxon above it);
 // children in order of first appearance; multifurcating where the lineages say nothing; names
 // without a lineage hang at the root. Taxa of the same clade are one node labelled by the deepest;
 // a level with only one child is left out (its child takes its place), so every inner node

@@ -1,5 +1,6 @@
 // Rooting a phylogeny on the branch above an outgroup, and phylogenies built from lineages.
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <utility>
@@ -104,6 +105,15 @@ std::vector<std::string> lineage_of(const std::string& name) {
   return taxa;
 }
 
+// A lineage level that names no one group but a place in another: the same name stands under
+// many taxa.
+bool placeholder_taxon(const std::string& taxon) {
+  std::string lower(taxon);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("environmental samples") != std::string::npos || lower.find("incertae sedis") != std::string::npos ||
+         lower.rfind("unclassified", 0) == 0 || lower.rfind("unidentified", 0) == 0;
+}
+
 }  // namespace
 
 phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves) {
@@ -159,13 +169,17 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
                          std::vector<int>* unplaced) {
   // Taxa are matched by name, not by their place in a lineage: sources start their lineages at
   // different levels ("cellular organisms; ...", "Metazoa; ...") and leave different levels out.
+  // Only names that stand for no one group ("environmental samples", "unclassified ...",
+  // "... incertae sedis") are told apart by the taxon above them.
   std::map<std::string, int> taxon_id;
   std::vector<std::string> taxon_name;
   std::vector<std::vector<int>> lineage(names.size()), parents;
   for (std::size_t i = 0; i < names.size(); ++i) {
     int above = -1;
     for (std::string& taxon : lineage_of(names[i])) {
-      auto [it, added] = taxon_id.try_emplace(taxon, static_cast<int>(taxon_name.size()));
+      std::string key = taxon;
+      if (above >= 0 && placeholder_taxon(taxon)) key = std::to_string(above) + '\n' + taxon;
+      auto [it, added] = taxon_id.try_emplace(std::move(key), static_cast<int>(taxon_name.size()));
       const int t = it->second;
       if (added) {
         taxon_name.push_back(std::move(taxon));
@@ -178,18 +192,10 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
       above = t;
     }
   }
-  // Every taxon's ancestors as any lineage tells them (sorted ids). A taxon below two unrelated
-  // taxa whose ancestries also differ (a name used at two places, such as "environmental
-  // samples") lends no ancestors and makes no clade.
+  // Every taxon's ancestors as any lineage tells them (sorted ids).
   const std::size_t taxa = taxon_name.size();
   std::vector<std::vector<int>> ancestors(taxa);
-  std::vector<char> state(taxa, 0), homonym(taxa, 0);  // state: 0 new, 1 on the walk, 2 done
-  auto related = [&](int p, int q) {
-    const auto& a = ancestors[at(p)];
-    const auto& b = ancestors[at(q)];
-    return p == q || std::binary_search(a.begin(), a.end(), q) || std::binary_search(b.begin(), b.end(), p) ||
-           std::includes(a.begin(), a.end(), b.begin(), b.end()) || std::includes(b.begin(), b.end(), a.begin(), a.end());
-  };
+  std::vector<char> state(taxa, 0);  // 0 new, 1 on the walk, 2 done
   for (std::size_t first = 0; first < taxa; ++first) {
     std::vector<std::pair<int, std::size_t>> walk;  // taxon, next parent to visit
     if (state[first] == 0) walk.push_back({static_cast<int>(first), 0});
@@ -207,13 +213,8 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
         all.push_back(p);
         all.insert(all.end(), ancestors[at(p)].begin(), ancestors[at(p)].end());
       }
-      const auto& ps = parents[at(t)];
-      for (std::size_t a = 0; a < ps.size() && !homonym[at(t)]; ++a)
-        for (std::size_t b = a + 1; b < ps.size(); ++b)
-          if (state[at(ps[a])] == 2 && state[at(ps[b])] == 2 && !related(ps[a], ps[b])) homonym[at(t)] = 1;
       std::sort(all.begin(), all.end());
       all.erase(std::unique(all.begin(), all.end()), all.end());
-      if (homonym[at(t)]) all.clear();
       ancestors[at(t)] = std::move(all);
       state[at(t)] = 2;
       walk.pop_back();
@@ -226,8 +227,7 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
     for (const int t : lineage[i]) all.insert(all.end(), ancestors[at(t)].begin(), ancestors[at(t)].end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (const int t : all)
-      if (!homonym[at(t)]) clade[at(t)].push_back(static_cast<int>(i));
+    for (const int t : all) clade[at(t)].push_back(static_cast<int>(i));
   }
   if (unplaced) {
     // Names sharing no taxon with any other are out of place when all the others share one

@@ -381,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return test_name(info.param.name); });
 
 // Lineages of real records from several sources, which start at different levels and leave
-// different levels out, meet at the taxa they share; a name used at two places ("environmental
-// samples") joins nothing; a lineage sharing nothing hangs at the root and is reported.
+// out or add levels, meet at the taxa they share; "environmental samples" under two taxa joins
+// nothing; a lineage sharing nothing hangs at the root and is reported.
 TEST(PhyloTaxonomy, LineagesAlignedOnSharedTaxa) {
   const std::vector<std::string> names = {
       "Gyrodactylus_salaris, Eukaryota; Metazoa; Platyhelminthes; Monogenea; Gyrodactylidae",
@@ -396,13 +396,17 @@ TEST(PhyloTaxonomy, LineagesAlignedOnSharedTaxa) {
       "Obama_sp, Eukaryota; Metazoa; Spiralia; Lophotrochozoa; Platyhelminthes; Rhabditophora; Tricladida",
       "Geocharax_gracilis, Eukaryota; Metazoa; Ecdysozoa; Arthropoda; Crustacea; environmental samples",
       "Oikopleura_sp, Eukaryota; Metazoa; Chordata; Tunicata; environmental samples",
-      "Acanthaster_brevispinus, Echinodermata; Eleutherozoa; Asteroidea"};
+      "Acanthaster_brevispinus, Echinodermata; Eleutherozoa; Asteroidea",
+      // a source that names other levels in between
+      "Microcotyle_sebastis, Metazoa; Eumetazoa; Bilateria; Platyhelminthes; Monogenea; Microcotylidae",
+      "Branchiostoma_sp, Metazoa; Eumetazoa; Bilateria; Chordata; Cephalochordata"};
   std::vector<int> unplaced;
   const phylo_tree t = taxonomy_tree(names, nullptr, &unplaced);
   EXPECT_EQ(dump(t),
-            "(((((<Gyrodactylus_salaris>,<Gyrodactylus_gurleyi>)<Gyrodactylidae>,<Dactylogyrus_lamellatus>)<Monogenea>,"
-            "(<Crenobia_alpina>,<Obama_sp>)<Tricladida>)<Platyhelminthes>,((<Homo_sapiens>,<Danio_rerio>)<Vertebrata>,"
-            "<Oikopleura_sp>)<Chordata>,<Geocharax_gracilis>)<Metazoa>,<Acanthaster_brevispinus>)");
+            "((((((<Gyrodactylus_salaris>,<Gyrodactylus_gurleyi>)<Gyrodactylidae>,<Dactylogyrus_lamellatus>,"
+            "<Microcotyle_sebastis>)<Monogenea>,(<Crenobia_alpina>,<Obama_sp>)<Tricladida>)<Platyhelminthes>,"
+            "((<Homo_sapiens>,<Danio_rerio>)<Vertebrata>,<Oikopleura_sp>,<Branchiostoma_sp>)<Chordata>)<Bilateria>,"
+            "<Geocharax_gracilis>)<Metazoa>,<Acanthaster_brevispinus>)");
   EXPECT_EQ(unplaced, std::vector<int>{9});
   // lineages that start at the top level they share: a lone phylum is no stray
   std::vector<int> none{0};

@@ -2,7 +2,7 @@
 # Ancestral gene orders on simulated trees: accuracy at three rates of events, and the time of
 # a 20,000-leaf tree on two threads; then tree mode run whole (inference and every branch) on
 # the real sets with the trees of their lineages, and on 20,000 leaves made of twelve copies
-# of the metazoan set.
+# of the metazoan set, and on 5,000 of those with and without --exact.
 # usage: bench/ancestors.sh <build-dir> [seeds]
 set -euo pipefail
 build=${1:?build directory}
@@ -16,12 +16,13 @@ for rate in 0.01 0.05; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tree_run() {  # label, file
-  local n stats
-  n=$(grep -c '^>' "$2")
-  stats=$( { /usr/bin/time -f '%e %M' "$bin" -d -t 2 --tree taxonomy -f "$2" --events "$work/events.tsv" \
+tree_run() {  # label, file, further options
+  local n stats label=$1 file=$2
+  shift 2
+  n=$(grep -c '^>' "$file")
+  stats=$( { /usr/bin/time -f '%e %M' "$bin" -d -t 2 --tree taxonomy -f "$file" --events "$work/events.tsv" "$@" \
              > "$work/out.txt"; } 2>&1 | tail -n 1)
-  printf '%-40s %6d leaves %7.2f s wall %8d KiB peak %5d operations\n' "$1" "$n" "${stats% *}" "${stats#* }" \
+  printf '%-40s %6d leaves %7.2f s wall %8d KiB peak %5d operations\n' "$label" "$n" "${stats% *}" "${stats#* }" \
     "$(($(wc -l < "$work/events.tsv") - 1))"
 }
 tree_run "tree mode metazoa37 (lineages) -t 2" "$here/data/metazoa37.txt"
@@ -30,3 +31,8 @@ for k in $(seq 1 12); do
   awk -v k="$k" '/^>/ { sub(/,/, "_" k ","); if (!/,/) $0 = $0 "_" k } { print }' "$here/data/metazoa37.txt"
 done > "$work/metazoa-x12.txt"
 tree_run "tree mode metazoa37 x12 (lineages) -t 2" "$work/metazoa-x12.txt"
+# --exact: exact mode on the final branches only, within a few times the default
+head -n "$(awk '/^>/ { if (++n > 5000) { print NR - 1; exit } }' "$work/metazoa-x12.txt")" "$work/metazoa-x12.txt" \
+  > "$work/metazoa-5000.txt"
+tree_run "tree mode 5,000 leaves (lineages) -t 2" "$work/metazoa-5000.txt"
+tree_run "tree mode 5,000 leaves --exact -t 2" "$work/metazoa-5000.txt" --exact

@@ -6,7 +6,8 @@ usage: manpage.py README.md VERSION OUT
 The README's opening paragraphs become the description and every one of its `##` sections a
 section of the page, in order, except those about developing the program itself (listed in
 SKIPPED). The Markdown the README uses is turned into roff: paragraphs, lists, code blocks,
-inline code, bold and links. Only the standard library is used.
+inline code, bold and links; pictures are left out, and nothing is hyphenated. Only the standard
+library is used.
 """
 import re
 import sys
@@ -71,6 +72,8 @@ def convert(lines):
         if not stripped:
             flush()
             continue
+        if re.match(r"^!\[[^\]]*\]\([^)]*\)$", stripped):
+            continue  # a picture: nothing a terminal shows
         m = re.match(r"^(\s*)[-*] (.*)", line)
         if m and len(m.group(1)) < 2:
             flush()
@@ -109,6 +112,8 @@ def main():
 
     page = [
         '.TH ORVANE2 1 "" "orvane2 %s" "User Commands"' % version,
+        # no hyphenation: an option cut at a line's end would not be found by a search
+        ".nh",
         ".SH NAME",
         "orvane2 \\- rearrangement scenarios between mitochondrial gene orders",
         ".SH SYNOPSIS",

@@ -475,6 +475,11 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     rt.fixed.push_back(uniform[v]);
   }
 
+  const auto progress = [&](ancestor_stage stage, unsigned round) {
+    if (settings.progress) settings.progress(stage, round);
+  };
+  unsigned rounds_done = 0;
+  progress(ancestor_stage::candidates, 0);
   branch_weights weights(pool, settings);
   search s(rt, weights, pool, model->circular() != 0);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
@@ -534,6 +539,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
           s.gather(rlabel, sets, scored);
           std::vector<std::uint32_t> next;
           const cost w = s.sankoff(sets, false, next);
+          progress(ancestor_stage::round, ++rounds_done);
           if (!s.lighter(w, found)) break;
           found = w;
           rlabel = std::move(next);
@@ -583,10 +589,12 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
   std::sort(branches.begin(), branches.end());
   branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
+  progress(ancestor_stage::branches, rounds_done);
   weights.compute(branches);
   weights.check(branches);
 
   // support: the margin of the chosen order over the best other candidate
+  progress(ancestor_stage::support, rounds_done);
   std::vector<double> support(n, 0.0);
   std::vector<std::uint32_t> tie(n, none);
   std::vector<order_pair> clade_pairs;

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
 #include "phylo/phylo_tree.h"
+
+// Where infer_ancestors is: the first candidates' labelling, the end of a round of the search
+// (rounds counted from 1 over all its phases), the final branches' weights, the support values.
+enum class ancestor_stage { candidates, round, branches, support };
 
 struct ancestor_settings {
   const operation_weights* weights = nullptr;  // the run's weights (-I -T -N -D)
@@ -21,6 +26,9 @@ struct ancestor_settings {
   // false: the small parsimony over the candidates above only, without the rounds that
   // look for further orders
   bool rounds = true;
+  // Called on the calling thread at each stage's start and each round's end (progress only;
+  // the result does not depend on it). May be empty.
+  std::function<void(ancestor_stage, unsigned round)> progress;
 };
 
 struct ancestor_labelling {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ int run(int argc, char* argv[]) {
   std::vector<gene_order> genomes;
   std::vector<std::string> names;
   std::vector<std::string> nmap;
-  read_inputs(settings.inputs, settings.input, settings.circular, genomes, names, nmap);
+  read_inputs(settings.inputs, settings.input, settings.circular, genomes, names, nmap, settings.show_records);
   if (genomes.empty()) {
     std::cout << "no genomes in the file" << std::endl;
     usage();
@@ -50,14 +51,23 @@ int run(int argc, char* argv[]) {
   if (settings.select_given) select_gene_orders(settings.select, genomes, names);
 
   if (settings.common_genes) {
+    const std::vector<std::size_t> count = gene_counts(genomes, nmap.size());
     const common_genes_report report = keep_common_genes(genomes, nmap);
     std::cerr << describe_common_genes(report, names) << std::endl;
     if (report.kept.size() < min_common_genes) return 1;
+    const std::string few = few_genes_warning(count, genomes.size(), report.kept.size(), "--common-genes");
+    if (!few.empty()) std::cerr << few << std::endl;
   }
   if (settings.core_genes > 0) {
+    const std::vector<std::size_t> count = gene_counts(genomes, nmap.size());
+    const std::size_t orders = genomes.size();
     const core_genes_report report = keep_core_genes(genomes, names, nmap, settings.core_genes);
     if (!report.applied) raise_failure(describe_core_genes(report, names));
     std::cerr << describe_core_genes(report, names) << std::endl;
+    std::ostringstream option;
+    option << "--core-genes " << settings.core_genes;
+    const std::string few = few_genes_warning(count, orders, report.common.kept.size(), option.str());
+    if (!few.empty()) std::cerr << few << std::endl;
   }
 
   if (!settings.gene_orders.empty()) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <utility>
 #include <cstdint>
 #include <string>
 
@@ -45,7 +47,16 @@ class progress_line {
   std::uint64_t _total;
   clock::time_point _start;
   clock::time_point _last;
+  std::deque<std::pair<double, std::uint64_t>> _samples;  // (seconds, pairs done) of the last redraws
 };
+
+// The seconds left of a run with `done` of `total` pairs done after `elapsed` seconds, from the
+// rate over the latest part of the run (`recent_pairs` pairs in `recent_seconds`): pairs differ
+// in cost (a hard gene order makes its row slow, results of identical gene orders are reused),
+// so the average since the start misleads. Negative (no estimate) before 1% of the pairs and 3
+// seconds.
+double pairs_seconds_left(std::uint64_t done, std::uint64_t total, double elapsed, std::uint64_t recent_pairs,
+                          double recent_seconds);
 
 // Puts standard output into block buffering unless it is a terminal, and lets a write to a
 // closed pipe fail with an error instead of a signal. Called once, before any output.

@@ -51,6 +51,30 @@ const char* const usage_lines[] = {
     "",
 };
 
+// What --help adds after the usage text: the options the usage text leaves out.
+const char* const further_options[] = {
+    "further options:",
+    "-f FILE ...\t\tinputs: gene orders or annotations (GenBank, EMBL, GFF3, BED, .tbl)",
+    "--input-format F\torders|genbank|embl|gff|bed|tbl, not recognised from the content",
+    "--select NAMES\t\tonly these gene orders",
+    "--common-genes\t\tkeep the genes every gene order has",
+    "--core-genes SHARE\tkeep the genes of at least SHARE of the gene orders",
+    "--gene-orders FILE\twrite the gene orders read (- for standard output)",
+    "--show-records\t\tlist every record the readers changed, however many",
+    "--threads N\t-t: worker threads (default: every core)",
+    "--part K/N\t\tthe K-th of N slices of the pairs",
+    "--matrix FILE\t\tPHYLIP distance matrix (--phylip-strict: 10-character names)",
+    "--table FILE\t\tone TSV row per pair",
+    "--svg DIR\t\tone picture per pair",
+    "--exact\t\t-e: weight-minimum scenarios (--exact-limit K, --exact-seconds S)",
+    "--search-memory MiB\tthe memory of one pair's --orvane1 search, at most",
+    "--tree FILE|taxonomy\ttree mode: ancestral gene orders on a tree (--root NAMES roots it)",
+    "--ancestors, --tree-out, --events, --tree-svg FILE\ttree mode's outputs",
+    "--version\t\tthe version",
+    "",
+    "Every option, the input formats and the outputs: man orvane2 (or README.md)",
+};
+
 enum long_only : int {
   opt_threads = 't',
   opt_part = 1000,
@@ -76,6 +100,7 @@ enum long_only : int {
   opt_report,
   opt_tree_itol,
   opt_tree_itol_events,
+  opt_show_records,
 };
 
 const option long_options[] = {
@@ -117,6 +142,7 @@ const option long_options[] = {
     {"report", required_argument, nullptr, opt_report},
     {"tree-itol", required_argument, nullptr, opt_tree_itol},
     {"tree-itol-events", required_argument, nullptr, opt_tree_itol_events},
+    {"show-records", no_argument, nullptr, opt_show_records},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -366,6 +392,7 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         (c == opt_matrix ? s.matrix : s.table) = optarg;
         break;
       case opt_phylip_strict: s.phylip_strict = true; break;
+      case opt_show_records: s.show_records = true; break;
       case opt_gene_orders:
         if (*optarg == '\0') {
           err << "error: --gene-orders takes a file name, or - for standard output" << std::endl;
@@ -440,6 +467,12 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
         }
         break;
       case '?': throw run_failure(failure_text{});  // getopt_long has written its diagnostic
+      case 'h': {
+        std::ostringstream text;
+        write_usage(text);
+        for (const char* line : further_options) text << line << '\n';
+        throw run_failure(failure_text{{{true, text.str()}}});
+      }
       default: {
         std::ostringstream text;
         write_usage(text);

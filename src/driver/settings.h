@@ -37,6 +37,7 @@ struct run_settings {
   std::string matrix;          // --matrix FILE: PHYLIP distance matrix ("-": standard output)
   std::string table;           // --table FILE: operations by type per pair ("-": standard output)
   bool phylip_strict = false;  // matrix names in PHYLIP's 10-character field
+  bool show_records = false;   // the readers' report lists every record, however many
 
   std::string gene_orders;     // --gene-orders FILE: the gene orders as the run uses them ("-": only that)
   bool common_genes = false;   // keep only the genes that every gene order has

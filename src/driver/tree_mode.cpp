@@ -19,6 +19,7 @@
 #include "driver/tree_report_input.h"
 #include "driver/tree_file.h"
 #include "driver/tree_set.h"
+#include "driver/tree_progress.h"
 #include "gene_order/common_genes.h"
 #include "picture/svg.h"
 #include "picture/tree_svg.h"
@@ -303,7 +304,17 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
   const std::string what = taxonomy ? "the tree of the lineages" : "the tree " + settings.tree;
   std::vector<phylo_tree> trees;
   if (taxonomy) {
-    trees.push_back(taxonomy_tree(names));
+    std::vector<int> unplaced;
+    trees.push_back(taxonomy_tree(names, nullptr, &unplaced));
+    if (!unplaced.empty()) {
+      std::string which;
+      for (const int i : unplaced) which += (which.empty() ? "" : ", ") + short_name(names[static_cast<std::size_t>(i)]);
+      const bool one = unplaced.size() == 1;
+      notes += "warning: " + std::to_string(unplaced.size()) +
+               (one ? " gene order shares no taxon of its lineage with the others and hangs"
+                    : " gene orders share no taxon of their lineages with the others and hang") +
+               " at the root of the tree of the lineages: " + which + "\n";
+    }
   } else {
     trees = read_tree_file(settings.tree);
   }
@@ -345,7 +356,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
                   const std::vector<std::string>& nmap, const run_settings& settings) {
   std::string notes;
   std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
-  const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() ? nullptr : &more_trees);
+  const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() && settings.report.empty() ? nullptr : &more_trees);
   std::cerr << notes << std::flush;
   check_gene_content(rt, genomes);
   for (const run_tree& other : more_trees) check_gene_content(other, genomes);
@@ -371,11 +382,16 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   }
   ancestor_settings as;
   as.weights = &settings.weights;
-  as.exact = settings.exact;
+  // --exact: the search weighs its candidates with the weighted method, whose scenarios cost a
+  // small share of exact mode's; the chosen tree's branches get exact mode's scenarios below
+  as.exact = false;
   as.exact_limit = settings.exact_limit;
   as.exact_seconds = settings.exact_seconds;
   as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  tree_progress progress;
+  as.progress = [&progress](ancestor_stage stage, unsigned round) { progress.update(stage, round); };
   const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  progress.clear();
 
   // every node's gene order, and the branches parent -> child in pre-order of the children
   std::vector<gene_order> node_orders;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -12,7 +13,12 @@ namespace {
 // Lists of at most this many gene orders are written as names, longer ones as a number.
 constexpr std::size_t most_names_listed = 3;
 
-// The number of gene orders holding each gene, by gene number (at least nmap.size() entries).
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::vector<std::size_t> gene_counts(const std::vector<gene_order>& genomes, std::size_t names) {
   std::vector<std::size_t> count(names, 0);
   for (const gene_order& g : genomes) {
@@ -25,11 +31,27 @@ std::vector<std::size_t> gene_counts(const std::vector<gene_order>& genomes, std
   return count;
 }
 
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+std::string few_genes_warning(const std::vector<std::size_t>& count, std::size_t orders, std::size_t kept,
+                              const std::string& option) {
+  std::vector<std::size_t> held;  // gene orders holding each gene, most first
+  for (std::size_t a = 1; a < count.size(); ++a)
+    if (count[a] > 0) held.push_back(count[a]);
+  if (orders == 0 || 2 * kept >= held.size()) return {};
+  std::sort(held.begin(), held.end(), std::greater<>());
+  const std::size_t half = (held.size() + 1) / 2;
+  // the share, rounded down to hundredths, that makes the `half` most held genes core genes
+  const std::size_t hundredths =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(100.0 * static_cast<double>(held[half - 1]) /
+                                                                   static_cast<double>(orders) + 1e-9)));
+  std::ostringstream share;
+  share << hundredths / 100 << '.' << (hundredths % 100 < 10 ? "0" : "") << hundredths % 100;
+  std::string text = share.str();
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return "warning: " + option + " kept only " + std::to_string(kept) + " of the " + std::to_string(held.size()) +
+         " genes of the batch; --core-genes " + text + " keeps at least " + std::to_string(half) +
+         " (the genes of at least that share of the gene orders, leaving out the gene orders that lack one)";
 }
-
-}  // namespace
 
 common_genes_report keep_common_genes(std::vector<gene_order>& genomes, std::vector<std::string>& nmap) {
   common_genes_report report;

@@ -61,6 +61,15 @@ core_genes_report keep_core_genes(std::vector<gene_order>& genomes, std::vector<
 // When nothing was applied: one error line `error: --core-genes: ...`.
 std::string describe_core_genes(const core_genes_report& report, const std::vector<std::string>& names);
 
+// The number of gene orders holding each gene, by gene number (at least `names` entries).
+std::vector<std::size_t> gene_counts(const std::vector<gene_order>& genomes, std::size_t names);
+
+// One warning line when `option` (`--common-genes` or `--core-genes SHARE`) kept fewer than half
+// of the genes of the batch (`count`: gene_counts of its `orders` gene orders before): how many
+// were kept, and the share of --core-genes that keeps at least half of them. Empty otherwise.
+std::string few_genes_warning(const std::vector<std::size_t>& count, std::size_t orders, std::size_t kept,
+                              const std::string& option);
+
 // The failure of a method that needs equal gene content, for the gene orders `ga` and `gb`
 // (short names `a` and `b`, one gene name table) that hold different genes: which genes each
 // lacks, and the options that compare such gene orders.

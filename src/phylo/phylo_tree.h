@@ -58,13 +58,20 @@ phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves);
 
 // A tree built from the lineages of gene order names ("name, Phylum, Class, ..."; ';' separates
 // taxa too, as in a GenBank record's lineage): gene order i is a leaf named by its short name
-// (its node in `*leaf_of_name`, when given); one inner node per distinct lineage prefix,
-// labelled by its last taxon; children in order of first appearance; multifurcating where the
-// lineages say nothing; names without a lineage hang at the root. A lineage level with only one
-// child is left out (its child takes its place), so every inner node branches, a clade is
-// labelled by its deepest taxon, and the root is the deepest level all names share (unlabelled
-// when they share none).
-phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name = nullptr);
+// (its node in `*leaf_of_name`, when given); one inner node per clade of taxa, a taxon's clade
+// being the names whose lineage holds it or a taxon that some lineage puts below it, so
+// lineages that start at different levels or leave levels out meet at the taxa they share (a
+// name that stands for no one group, such as "environmental samples", "unclassified ..." or
+// "... incertae sedis", is one taxon per taxon above it);
+// children in order of first appearance; multifurcating where the lineages say nothing; names
+// without a lineage hang at the root. Taxa of the same clade are one node labelled by the deepest;
+// a level with only one child is left out (its child takes its place), so every inner node
+// branches and the root is the deepest level all names share (unlabelled when they share none).
+// A clade that crosses a larger one is left out. `*unplaced`, when given, receives the names
+// whose lineage shares no taxon with any other (they hang at the root) when all the others
+// share one taxon; otherwise none.
+phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name = nullptr,
+                         std::vector<int>* unplaced = nullptr);
 
 // Newick text of `tree` with `names` as node labels (quoted where needed; `tree.label` when
 // `names` is empty), `lengths` as branch

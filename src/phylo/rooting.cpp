@@ -1,5 +1,6 @@
 // Rooting a phylogeny on the branch above an outgroup, and phylogenies built from lineages.
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <utility>
@@ -104,6 +105,15 @@ std::vector<std::string> lineage_of(const std::string& name) {
   return taxa;
 }
 
+// A lineage level that names no one group but a place in another: the same name stands under
+// many taxa.
+bool placeholder_taxon(const std::string& taxon) {
+  std::string lower(taxon);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("environmental samples") != std::string::npos || lower.find("incertae sedis") != std::string::npos ||
+         lower.rfind("unclassified", 0) == 0 || lower.rfind("unidentified", 0) == 0;
+}
+
 }  // namespace
 
 phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves) {
@@ -155,28 +165,130 @@ phylo_tree reroot_above(const phylo_tree& tree, const std::vector<int>& leaves) 
   return r.build({p, free_subtree, 0, half}, {free_subtree, p, 0, half});
 }
 
-phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name) {
-  // the trie of lineages, children in order of first appearance; node 0 the root
+phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>* leaf_of_name,
+                         std::vector<int>* unplaced) {
+  // Taxa are matched by name, not by their place in a lineage: sources start their lineages at
+  // different levels ("cellular organisms; ...", "Metazoa; ...") and leave different levels out.
+  // Only names that stand for no one group ("environmental samples", "unclassified ...",
+  // "... incertae sedis") are told apart by the taxon above them.
+  std::map<std::string, int> taxon_id;
+  std::vector<std::string> taxon_name;
+  std::vector<std::vector<int>> lineage(names.size()), parents;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    int above = -1;
+    for (std::string& taxon : lineage_of(names[i])) {
+      std::string key = taxon;
+      if (above >= 0 && placeholder_taxon(taxon)) key = std::to_string(above) + '\n' + taxon;
+      auto [it, added] = taxon_id.try_emplace(std::move(key), static_cast<int>(taxon_name.size()));
+      const int t = it->second;
+      if (added) {
+        taxon_name.push_back(std::move(taxon));
+        parents.emplace_back();
+      }
+      if (std::find(lineage[i].begin(), lineage[i].end(), t) != lineage[i].end()) continue;
+      lineage[i].push_back(t);
+      if (above >= 0 && std::find(parents[at(t)].begin(), parents[at(t)].end(), above) == parents[at(t)].end())
+        parents[at(t)].push_back(above);
+      above = t;
+    }
+  }
+  // Every taxon's ancestors as any lineage tells them (sorted ids).
+  const std::size_t taxa = taxon_name.size();
+  std::vector<std::vector<int>> ancestors(taxa);
+  std::vector<char> state(taxa, 0);  // 0 new, 1 on the walk, 2 done
+  for (std::size_t first = 0; first < taxa; ++first) {
+    std::vector<std::pair<int, std::size_t>> walk;  // taxon, next parent to visit
+    if (state[first] == 0) walk.push_back({static_cast<int>(first), 0});
+    while (!walk.empty()) {
+      auto& [t, k] = walk.back();
+      state[at(t)] = 1;
+      if (k < parents[at(t)].size()) {
+        const int p = parents[at(t)][k++];
+        if (state[at(p)] == 0) walk.push_back({p, 0});
+        continue;
+      }
+      std::vector<int> all;
+      for (const int p : parents[at(t)]) {
+        if (state[at(p)] != 2) continue;  // a cycle of lineages that contradict each other
+        all.push_back(p);
+        all.insert(all.end(), ancestors[at(p)].begin(), ancestors[at(p)].end());
+      }
+      std::sort(all.begin(), all.end());
+      all.erase(std::unique(all.begin(), all.end()), all.end());
+      ancestors[at(t)] = std::move(all);
+      state[at(t)] = 2;
+      walk.pop_back();
+    }
+  }
+  // the clade of every taxon: the names whose lineage holds it or a taxon below it
+  std::vector<std::vector<int>> clade(taxa);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<int> all(lineage[i]);
+    for (const int t : lineage[i]) all.insert(all.end(), ancestors[at(t)].begin(), ancestors[at(t)].end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (const int t : all) clade[at(t)].push_back(static_cast<int>(i));
+  }
+  if (unplaced) {
+    // Names sharing no taxon with any other are out of place when all the others share one
+    // (a lineage that lacks the common root of the batch); where the lineages start at the top
+    // level the names share (phyla, say), a lone group is just one more branch at the root.
+    unplaced->clear();
+    std::vector<char> shares(names.size(), 0);
+    for (const auto& c : clade)
+      if (c.size() >= 2)
+        for (const int i : c) shares[at(i)] = 1;
+    const std::size_t sharing = static_cast<std::size_t>(std::count(shares.begin(), shares.end(), 1));
+    const bool common_root = sharing >= 2 && std::any_of(clade.begin(), clade.end(), [&](const std::vector<int>& c) {
+      return c.size() >= sharing && std::all_of(c.begin(), c.end(), [&](int i) { return shares[at(i)] != 0; });
+    });
+    if (common_root)
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (!shares[i]) unplaced->push_back(static_cast<int>(i));
+  }
+  // Taxa of one clade are one node, named by the deepest (the one with most ancestors). Clades
+  // go in from the largest; one that crosses a clade already in is left out.
+  std::vector<int> order;
+  for (std::size_t t = 0; t < taxa; ++t)
+    if (!clade[t].empty()) order.push_back(static_cast<int>(t));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return clade[at(a)].size() > clade[at(b)].size(); });
   std::vector<std::vector<int>> children(1);
   std::vector<std::string> label(1);
-  std::map<std::pair<int, std::string>, int> taxon_node;
+  std::vector<int> node_of(names.size(), 0), node_taxon(1, -1);
+  std::map<std::vector<int>, int> node_of_clade;
+  for (const int t : order) {
+    const std::vector<int>& c = clade[at(t)];
+    if (const auto it = node_of_clade.find(c); it != node_of_clade.end()) {
+      const int v = it->second;
+      if (ancestors[at(t)].size() > ancestors[at(node_taxon[at(v)])].size()) {
+        node_taxon[at(v)] = t;
+        label[at(v)] = taxon_name[at(t)];
+      }
+      continue;
+    }
+    const int above = node_of[at(c.front())];
+    if (!std::all_of(c.begin(), c.end(), [&](int i) { return node_of[at(i)] == above; })) continue;
+    const int v = static_cast<int>(label.size());
+    children[at(above)].push_back(v);
+    children.emplace_back();
+    label.push_back(taxon_name[at(t)]);
+    node_taxon.push_back(t);
+    node_of_clade.emplace(c, v);
+    for (const int i : c) node_of[at(i)] = v;
+  }
+  // children in order of first appearance: by the first name below them
+  std::vector<int> first_name(label.size(), 0);
+  for (const auto& [c, v] : node_of_clade) first_name[at(v)] = c.front();
   std::vector<int> leaf_node(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    int v = 0;
-    for (std::string& taxon : lineage_of(names[i])) {
-      auto [it, added] = taxon_node.try_emplace({v, taxon}, static_cast<int>(label.size()));
-      if (added) {
-        children[at(v)].push_back(it->second);
-        children.emplace_back();
-        label.push_back(std::move(taxon));
-      }
-      v = it->second;
-    }
     leaf_node[i] = static_cast<int>(label.size());
-    children[at(v)].push_back(leaf_node[i]);
+    children[at(node_of[i])].push_back(leaf_node[i]);
     children.emplace_back();
     label.push_back(short_name(names[i]));
+    first_name.push_back(static_cast<int>(i));
   }
+  for (auto& ch : children)
+    std::sort(ch.begin(), ch.end(), [&](int a, int b) { return first_name[at(a)] < first_name[at(b)]; });
   // A node with one child stands for the same ancestor as its child: it is left out, so the
   // clade is named by its deepest taxon and a lone leaf hangs where its group would.
   auto skip_single = [&](int v) {

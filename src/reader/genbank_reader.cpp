@@ -267,6 +267,15 @@ class genbank_parser {
       std::string_view rest = text.substr(12);
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
       while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+      // As Bio.GenBank reads it: the lineage starts at the first line holding a ';' (a long
+      // organism name goes on over the lines before it); a lone "." stands for no lineage.
+      if (_record.lineage.empty() && rest.find(';') == std::string_view::npos) {
+        if (rest != "." && !rest.empty()) {
+          _organism.push_back(' ');
+          _organism.append(rest);
+        }
+        return;
+      }
       if (!_record.lineage.empty()) _record.lineage.push_back(' ');
       _record.lineage.append(rest);
       return;

@@ -19,6 +19,7 @@
 #include "reader/genbank_reader.h"
 #include "reader/gff_reader.h"
 #include "reader/line_source.h"
+#include "reader/report_summary.h"
 #include "support/failure.h"
 
 namespace {
@@ -315,16 +316,16 @@ void read_one_input(const std::string& fname, input_format format, int circular,
 }  // namespace
 
 void read_input(const std::string& fname, input_format format, int circular, std::vector<gene_order>& genomes,
-                std::vector<std::string>& names, std::vector<std::string>& nmap) {
+                std::vector<std::string>& names, std::vector<std::string>& nmap, bool every_record) {
   std::string report;
   read_one_input(fname, format, circular, genomes, names, nmap, report);
-  std::cerr << report << std::flush;
+  std::cerr << (every_record ? report : summarised_report(report)) << std::flush;
 }
 
 void read_inputs(const std::vector<std::string>& files, input_format format, int circular,
-                 std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap) {
+                 std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap, bool every_record) {
   if (files.size() == 1) {
-    read_input(files.front(), format, circular, genomes, names, nmap);
+    read_input(files.front(), format, circular, genomes, names, nmap, every_record);
     return;
   }
   std::string report;
@@ -374,5 +375,5 @@ void read_inputs(const std::vector<std::string>& files, input_format format, int
   nmap = std::move(numbers.names());
   genomes.reserve(genomes.size() + orders.size());
   for (const std::vector<int>& order : orders) genomes.emplace_back(order, circular, &nmap, 1);
-  std::cerr << report << std::flush;
+  std::cerr << (every_record ? report : summarised_report(report)) << std::flush;
 }

@@ -36,15 +36,15 @@ input_format detect_input_format(std::string_view head);
 // too long to hold) is a run_failure naming file, line and record (the readers'
 // annotation_error, prefixed "error: "), status 1.
 void read_input(const std::string& fname, input_format format, int circular, std::vector<gene_order>& genomes,
-                std::vector<std::string>& names, std::vector<std::string>& nmap);
+                std::vector<std::string>& names, std::vector<std::string>& nmap, bool every_record = false);
 
 // Reads every file of `files` in turn as read_input does (one file: read_input itself): the gene
 // orders in the order given, one name table for all (genes numbered by first occurrence over
 // the files), circular gene orders normalised to its gene 1. A name whose short name (before
 // the first comma) an earlier file has gets _2, _3, ... and is reported; the reports come once
-// every file is read.
+// every file is read, summarised (summarised_report) unless `every_record`.
 void read_inputs(const std::vector<std::string>& files, input_format format, int circular,
-                 std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap);
+                 std::vector<gene_order>& genomes, std::vector<std::string>& names, std::vector<std::string>& nmap, bool every_record = false);
 
 // Reads the annotation text `in` (named `source`; `format` genbank, embl, gff, bed or tbl) into gene
 // orders: genes numbered by first occurrence, circular gene orders (`circular` 1) normalised to

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,30 @@ TEST(CommandLine, UsageAndFileNameFailures) {
       {{"-f", ""}, no_file + usage_text, "", 1},
       {{"--file="}, no_file + usage_text, "", 1},
       {{"-l", "-d", "words"}, "", "read_genomes: could not read: words\n", 1},  // an input file, not a word
-      {{"-h"}, usage_text, "", 1},
-      {{"--help"}, usage_text, "", 1},
-      {{"--he"}, usage_text, "", 1},
-      {{"-f", "/nonexistent/in.txt", "-h"}, usage_text, "", 1},  // help comes before the file is read
-      {{"-h", "-c", "-b"}, usage_text, "", 1},
   };
   for (const auto& c : cases) check(c);
+}
+
+// Help: the usage text byte for byte, then the options it leaves out, each a real option, and
+// a last line pointing to the manual page.
+TEST(CommandLine, HelpIsTheUsageTextAndTheFurtherOptions) {
+  const std::string source = read_whole_file(std::string(ORVANE2_TEST_DIR) + "/../../src/driver/settings.cpp");
+  const std::vector<std::vector<std::string>> asks = {
+      {"-h"}, {"--help"}, {"--he"}, {"-f", "/nonexistent/in.txt", "-h"}, {"-h", "-c", "-b"}};
+  for (const auto& args : asks) {
+    const RunResult r = run_orvane2(args);
+    EXPECT_EQ(r.status, 1) << joined(args);
+    EXPECT_EQ(r.err, "") << joined(args);
+    ASSERT_EQ(r.out.rfind(usage_text, 0), 0u) << joined(args);  // help comes before the file is read
+    const std::string further = r.out.substr(usage_text.size());
+    EXPECT_EQ(further.rfind("further options:\n", 0), 0u) << further;
+    const std::string last = "\nEvery option, the input formats and the outputs: man orvane2 (or README.md)\n";
+    ASSERT_GE(further.size(), last.size());
+    EXPECT_EQ(further.substr(further.size() - last.size()), last);
+    const std::regex option("--([a-zA-Z][a-zA-Z0-9-]*)");
+    for (auto it = std::sregex_iterator(further.begin(), further.end(), option); it != std::sregex_iterator(); ++it)
+      EXPECT_NE(source.find("{\"" + (*it)[1].str() + "\", "), std::string::npos) << (*it)[0] << " is no option";
+  }
 }
 
 TEST(CommandLine, ConflictIsReportedBeforeTheFileNameCheck) {

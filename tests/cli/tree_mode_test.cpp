@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/output_sink.h"
 #include "driver/tree_mode.h"
 #include "gene_orders_fixture.h"
 #include "run_binary.h"
@@ -286,6 +287,108 @@ TEST(TreeMode, InnerNodeNames) {
     tree.label = c.labels;
     EXPECT_EQ(node_names(tree), c.names) << c.labels[0] << " " << c.labels[1];
   }
+}
+
+// Runs orvane2 with standard error on a pseudo-terminal; standard output is what it wrote there.
+RunResult run_on_terminal(const std::vector<std::string>& args) {
+  const char* script =
+      "import os, pty, subprocess, sys\n"
+      "m, s = pty.openpty()\n"
+      "p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=s)\n"
+      "os.close(s)\n"
+      "out = b''\n"
+      "while True:\n"
+      "    try:\n"
+      "        d = os.read(m, 4096)\n"
+      "    except OSError:\n"
+      "        break\n"
+      "    if not d:\n"
+      "        break\n"
+      "    out += d\n"
+      "sys.stdout.write(out.decode())\n"
+      "sys.exit(p.wait())\n";
+  return run_program("/usr/bin/python3", std::vector<std::string>{"-c", script, ORVANE2_BINARY} + args);
+}
+
+// On a terminal the search shows its stages and rounds, then removes its line; elsewhere
+// nothing (the other tests compare standard error whole).
+TEST(TreeMode, ProgressOnATerminal) {
+  if (run_program("/usr/bin/python3", {"-c", "import pty"}).status != 0) GTEST_SKIP() << "no python3 pty";
+  const RunResult r = run_on_terminal({"-f", examples + "metazoa.txt", "--tree", "taxonomy", "-d"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* line : {"\rtree mode: ancestors, first candidates, 0 s", "\rtree mode: ancestors, round 1 done, ",
+                           " rounds, weighing the branches, ", "\rtree mode: support values, "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
+  EXPECT_NE(r.out.find("\r" + std::string(79, ' ') + "\r"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("tree mode:", r.out.rfind(std::string(79, ' '))), std::string::npos) << r.out;
+}
+
+// The pair run's estimate uses the rate of the latest part of the run, and none before 1% of
+// the pairs and 3 seconds.
+TEST(PairProgress, EstimateFromTheRecentRate) {
+  struct estimate_case {
+    std::uint64_t done, total;
+    double elapsed;
+    std::uint64_t recent_pairs;
+    double recent_seconds, left;
+  };
+  const std::vector<estimate_case> cases = {
+      {2048, 2260512, 2.4, 2048, 2.4, -1},         // slow first rows: no estimate yet
+      {20000, 2260512, 2.9, 20000, 2.9, -1},       // under 3 s
+      {100, 1000, 10, 10, 5, 450},                 // slowed down: the recent rate
+      {500000, 1000000, 10, 400000, 4, 5},         // sped up: the recent rate
+      {1000, 1000, 10, 100, 3, 0},
+  };
+  for (const estimate_case& c : cases)
+    EXPECT_DOUBLE_EQ(pairs_seconds_left(c.done, c.total, c.elapsed, c.recent_pairs, c.recent_seconds), c.left)
+        << c.done << " of " << c.total;
+}
+
+
+// Real GenBank records whose lineages start at different levels ("cellular organisms; ...",
+// "Metazoa; Eumetazoa; ...", "Eumetazoa; ..." beside "Eukaryota; Metazoa; ..."): the 21 flatworms
+// of one batch as deposited, one of them given the longest lineage, with a human, a fish and a
+// sea star whose lineage is cut to taxa nobody else names.
+TEST(TreeMode, TaxonomyOfMixedLineages) {
+  const std::string data = std::string(ORVANE2_TEST_DIR) + "/../reader/data/annotations/";
+  std::string flatworms = read_whole_file(data + "PhyloSuite_21_flatworms_mtDNA.gb");
+  // the file has CRLF line ends
+  const std::size_t crenobia = flatworms.find("Eukaryota; Metazoa;", flatworms.find("ORGANISM  Crenobia alpina"));
+  ASSERT_NE(crenobia, std::string::npos);
+  flatworms.replace(crenobia, 19,
+                    "cellular organisms; Eukaryota; Opisthokonta; Metazoa; Eumetazoa;\r\n"
+                    "            Bilateria; Protostomia; Spiralia; Lophotrochozoa;");
+  std::string sea_star = read_whole_file(data + "NC_007789.gb");
+  const std::string lineage = "Eukaryota; Metazoa; Echinodermata;";
+  ASSERT_NE(sea_star.find(lineage), std::string::npos);
+  sea_star.replace(sea_star.find(lineage), lineage.size(), "Echinodermata;");
+  TempFile in(flatworms + read_whole_file(data + "NC_012920.gb") + read_whole_file(data + "NC_002333.gb") + sea_star);
+  TempFile tree_out("");
+  const RunResult r = run_orvane2({"-f", in.path, "--common-genes", "--tree", "taxonomy", "--tree-out", tree_out.path, "-d"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\nwarning: 1 gene order shares no taxon of its lineage with the others and hangs at the root of "
+                       "the tree of the lineages: Acanthaster_brevispinus_NC_007789\n"),
+            std::string::npos)
+      << r.err;
+  const phylo_tree t = parse_newick(read_whole_file(tree_out.path), tree_out.path);
+  int phylum = -1;
+  for (std::size_t v = 0; v < t.size(); ++v)
+    if (t.label[v] == "Platyhelminthes") phylum = static_cast<int>(v);
+  ASSERT_GE(phylum, 0);
+  unsigned flatworm_leaves = 0;
+  for (std::size_t v = 0; v < t.size(); ++v) {
+    if (!t.is_leaf(static_cast<int>(v))) continue;
+    int a = static_cast<int>(v);
+    while (a > 0 && a != phylum) a = t.parent[static_cast<std::size_t>(a)];
+    const bool flatworm = t.label[v].rfind("Homo_", 0) != 0 && t.label[v].rfind("Danio_", 0) != 0 &&
+                          t.label[v].rfind("Acanthaster_", 0) != 0;
+    EXPECT_EQ(a == phylum, flatworm) << t.label[v];
+    flatworm_leaves += flatworm;
+    if (t.label[v].rfind("Acanthaster_", 0) == 0) {
+      EXPECT_EQ(t.parent[v], 0);
+    }
+  }
+  EXPECT_EQ(flatworm_leaves, 21u);
 }
 
 }  // namespace

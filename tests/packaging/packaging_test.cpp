@@ -55,6 +55,32 @@ TEST(ManualPage, NamesEveryOption) {
   EXPECT_GT(seen, 0u) << "no option found in settings.cpp";
 }
 
+// As a terminal shows the page, at several widths: no option name is cut at a line's end (a
+// search for it would miss it), every option is found whole, and the README's pictures leave
+// no "!alt text" lines.
+TEST(ManualPage, OptionsWholeAndNoPictureLines) {
+  if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+  const std::string source = read_whole_file(std::string(ORVANE2_SOURCE_DIR) + "/src/driver/settings.cpp");
+  const std::regex option("\\{\"([a-zA-Z0-9-]{3,})\", (no|required|optional)_argument");
+  const std::regex cut("(--[A-Za-z0-9-]*-|\xe2\x80\x90)$");  // ending in '-' or U+2010, the hyphen
+  for (const char* width : {"60", "80", "120"}) {
+    const std::string page =
+        output_of("MANWIDTH=" + std::string(width) + " man -l " + std::string(ORVANE2_MANPAGE) + " 2>/dev/null");
+    std::size_t b = 0;
+    while (b < page.size()) {
+      std::size_t e = page.find('\n', b);
+      if (e == std::string::npos) e = page.size();
+      const std::string line = page.substr(b, e - b);
+      EXPECT_FALSE(std::regex_search(line, cut)) << "width " << width << ": " << line;
+      EXPECT_EQ(line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] == '!', false)
+          << "width " << width << ": " << line;
+      b = e + 1;
+    }
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), option); it != std::sregex_iterator(); ++it)
+      EXPECT_NE(page.find("--" + (*it)[1].str()), std::string::npos) << "width " << width << ": --" << (*it)[1];
+  }
+}
+
 TEST(Packaging, VersionIsTheSameEverywhere) {
   const RunResult r = run_orvane2({"--version"});
   EXPECT_EQ(r.out, std::string("orvane2 ") + ORVANE2_VERSION + "\n");

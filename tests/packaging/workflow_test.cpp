@@ -25,17 +25,22 @@ struct work_dir {
   std::string dir;
 };
 
-// Runs the workflow in `dir` with the program `program`; its exit status.
-int run_workflow(const std::string& dir, const std::string& program, const std::string& config) {
-  const std::string command = "cd " + dir + " && snakemake -s " + snakefile + " --cores 2 --quiet --config input=" +
-                              examples + " orvane2=" + program + " out=all.txt " + config + " >log.txt 2>&1";
+// Runs the workflow `flow` in `dir` with `config` after the input's, as on a machine where
+// orvane2 is not installed (PATH of the system's programs only, no ORVANE2 unless `env`
+// sets it); its exit status.
+int run_workflow(const std::string& dir, const std::string& config, const std::string& env = "",
+                 const std::string& flow = snakefile) {
+  const std::string command = "cd " + dir + " && env -u ORVANE2 PATH=/usr/bin:/bin " + env + " snakemake -s " + flow +
+                              " --cores 2 --quiet --config input=" + examples + " out=all.txt " + config +
+                              " >log.txt 2>&1";
   return std::system(command.c_str());
 }
 
 TEST(Workflow, PartsConcatenatedAreTheSingleRun) {
   if (std::system("command -v snakemake >/dev/null 2>&1") != 0) GTEST_SKIP() << "snakemake is not installed";
   const work_dir w;
-  ASSERT_EQ(run_workflow(w.dir, ORVANE2_BINARY, "parts=3 'options=-d'"), 0) << read_whole_file(w.dir + "/log.txt");
+  ASSERT_EQ(run_workflow(w.dir, "orvane2=" + std::string(ORVANE2_BINARY) + " parts=3 'options=-d'"), 0)
+      << read_whole_file(w.dir + "/log.txt");
   const RunResult single = run_orvane2({"-d", "-f", examples});
   ASSERT_EQ(single.status, 0);
   EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
@@ -49,9 +54,44 @@ TEST(Workflow, AFailedPartLeavesNoConcatenation) {
   std::ofstream(program) << "#!/bin/sh\ncase \"$*\" in *'--part 2/3'*) echo half; exit 1;; esac\nexec "
                          << ORVANE2_BINARY << " \"$@\"\n";
   fs::permissions(program, fs::perms::owner_all);
-  EXPECT_NE(run_workflow(w.dir, program, "parts=3 'options=-d'"), 0);
+  EXPECT_NE(run_workflow(w.dir, "orvane2=" + program + " parts=3 'options=-d'"), 0);
   EXPECT_FALSE(fs::exists(w.dir + "/all.txt"));
   EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-2.txt"));
+  EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-2.txt.tmp"));
+}
+
+// Without orvane2 on PATH: the program that `make demo` builds in the workflow's repository,
+// or the one ORVANE2 names; with neither, one message saying how to give it.
+TEST(Workflow, FindsTheProgramBuiltButNotInstalled) {
+  if (std::system("command -v snakemake >/dev/null 2>&1") != 0) GTEST_SKIP() << "snakemake is not installed";
+  const RunResult single = run_orvane2({"-d", "-f", examples});
+  ASSERT_EQ(single.status, 0);
+  {
+    const work_dir w;  // a clone: workflow/Snakefile and build/release/orvane2
+    fs::create_directories(w.dir + "/clone/workflow");
+    fs::create_directories(w.dir + "/clone/build/release");
+    fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
+    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/release/orvane2");
+    ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
+        << read_whole_file(w.dir + "/log.txt");
+    EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
+  }
+  {
+    const work_dir w;
+    ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "ORVANE2=" + std::string(ORVANE2_BINARY)), 0)
+        << read_whole_file(w.dir + "/log.txt");
+    EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
+  }
+  {
+    const work_dir w;  // a workflow file without a build beside it
+    fs::copy_file(snakefile, w.dir + "/Snakefile");
+    EXPECT_NE(run_workflow(w.dir, "parts=2", "", w.dir + "/Snakefile"), 0);
+    EXPECT_NE(read_whole_file(w.dir + "/log.txt")
+                  .find("orvane2 not found: build it (make demo builds build/release/orvane2), or give its path "
+                        "with --config orvane2=PATH or ORVANE2=PATH"),
+              std::string::npos)
+        << read_whole_file(w.dir + "/log.txt");
+  }
 }
 
 }  // namespace

@@ -427,6 +427,45 @@ INSTANTIATE_TEST_SUITE_P(
         taxonomy_case{"one name", {"A, Chordata"}, "<A>"}),
     [](const auto& info) { return test_name(info.param.name); });
 
+// Lineages of real records from several sources, which start at different levels and leave
+// out or add levels, meet at the taxa they share; "environmental samples" under two taxa joins
+// nothing; a lineage sharing nothing hangs at the root and is reported.
+TEST(PhyloTaxonomy, LineagesAlignedOnSharedTaxa) {
+  const std::vector<std::string> names = {
+      "Gyrodactylus_salaris, Eukaryota; Metazoa; Platyhelminthes; Monogenea; Gyrodactylidae",
+      "Gyrodactylus_gurleyi, cellular organisms; Eukaryota; Opisthokonta; Metazoa; Eumetazoa; Bilateria; "
+      "Platyhelminthes; Monogenea; Gyrodactylidae",
+      "Homo_sapiens, Eukaryota; Metazoa; Chordata; Craniata; Vertebrata; Mammalia",
+      "Crenobia_alpina, cellular organisms; Eukaryota; Opisthokonta; Metazoa; Eumetazoa; Bilateria; Protostomia; "
+      "Spiralia; Lophotrochozoa; Platyhelminthes; Rhabditophora; Tricladida",
+      "Dactylogyrus_lamellatus, Eumetazoa; Bilateria; Platyhelminthes; Monogenea; Dactylogyridae",
+      "Danio_rerio, Metazoa; Chordata; Craniata; Vertebrata; Actinopterygii",
+      "Obama_sp, Eukaryota; Metazoa; Spiralia; Lophotrochozoa; Platyhelminthes; Rhabditophora; Tricladida",
+      "Geocharax_gracilis, Eukaryota; Metazoa; Ecdysozoa; Arthropoda; Crustacea; environmental samples",
+      "Oikopleura_sp, Eukaryota; Metazoa; Chordata; Tunicata; environmental samples",
+      "Acanthaster_brevispinus, Echinodermata; Eleutherozoa; Asteroidea",
+      // a source that names other levels in between
+      "Microcotyle_sebastis, Metazoa; Eumetazoa; Bilateria; Platyhelminthes; Monogenea; Microcotylidae",
+      "Branchiostoma_sp, Metazoa; Eumetazoa; Bilateria; Chordata; Cephalochordata"};
+  std::vector<int> unplaced;
+  const phylo_tree t = taxonomy_tree(names, nullptr, &unplaced);
+  EXPECT_EQ(dump(t),
+            "((((((<Gyrodactylus_salaris>,<Gyrodactylus_gurleyi>)<Gyrodactylidae>,<Dactylogyrus_lamellatus>,"
+            "<Microcotyle_sebastis>)<Monogenea>,(<Crenobia_alpina>,<Obama_sp>)<Tricladida>)<Platyhelminthes>,"
+            "((<Homo_sapiens>,<Danio_rerio>)<Vertebrata>,<Oikopleura_sp>,<Branchiostoma_sp>)<Chordata>)<Bilateria>,"
+            "<Geocharax_gracilis>)<Metazoa>,<Acanthaster_brevispinus>)");
+  EXPECT_EQ(unplaced, std::vector<int>{9});
+  // lineages that start at the top level they share: a lone phylum is no stray
+  std::vector<int> none{0};
+  taxonomy_tree({"A, Annelida, Clitellata", "B, Bryozoa, Gymnolaemata", "C, Annelida, Polychaeta", "D, Chordata, Aves",
+                 "E, Chordata, Mammalia"},
+                nullptr, &none);
+  EXPECT_TRUE(none.empty());
+  std::vector<int> stray;
+  taxonomy_tree({"A, Chordata", "X", "B, Chordata", "Y,"}, nullptr, &stray);
+  EXPECT_EQ(stray, (std::vector<int>{1, 3}));
+}
+
 // What the writer gives, NHX comments and quoted labels included, is read by Biopython.
 TEST(PhyloWrite, ReadByBiopython) {
   if (run_program("/usr/bin/python3", {"-c", "from Bio import Phylo"}).status != 0)

@@ -103,6 +103,35 @@ TEST(GenbankRecords, FeaturesBecomeGenesByPlaceWithCanonicalNames) {
   EXPECT_EQ(r.report, "read 1 record (genbank): 1 gene order, 0 left out\n");
 }
 
+// ORGANISM lines as Bio.GenBank reads them: the lineage starts at the first line holding a ';',
+// the lines before it continue the organism's name (NC_031807's name takes two lines), and a
+// lone "." is no lineage.
+TEST(GenbankRecords, OrganismNameOverTwoLinesAndLineageAfterIt) {
+  const std::string one_line = "  ORGANISM  Testus exemplaris\n            Eukaryota; Metazoa; Testida.\n";
+  struct organism_case {
+    std::string lines, name;
+  };
+  const std::vector<organism_case> cases = {
+      {"  ORGANISM  (Cyprinus carpio 'mirror' x Cyprinus carpio 'singuonensis') x\n"
+       "            Carassius auratus red var.\n"
+       "            Eukaryota; Metazoa; Chordata; Craniata; Vertebrata; Euteleostomi;\n"
+       "            Actinopterygii; Cypriniformes; Cyprinoidei intergeneric hybrids.\n",
+       "(Cyprinus_carpio_'mirror'_x_Cyprinus_carpio_'singuonensis')_x_Carassius_auratus_red_var._NC_000001, "
+       "Eukaryota; Metazoa; Chordata; Craniata; Vertebrata; Euteleostomi; Actinopterygii; Cypriniformes; "
+       "Cyprinoidei intergeneric hybrids"},
+      {"  ORGANISM  Testus exemplaris\n            .\n", "Testus_exemplaris_NC_000001"},
+      {"  ORGANISM  Testus\n            exemplaris\n            Eukaryota;\n            Metazoa.\n",
+       "Testus_exemplaris_NC_000001, Eukaryota; Metazoa"},
+  };
+  for (const organism_case& c : cases) {
+    std::string text = genbank("NC_000001", feature("CDS", "1..100", qualifier("gene", "COX1")));
+    text.replace(text.find(one_line), one_line.size(), c.lines);
+    const read_result r = read_text(text, input_format::genbank);
+    ASSERT_EQ(r.names.size(), 1u) << c.lines;
+    EXPECT_EQ(r.names[0], c.name) << c.lines;
+  }
+}
+
 TEST(GenbankRecords, CrlfBlankLinesAfterTheEndAndLocusWithoutTopologyAllRead) {
   std::string text =
       genbank("AB000001", feature("CDS", "<1..1534", qualifier("product", "cytochrome c oxidase subunit I")) +

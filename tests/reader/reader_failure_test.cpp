@@ -11,7 +11,11 @@
 
 namespace {
 
-std::string usage_text() { return run_orvane2({"-h"}).out; }
+// The usage text: what -h writes before the further options it adds.
+std::string usage_text() {
+  const std::string help = run_orvane2({"-h"}).out;
+  return help.substr(0, help.find("further options:\n"));
+}
 
 TEST(ReaderFailures, RepeatedGenesOfEveryGeneOrderAreReportedBeforeExiting) {
   TempFile f(

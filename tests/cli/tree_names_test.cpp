@@ -76,7 +76,8 @@ TEST(TreeNames, MatrixThroughTreeBuildersBackToTheTree) {
       {{"-f", odd_names}, {names.begin(), names.end()}},
       {{"--common-genes", "-f", std::string(ORVANE2_TEST_DIR) + "/data/NC_031807.gb", "-f", records + "NC_002333.gb", "-f",
         records + "NC_012920.gb", "-f", records + "HG942174.gb"},
-       {"(Cyprinus_carpio_'mirror'_x_Cyprinus_carpio_'singuonensis')_x_NC_031807", "Danio_rerio_NC_002333",
+       {"(Cyprinus_carpio_'mirror'_x_Cyprinus_carpio_'singuonensis')_x_Carassius_auratus_red_var._NC_031807",
+        "Danio_rerio_NC_002333",
         "Homo_sapiens_NC_012920", "Geocharax_gracilis_HG942174"}},
   };
   for (const input& in : inputs) {

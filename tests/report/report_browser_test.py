@@ -9,6 +9,7 @@ leaf, and checks what the page shows; then checks that the page asked for nothin
 file and that, with scripts off, it shows the summary and the events. The screenshots go to
 OUT_DIR (and SCREENSHOT_DIR when given, for the README).
 """
+import json
 import os
 import subprocess
 import sys
@@ -36,6 +37,34 @@ def click_on(b, name, part):
 
 def text(b, selector):
     return b.js("(document.querySelector(%r) || {innerText: ''}).innerText" % selector)
+
+
+def with_loss_and_gain(report, path):
+    """The report with the alligator's branch made a loss of trnH and a gain of trnX."""
+    page = open(report, encoding="utf-8").read()
+    open_tag = '<script type="application/json" id="report-data">'
+    start = page.index(open_tag) + len(open_tag)
+    end = page.index("</script>", start)
+    d = json.loads(page[start:end])
+    v = d["names"].index("Alligator_mississippiensis_NC_001922")
+    trnh = d["genes"].index("trnH")
+    d["genes"].append("trnX")
+    d["kinds"].append(2)
+    parent_order = d["orders"][d["order"][d["parent"][v]]]
+    lost = [g for g in parent_order if abs(g) != trnh]
+    gained = lost + [len(d["genes"]) - 1]
+    d["orders"] += [lost, gained]
+    d["order"][v] = len(d["orders"]) - 1
+    d["types"] += ["deletion", "insertion"]
+    dl, ins = len(d["types"]) - 2, len(d["types"]) - 1
+    d["branches"] = [br for br in d["branches"] if br[0] != v] + [
+        [v, [[dl, "trnH", 0, 1, None], [ins, "trnX", 0, 1, None]],
+         [[dl, [trnh], len(d["orders"]) - 2], [ins, [len(d["genes"]) - 1], len(d["orders"]) - 1]]]]
+    d["branches"].sort(key=lambda br: br[0])
+    # an infinite support is written 1e999, which JSON.parse reads as Infinity
+    data = json.dumps(d).replace("<", "\\u003c").replace("Infinity", "1e999")
+    open(path, "w", encoding="utf-8").write(page[:start] + data + page[end:])
+    return path
 
 
 def main():
@@ -110,6 +139,35 @@ def main():
         check("no script error", not b.errors, b.errors)
         outside = [u for u in b.requests if u != "file://" + os.path.abspath(report)]
         check("the page asks for nothing but itself", not outside, outside)
+
+        # gene content that differs between parent and child: the alligator loses trnH and gains
+        # a gene no other node has, each a step of its scenario
+        changed = with_loss_and_gain(report, os.path.join(out, "loss-gain-report.html"))
+        b.open(changed)
+        check("the page with a loss and a gain drew its tree", b.js("orvaneReport.drawnAt > 0"))
+        click_on(b, "Alligator_mississippiensis_NC_001922", "branch")
+        check("its branch lists the loss and the gain",
+              "deletion" in text(b, "#events") and "insertion" in text(b, "#events"), text(b, "#events"))
+        check("its scenario has three rows",
+              b.js("document.querySelectorAll('svg.scenario .row').length") == 3)
+        check("the orders have 37, 36 and 37 genes",
+              b.js("[...document.querySelectorAll('svg.scenario .row')].map((r) => r.querySelectorAll('.gene').length).join()")
+              == "37,36,37", b.js("[...document.querySelectorAll('svg.scenario .row')].map((r) => r.querySelectorAll('.gene').length).join()"))
+        labels = b.js("[...document.querySelectorAll('svg.scenario .operation')].map((o) => o.textContent).join('|')")
+        check("the steps name the lost and the gained gene", labels == "1. deletion of trnH|2. insertion of trnX", labels)
+        check("the lost gene is dashed and struck out in the row before",
+              b.js("document.querySelectorAll('svg.scenario .row[data-row=\"0\"] .outline-out[stroke-dasharray]').length") == 1)
+        check("the gained gene is dashed in the row after",
+              b.js("document.querySelectorAll('svg.scenario .row[data-row=\"2\"] .outline-in[stroke-dasharray]').length") == 1)
+        click_on(b, "Alligator_mississippiensis_NC_001922", "node")
+        check("the leaf's order has its own genes", b.js("document.querySelectorAll('svg.order .gene').length") == 37)
+        b.js("document.getElementById('q').focus()")
+        b.type_text("trnX")
+        b.key("Enter", "Enter")
+        check("the gained gene is found and changes on one branch", text(b, "#hcount") == "1 branch", text(b, "#hcount"))
+        check("absent in the parent", "absent \u2192" in text(b, "#panel"), text(b, "#panel"))
+        b.screenshot(os.path.join(out, "report-loss-gain.png"))
+        check("no script error with differing gene content", not b.errors, b.errors)
 
         # without scripts: the summary and the events table
         b.send("Emulation.setScriptExecutionDisabled", {"value": True})

@@ -302,9 +302,10 @@
       const v = nodeAt[r];
       if (hl[v] || hlBelow[v] > 0) ctx.fillRect(sx, r * rowH, W, rowH);
     }
-    if (selNode >= 0 && rowOf[selNode] >= r0 && rowOf[selNode] <= r1) {
+    const sel = selNode >= 0 ? selNode : selBranch;
+    if (sel >= 0 && rowOf[sel] >= r0 && rowOf[sel] <= r1) {
       ctx.fillStyle = "#e3eefb";
-      ctx.fillRect(sx, rowOf[selNode] * rowH, W, rowH);
+      ctx.fillRect(sx, rowOf[sel] * rowH, W, rowH);
     }
     // forks: the nodes in view and their ancestors, whose forks may cross the view
     const seen = new Set();

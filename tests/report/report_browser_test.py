@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The tree report of a shipped example, used in headless Chromium as a reader would.
 
-usage: report_browser_test.py ORVANE2 EXAMPLES_DIR OUT_DIR [SCREENSHOT_DIR]
+usage: report_browser_test.py ORVANE2 EXAMPLES_DIR OUT_DIR
 
 Writes the report of the twelve vertebrates on their tree, opens it, and through the browser's
 debugging protocol expands a collapsed clade, clicks a branch and a node, searches a gene and a
 leaf, and checks what the page shows; then checks that the page asked for nothing but its own
-file and that, with scripts off, it shows the summary and the events. The screenshots go to
-OUT_DIR (and SCREENSHOT_DIR when given, for the README).
+file, that a branch losing and gaining genes shows as well, and that, with scripts off, it
+shows the summary and the events. The screenshots go to OUT_DIR.
 """
 import json
 import os
@@ -69,7 +69,6 @@ def with_loss_and_gain(report, path):
 
 def main():
     binary, examples, out = sys.argv[1:4]
-    shots = sys.argv[4] if len(sys.argv) > 4 else None
     os.makedirs(out, exist_ok=True)
     report = os.path.join(out, "vertebrates-report.html")
     subprocess.run([binary, "-d", "-f", os.path.join(examples, "vertebrates.txt"), "--tree",
@@ -101,8 +100,6 @@ def main():
               b.js("document.querySelectorAll('svg.scenario .row[data-row=\"1\"] .outline-in').length") == 5)
         check("the step is labelled", "1. transposition" in b.js("document.querySelector('svg.scenario .operation').textContent"))
         b.screenshot(os.path.join(out, "report-branch.png"))
-        if shots:
-            b.screenshot(os.path.join(shots, "report-vertebrates.png"))
 
         click_on(b, "Mammalia", "node")
         check("the node panel", text(b, "#node-title") == "Ancestor Mammalia", text(b, "#node-title"))

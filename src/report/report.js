@@ -34,6 +34,8 @@
   const events = new Array(N).fill(null), steps = new Array(N).fill(null);
   let eventCount = 0;
   for (const b of D.branches) { events[b[0]] = b[1]; steps[b[0]] = b[2]; eventCount += b[1].length; }
+  const changedInside = new Int32Array(N);  // branches with events below the node
+  for (let v = N - 1; v > 0; v--) changedInside[parent[v]] += changedInside[v] + (events[v] ? 1 : 0);
   const geneIndex = new Map();
   genes.forEach((g, k) => { if (k > 0) geneIndex.set(g, k); });
   // the genes named by an event's gene list
@@ -111,7 +113,9 @@
     for (const e of events[v]) seen.set(e[0], (seen.get(e[0]) || 0) + 1);
     return [...seen].map(([t, c]) => shortType(types[t]) + (c > 1 ? "\u00d7" + c : "")).join(" ");
   }
-  const displayName = (v) => collapsed[v] ? names[v] + " (" + leavesBelow[v] + " leaves, one gene order)" : names[v];
+  // a clade collapsed by hand may hold changes: its row says how many branches
+  const displayName = (v) => !collapsed[v] ? names[v] : names[v] + " (" + leavesBelow[v] + " leaves, " +
+    (uniform[v] ? "one gene order)" : changedInside[v] + (changedInside[v] === 1 ? " branch" : " branches") + " with events)");
 
   // One row per shown node: an inner node after the first half of its children's rows.
   function layout() {
@@ -785,6 +789,7 @@
     rows: () => rows,
     collapsed: (name) => collapsed[names.indexOf(name)] === 1,
     shown: (name) => rowOf[names.indexOf(name)] >= 0,
+    label: (name) => displayName(names.indexOf(name)),
     point(name, part) {
       const v = names.indexOf(name);
       if (v < 0 || rowOf[v] < 0) return null;

@@ -110,6 +110,12 @@ def main():
         check("its support as --tree-out gives it", "support inf" in b.js("document.getElementById('panel').innerText"))
         click_on(b, "Mammalia", "toggle")
         check("a second click collapses it again", b.js("orvaneReport.collapsed('Mammalia')"))
+        # a clade collapsed by hand that holds changes says so
+        click_on(b, "Archosauria", "toggle")
+        check("Archosauria collapsed by hand counts its branches with events",
+              b.js("orvaneReport.label('Archosauria')") == "Archosauria (5 leaves, 2 branches with events)",
+              b.js("orvaneReport.label('Archosauria')"))
+        click_on(b, "Archosauria", "toggle")
 
         # a gene: the branches where it changes
         click_on(b, "Mammalia", "node")

@@ -81,6 +81,15 @@ def main():
         # the mammals share one gene order: one collapsed row at first
         check("Mammalia starts collapsed", b.js("orvaneReport.collapsed('Mammalia')"))
         check("a leaf of a collapsed clade has no row", not b.js("orvaneReport.shown('Homo_sapiens_J01415')"))
+        # every row's whole gene order in view without a sideways scroll, on a wide and a
+        # laptop-sized window
+        fits = "(() => { const v = document.getElementById('view'); return v.scrollWidth <= v.clientWidth; })()"
+        check("the strips fit the window", b.js(fits))
+        b.send("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        b.js("new Promise((done) => setTimeout(done, 100))")
+        check("and a window of 1280 pixels", b.js(fits))
+        b.send("Emulation.clearDeviceMetricsOverride")
+        b.js("new Promise((done) => setTimeout(done, 100))")
         rows = b.js("orvaneReport.rows()")
         click_on(b, "Mammalia", "toggle")
         check("a click on its box expands Mammalia", not b.js("orvaneReport.collapsed('Mammalia')"))

@@ -1,5 +1,6 @@
 #include "driver/tree_report_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -21,23 +22,9 @@ std::string weight_text(float w) {
   return s.str();
 }
 
-// The steps of the scenario from `src` to `tgt` when it lists the operations `listed`, else none.
-std::vector<report_step> scenario_steps(const gene_order& src, const gene_order& tgt,
-                                        const std::vector<operation_entry>& listed, const run_settings& s,
-                                        weighted_workspace& weighted, exact_workspace& exact) {
-  std::optional<weighted_scenario> approx;
-  exact_result ex;
-  if (s.exact) {
-    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-  } else {
-    approx.emplace(src, tgt, &s.weights, weighted);
-  }
-  const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
-  std::vector<operation_entry> again;
-  list_operations(scen, &s.weights, again);
-  bool same = again.size() == listed.size();
-  for (std::size_t k = 0; same && k < again.size(); ++k) same = again[k].type == listed[k].type && again[k].genes == listed[k].genes;
-  if (!same) return {};
+// The steps `scen` takes from `src`, each with its operation's genes and the order after it;
+// none unless they end at `tgt`.
+std::vector<report_step> steps_of(const operation& scen, const gene_order& src, const gene_order& tgt) {
   std::vector<report_step> out;
   for (const scenario_step& step : flatten_scenario(scen, src)) {
     report_step r;
@@ -51,13 +38,45 @@ std::vector<report_step> scenario_steps(const gene_order& src, const gene_order&
   return out;
 }
 
+bool same_gene_content(const gene_order& a, const gene_order& b) {
+  std::vector<int> x, y;
+  for (const int g : a.genes()) x.push_back(std::abs(g));
+  for (const int g : b.genes()) y.push_back(std::abs(g));
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  return x == y;
+}
+
+// The scenario from `src` to `tgt` computed once more by the run's method, as its steps, when
+// it lists the operations `listed`; else none. The methods need equal gene content: a branch
+// that loses or gains genes gets no steps here (its final scenario has them).
+std::vector<report_step> recomputed_steps(const gene_order& src, const gene_order& tgt,
+                                          const std::vector<operation_entry>& listed, const run_settings& s,
+                                          weighted_workspace& weighted, exact_workspace& exact) {
+  if (!same_gene_content(src, tgt)) return {};
+  std::optional<weighted_scenario> approx;
+  exact_result ex;
+  if (s.exact) {
+    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+  } else {
+    approx.emplace(src, tgt, &s.weights, weighted);
+  }
+  const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
+  std::vector<operation_entry> again;
+  list_operations(scen, &s.weights, again);
+  bool same = again.size() == listed.size();
+  for (std::size_t k = 0; same && k < again.size(); ++k) same = again[k].type == listed[k].type && again[k].genes == listed[k].genes;
+  if (!same) return {};
+  return steps_of(scen, src, tgt);
+}
+
 }  // namespace
 
 report_data tree_report_input(const phylo_tree& tree, const std::vector<std::string>& names,
                               const std::vector<gene_order>& node_orders, const std::vector<pair_result>& results,
                               const std::vector<std::vector<double>>& support, const std::vector<double>& node_support,
                               const run_settings& settings, const std::vector<std::vector<double>>* shares,
-                              unsigned tree_count) {
+                              unsigned tree_count, const std::vector<const operation*>& final_scenarios) {
   const std::size_t n = tree.size();
   report_data d;
   d.title = "Phylogeny with ancestral gene orders";
@@ -91,10 +110,14 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
                           shares != nullptr && k < (*shares)[v].size() ? (*shares)[v][k] : -1});
     const gene_order& src = node_orders[static_cast<std::size_t>(tree.parent[v])];
     const gene_order& tgt = node_orders[v];
+    if (v - 1 < final_scenarios.size() && final_scenarios[v - 1] != nullptr) {
+      b.steps = steps_of(*final_scenarios[v - 1], src, tgt);
+      continue;
+    }
     auto key = std::make_pair(src.genes(), tgt.genes());
     auto it = known.find(key);
     if (it == known.end())
-      it = known.emplace(std::move(key), scenario_steps(src, tgt, ops, settings, weighted, exact)).first;
+      it = known.emplace(std::move(key), recomputed_steps(src, tgt, ops, settings, weighted, exact)).first;
     b.steps = it->second;
   }
   return d;

@@ -34,6 +34,8 @@
   const events = new Array(N).fill(null), steps = new Array(N).fill(null);
   let eventCount = 0;
   for (const b of D.branches) { events[b[0]] = b[1]; steps[b[0]] = b[2]; eventCount += b[1].length; }
+  const changedInside = new Int32Array(N);  // branches with events below the node
+  for (let v = N - 1; v > 0; v--) changedInside[parent[v]] += changedInside[v] + (events[v] ? 1 : 0);
   const geneIndex = new Map();
   genes.forEach((g, k) => { if (k > 0) geneIndex.set(g, k); });
   // the genes named by an event's gene list
@@ -67,7 +69,7 @@
     '<div id="results" hidden></div>';
   const main = el("div", {id: "main"});
   main.innerHTML = '<div id="wrap"><div id="view"><div id="space"></div></div><canvas id="tree"></canvas></div>' +
-                   '<div id="panel"></div>';
+                   '<div id="split" title="drag to widen the tree or the panel"></div><div id="panel"></div>';
   document.body.appendChild(bar);
   document.body.appendChild(main);
   const view = document.getElementById("view"), space = document.getElementById("space");
@@ -83,14 +85,15 @@
   let rowH, levelW, geneW, geneH, pitch, tip, nameFont, geneFont;
   function sizes() {
     rowH = Math.max(3, Math.round(24 * zoom));
-    geneW = 28 * zoom; geneH = Math.min(16 * zoom, rowH - 2); pitch = 29 * zoom; tip = 4 * zoom;
+    geneH = Math.min(16 * zoom, rowH - 2);
     nameFont = rowH >= 14 ? Math.max(10, Math.min(13, 12 * zoom)) : 0;  // no text too small to read
     geneFont = 8.5 * zoom >= 7.5 ? Math.min(11, 8.5 * zoom) : 0;
   }
   sizes();
 
   const rowOf = new Int32Array(N), nodeAt = new Int32Array(N);
-  let rows = 0, stripX = 0, evX = 0, evW = 0, contentW = 0;
+  let rows = 0, stripX = 0, contentW = 0;
+  const labelAt = new Map();  // where the event label of a row in view starts
   const X = (v) => 14 + depth[v] * levelW;
   const nameX = (v) => X(v) + (collapsed[v] ? 18 : 9);
   const label = new Array(N).fill(null);
@@ -104,7 +107,15 @@
     }
     return label[v];
   }
-  const displayName = (v) => collapsed[v] ? names[v] + " (" + leavesBelow[v] + " leaves, one gene order)" : names[v];
+  // the event types of a branch alone (T\u00d72 I), for a row with no room for the genes
+  function typesLabel(v) {
+    const seen = new Map();
+    for (const e of events[v]) seen.set(e[0], (seen.get(e[0]) || 0) + 1);
+    return [...seen].map(([t, c]) => shortType(types[t]) + (c > 1 ? "\u00d7" + c : "")).join(" ");
+  }
+  // a clade collapsed by hand may hold changes: its row says how many branches
+  const displayName = (v) => !collapsed[v] ? names[v] : names[v] + " (" + leavesBelow[v] + " leaves, " +
+    (uniform[v] ? "one gene order)" : changedInside[v] + (changedInside[v] === 1 ? " branch" : " branches") + " with events)");
 
   // One row per shown node: an inner node after the first half of its children's rows.
   function layout() {
@@ -121,21 +132,33 @@
       }
       if (k < nk) { sk[t] = k + 1; sv.push(kids[v][k]); sk.push(0); } else { sv.pop(); sk.pop(); }
     }
-    levelW = Math.max(2, Math.min(18 * zoom, Math.max(360, view.clientWidth * 0.3) / Math.max(1, deepest)));
+    const W = view.clientWidth - 12;  // the overview marks keep the right edge
+    levelW = Math.max(2, Math.min(18 * zoom, Math.max(240, W * 0.28) / Math.max(1, deepest)));
+    // a row's name, then its events in red, then the strip; the strips start where the longest
+    // of these ends, or further left when that leaves the gene order too little room
     const charW = (nameFont || 10) * 0.6;
-    let nameEnd = 0, evMost = 0, most = 0;
+    let textEnd = 0, fullEnd = 0, most = 0;
     for (let r = 0; r < rows; r++) {
       const v = nodeAt[r];
-      nameEnd = Math.max(nameEnd, nameX(v) + displayName(v).length * charW);
-      if (events[v]) evMost = Math.max(evMost, eventLabel(v).length * charW);
+      const end = nameX(v) + displayName(v).length * charW, label = events[v] ? eventLabel(v).length * charW + 12 : 0;
+      textEnd = Math.max(textEnd, end + Math.min(label, 140));
+      fullEnd = Math.max(fullEnd, end + Math.min(label, 400));
       most = Math.max(most, orders[orderOf[v]].length);
     }
-    evX = Math.min(nameEnd, 14 + deepest * levelW + 260) + 12;
-    evW = evMost > 0 ? Math.min(evMost, 270) + 14 : 0;
-    stripX = evX + evW;
-    contentW = stripX + most * pitch + 24;
+    most = Math.max(1, most);
+    const treeEnd = 14 + deepest * levelW;
+    const readable = 18 * zoom, largest = 29 * zoom, least = 5 * zoom;
+    stripX = Math.min(fullEnd, treeEnd + 460) + 14;  // whole event labels when there is room
+    if (W - stripX < most * readable) stripX = Math.min(textEnd, treeEnd + 300) + 14;
+    if (W - stripX < most * readable) stripX = Math.max(Math.min(stripX, treeEnd + 140), W - most * readable);
+    pitch = Math.max(least, Math.min(largest, (W - stripX) / most));
+    geneW = pitch - Math.max(0.6, pitch / 29);
+    tip = Math.min(4 * zoom, geneW * 0.3);
+    contentW = stripX + most * pitch + 12;
     space.style.width = contentW + "px";
     space.style.height = (rows * rowH + 8) + "px";
+    fitCache.clear();
+    labelAt.clear();
     markHighlightRows();
   }
 
@@ -165,6 +188,9 @@
       gene > 0 || type >= 0 ? hlList.length + (hlList.length === 1 ? " branch" : " branches") : "";
     markHighlightRows();
     if (gene > 0) scrollToGene(gene);
+    // the first highlighted row in view when none is
+    const r0 = view.scrollTop / rowH, r1 = (view.scrollTop + view.clientHeight) / rowH - 1;
+    if (hlRows.length && !hlRows.some((r) => r >= r0 && r <= r1)) scrollToRow(hlRows.reduce((a, b) => Math.min(a, b)));
     draw();
   }
   // the gene's column in view, where the root's order has it
@@ -216,17 +242,17 @@
     changedCache.set(key, ch);
     return ch;
   }
+  // a gene's name in its box when it fits, a tRNA's letter (H for trnH) when only that fits,
+  // else none: the name is in the tooltip
   const fitCache = new Map();
-  function fitName(name, room, font) {
-    const key = name + "\u0001" + room + "\u0001" + font;
-    let t = fitCache.get(key);
+  function fitName(a, room) {
+    let t = fitCache.get(a);
     if (t !== undefined) return t;
-    t = name;
-    if (ctx.measureText(t).width > room) {
-      while (t.length > 1 && ctx.measureText(t + "\u2026").width > room) t = t.slice(0, -1);
-      t += "\u2026";
-    }
-    fitCache.set(key, t);
+    const name = genes[a] || "";
+    t = "";
+    if (ctx.measureText(name).width <= room) t = name;
+    else if (/^trn./i.test(name) && ctx.measureText(name.slice(3)).width <= room) t = name.slice(3);
+    fitCache.set(a, t);
     return t;
   }
 
@@ -237,23 +263,23 @@
     const changed = p >= 0 && !same ? changedPositions(gi, p) : null;
     const top = y - geneH / 2;
     ctx.globalAlpha = same ? 0.38 : 1;
-    if (geneFont) ctx.font = geneFont + "px DejaVu Sans, Verdana, sans-serif";
+    if (geneFont) { ctx.font = geneFont + "px DejaVu Sans, Verdana, sans-serif"; ctx.textAlign = "center"; }
     for (let k = 0; k < g.length; k++) {
       const x = stripX + k * pitch, a = Math.abs(g[k]), fw = g[k] > 0;
       arrowPath(ctx, x, top, geneW, geneH, fw, tip);
       ctx.fillStyle = D.kindFill[D.kinds[a]] || "#d9d9d9";
       ctx.fill();
-      if (a === hlGene) { ctx.strokeStyle = HL; ctx.lineWidth = 3.5; ctx.stroke(); }
+      if (a === hlGene) { ctx.strokeStyle = HL; ctx.lineWidth = Math.max(2.5, Math.min(4, geneW * 0.3)); ctx.stroke(); }
       ctx.strokeStyle = changed && changed[k] ? RED : "#555555";
-      ctx.lineWidth = changed && changed[k] ? 1.8 : 0.6;
+      ctx.lineWidth = changed && changed[k] ? Math.max(1.2, Math.min(1.8, geneW * 0.15)) : Math.min(0.6, geneW * 0.08);
       ctx.stroke();
       if (geneFont) {
-        ctx.fillStyle = "#000";
-        const room = geneW - tip - 2;
-        ctx.fillText(fitName(genes[a], room, geneFont), x + (fw ? (geneW - tip) / 2 : tip + (geneW - tip) / 2), top + geneH / 2 + 0.5);
+        const t = fitName(a, geneW - tip - 2);
+        if (t) { ctx.fillStyle = "#000"; ctx.fillText(t, x + (fw ? (geneW - tip) / 2 : tip + (geneW - tip) / 2), top + geneH / 2 + 0.5); }
       }
     }
     ctx.globalAlpha = 1;
+    ctx.textAlign = "left";
   }
 
   let frame = 0;
@@ -275,9 +301,15 @@
     ctx.save();
     ctx.translate(-sx, -sy);
     const cy = (r) => r * rowH + rowH / 2;
-    if (selNode >= 0 && rowOf[selNode] >= r0 && rowOf[selNode] <= r1) {
+    ctx.fillStyle = "#fff0d9";
+    for (let r = r0; r <= r1; r++) {
+      const v = nodeAt[r];
+      if (hl[v] || hlBelow[v] > 0) ctx.fillRect(sx, r * rowH, W, rowH);
+    }
+    const sel = selNode >= 0 ? selNode : selBranch;
+    if (sel >= 0 && rowOf[sel] >= r0 && rowOf[sel] <= r1) {
       ctx.fillStyle = "#e3eefb";
-      ctx.fillRect(sx, rowOf[selNode] * rowH, W, rowH);
+      ctx.fillRect(sx, rowOf[sel] * rowH, W, rowH);
     }
     // forks: the nodes in view and their ancestors, whose forks may cross the view
     const seen = new Set();
@@ -326,19 +358,19 @@
         ctx.fillStyle = inner ? "#1f4e79" : "#111";
         const nx = nameX(v);
         ctx.save();
-        ctx.beginPath(); ctx.rect(nx, y - rowH / 2, Math.max(0, evX - nx - 6), rowH); ctx.clip();
+        ctx.beginPath(); ctx.rect(nx, y - rowH / 2, Math.max(0, stripX - nx - 8), rowH); ctx.clip();
         let text = displayName(v);
         if (hlBelow[v] > 0) text += " \u2013 " + hlBelow[v] + " highlighted inside";
         ctx.fillText(text, nx, y);
-        ctx.restore();
         if (events[v]) {
-          ctx.save();
-          ctx.beginPath(); ctx.rect(evX, y - rowH / 2, evW - 10, rowH); ctx.clip();
+          const ex = nx + ctx.measureText(text).width + 10;
+          labelAt.set(v, ex);
           ctx.font = "bold " + Math.max(10, nameFont - 1) + "px DejaVu Sans, Verdana, sans-serif";
           ctx.fillStyle = RED;
-          ctx.fillText(eventLabel(v), evX, y);
-          ctx.restore();
+          const full = eventLabel(v);
+          ctx.fillText(ex + ctx.measureText(full).width > stripX - 8 ? typesLabel(v) : full, ex, y);
         }
+        ctx.restore();
       }
       drawStrip(v, y);
     }
@@ -384,34 +416,54 @@
     draw();
   }
 
-  // what a point of the view is: ["toggle"|"branch"|"node", node]
+  // what a point of the view is: ["toggle"|"branch"|"node", node] or ["gene", node, position]
   function hit(clientX, clientY) {
     const rect = view.getBoundingClientRect();
     const x = clientX - rect.left + view.scrollLeft, y = clientY - rect.top + view.scrollTop;
     const r = Math.floor(y / rowH);
     if (r < 0 || r >= rows) return null;
     const v = nodeAt[r], xv = X(v);
-    if (kids[v].length && Math.abs(x - xv) <= 7) return ["toggle", v];
-    if (v > 0 && x < xv - 3 && x >= X(parent[v]) - 3) return ["branch", v];
-    if (events[v] && x >= evX && x < evX + evW) return ["branch", v];
+    // the box reaches less far left on a short branch, which stays clickable
+    const left = v > 0 ? Math.min(6, (xv - X(parent[v])) / 3) : 6;
+    if (kids[v].length && x >= xv - left && x <= xv + 7) return ["toggle", v];
+    if (v > 0 && x < xv - left && x >= X(parent[v]) - 3) return ["branch", v];
+    if (events[v] && labelAt.has(v) && x >= labelAt.get(v) && x < stripX - 8) return ["branch", v];
+    const k = Math.floor((x - stripX) / pitch);
+    if (x >= stripX && k < orders[orderOf[v]].length) return ["gene", v, k];
     if (x > xv) return ["node", v];
     return null;
   }
   view.addEventListener("scroll", draw);
-  window.addEventListener("resize", () => { fitCache.clear(); draw(); });
+  const split = document.getElementById("split");
+  split.addEventListener("mousedown", (e) => {
+    e.preventDefault();
+    const move = (m) => {
+      panel.style.width = Math.max(260, Math.min(window.innerWidth - 300, window.innerWidth - m.clientX)) + "px";
+      panel.style.maxWidth = "none";
+      layout(); draw();
+    };
+    const up = () => { window.removeEventListener("mousemove", move); window.removeEventListener("mouseup", up); };
+    window.addEventListener("mousemove", move);
+    window.addEventListener("mouseup", up);
+  });
+  window.addEventListener("resize", () => { layout(); draw(); });
+  function geneTip(v, k) {
+    const g = orders[orderOf[v]][k];
+    return genes[Math.abs(g)] + (g < 0 ? " (inverted)" : "") + ", gene " + (k + 1) + " of " + names[v];
+  }
   view.addEventListener("click", (e) => {
     const h = hit(e.clientX, e.clientY);
     if (!h) return;
     if (h[0] === "toggle") toggle(h[1]);
     else if (h[0] === "branch") { selBranch = h[1]; selNode = -1; showBranch(h[1]); draw(); }
-    else { selNode = h[1]; selBranch = -1; showNode(h[1]); draw(); }
+    else { selNode = h[1]; selBranch = -1; showNode(h[1]); draw(); }  // a node or a gene of its strip
   });
   view.addEventListener("mousemove", (e) => {
     const h = hit(e.clientX, e.clientY);
     view.style.cursor = h ? "pointer" : "default";
     view.title = !h ? "" : h[0] === "toggle" ? (collapsed[h[1]] ? "expand " : "collapse ") + names[h[1]]
       : h[0] === "branch" ? names[parent[h[1]]] + " \u2192 " + names[h[1]] + (events[h[1]] ? ": " + eventLabel(h[1]) : ": no event")
-      : names[h[1]];
+      : h[0] === "gene" ? geneTip(h[1], h[2]) : names[h[1]];
   });
   canvas.parentNode.addEventListener("click", (e) => {
     // the overview marks along the right edge
@@ -533,7 +585,7 @@
     return s + "</g>";
   }
   const perLineFor = (most) => {
-    const room = Math.max(8, Math.floor((panel.clientWidth - 40 - CAPTION) / PITCH));
+    const room = Math.max(6, Math.floor((panel.clientWidth - 30 - 32 - CAPTION) / PITCH));
     const lines = Math.max(1, Math.ceil(most / room));
     return Math.max(1, Math.ceil(most / lines));
   };
@@ -587,14 +639,16 @@
         esc(text) + "</text></g>";
     });
     const w = 32 + CAPTION + per * PITCH;
-    return '<svg class="scenario" xmlns="http://www.w3.org/2000/svg" width="' + w + '" height="' + Math.ceil(y + 8) + '" font-family="DejaVu Sans, Verdana, sans-serif">' + body + "</svg>";
+    return '<svg class="scenario" xmlns="http://www.w3.org/2000/svg" width="' + w + '" height="' + Math.ceil(y + 8) +
+      '" viewBox="0 0 ' + w + " " + Math.ceil(y + 8) + '" font-family="DejaVu Sans, Verdana, sans-serif">' + body + "</svg>";
   }
   function orderSvg(v) {
     const g = orders[orderOf[v]], per = perLineFor(g.length);
     const p = v > 0 && orderOf[parent[v]] !== orderOf[v] ? changedPositions(orderOf[v], orderOf[parent[v]]) : null;
     let body = "";
     g.forEach((gene, k) => { body += geneSvg(gene, 8 + (k % per) * PITCH, 6 + Math.floor(k / per) * (BOX_H + LINE_GAP), p && p[k] ? {changed: true} : null); });
-    return '<svg class="order" xmlns="http://www.w3.org/2000/svg" width="' + (16 + per * PITCH) + '" height="' + (12 + rowHeight(g.length, per)) +
+    const w = 16 + per * PITCH, h = 12 + rowHeight(g.length, per);
+    return '<svg class="order" xmlns="http://www.w3.org/2000/svg" width="' + w + '" height="' + h + '" viewBox="0 0 ' + w + " " + h +
       '" font-family="DejaVu Sans, Verdana, sans-serif">' + body + "</svg>";
   }
   const back = () => '<p>' + goLink("summary", 0, "\u2190 summary") + "</p>";
@@ -654,12 +708,38 @@
     const t = document.getElementById("toggle-node");
     if (t) t.onclick = () => { toggle(v); showNode(v); };
   }
+  // an event's genes, a long list cut to its ends and the chosen gene (in bold)
+  function genesAround(e, name) {
+    const all = e[1].split(/\s+/).filter((s) => s.length);
+    const bare = (s) => s.replace(/^[-+]/, "").replace(/,$/, "");
+    if (all.length <= 6) return all.map((s) => bare(s) === name ? "<b>" + esc(s) + "</b>" : esc(s)).join(" ");
+    const k = all.findIndex((s) => bare(s) === name);
+    const keep = new Set([0, all.length - 1]);
+    if (k >= 0) { keep.add(k); if (k > 0) keep.add(k - 1); if (k + 1 < all.length) keep.add(k + 1); }
+    let out = "", last = -1;
+    [...keep].sort((a, b) => a - b).forEach((j) => {
+      if (last >= 0) out += j > last + 1 ? " \u2026 " : " ";
+      out += j === k ? "<b>" + esc(all[j]) + "</b>" : esc(all[j]);
+      last = j;
+    });
+    return out + ' <span class="muted">(' + all.length + " genes)</span>";
+  }
+  // a gene between its neighbours in a gene order (a minus for an inverted gene)
+  function placeOf(oi, gene) {
+    const g = orders[oi], k = g.findIndex((x) => Math.abs(x) === gene);
+    if (k < 0) return '<span class="muted">absent</span>';
+    const at = (j) => { const x = g[(j + g.length) % g.length]; return (x < 0 ? "-" : "") + esc(genes[Math.abs(x)]); };
+    return g.length < 3 ? "<b>" + at(k) + "</b>" : at(k - 1) + " <b>" + at(k) + "</b> " + at(k + 1);
+  }
   function showHighlight() {
     let h = back() + "<h2>Where " + (hlGene ? esc(genes[hlGene]) : "an event") + (hlType >= 0 ? " (" + esc(types[hlType]) + ")" : "") + " changes</h2>";
-    h += "<p>" + hlList.length + (hlList.length === 1 ? " branch" : " branches") + ", highlighted on the tree and marked along its right edge.</p><table>";
+    h += "<p>" + hlList.length + (hlList.length === 1 ? " branch" : " branches") + ", highlighted on the tree and marked along its right edge" +
+      (hlGene ? "; under each, the gene with its neighbours in the parent \u2192 in the child" : "") + '.</p><table id="hl-list">';
     for (const v of hlList.slice(0, 500)) {
       const ev = events[v].filter((e) => (hlType < 0 || e[0] === hlType) && (!hlGene || eventGenes(e).includes(genes[hlGene])));
-      h += "<tr><td>" + goLink("branch", v, branchName(v)) + '</td><td class="ev">' + esc(ev.map((e) => shortType(types[e[0]]) + " " + e[1]).join("; ")) + "</td></tr>";
+      h += "<tr><td>" + goLink("branch", v, branchName(v)) + '<div class="ev">' +
+        ev.map((e) => esc(shortType(types[e[0]])) + " " + genesAround(e, hlGene ? genes[hlGene] : "")).join("; ") + "</div>" +
+        (hlGene ? '<div class="place">' + placeOf(orderOf[parent[v]], hlGene) + " \u2192 " + placeOf(orderOf[v], hlGene) + "</div>" : "") + "</td></tr>";
     }
     h += "</table>" + (hlList.length > 500 ? "<p class=\"muted\">the first 500</p>" : "");
     panel.innerHTML = h;
@@ -709,6 +789,7 @@
     rows: () => rows,
     collapsed: (name) => collapsed[names.indexOf(name)] === 1,
     shown: (name) => rowOf[names.indexOf(name)] >= 0,
+    label: (name) => displayName(names.indexOf(name)),
     point(name, part) {
       const v = names.indexOf(name);
       if (v < 0 || rowOf[v] < 0) return null;

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/tree_report_input.h"
+#include "operations/basic.h"
+#include "operations/scenarios.h"
 #include "report/tree_report.h"
 #include "run_binary.h"
 
@@ -87,18 +91,70 @@ TEST(TreeReport, WithoutScriptsTheSummaryAndEventsShow) {
 }
 
 // Gene losses and gains are events like the others, and the orders on a branch may differ in
-// their genes.
+// their genes: b loses trnH and gains trnW, and the order between them has two genes.
 TEST(TreeReport, LossesAndGainsAreEvents) {
   report_data d = small_tree();
-  d.orders[2] = {1, 3};
-  d.branches[2].events = {{"deletion", "trnH", 0, 1, 0.25}};
-  d.branches[2].steps = {{"deletion", {2}, {1, 3}}};
+  d.gene_names.push_back("trnW");
+  d.orders[2] = {1, 3, 4};
+  d.branches[2].events = {{"deletion", "trnH", 0, 1, 0.25}, {"insertion", "trnW", 0, 0.5, 0.75}};
+  d.branches[2].steps = {{"deletion", {2}, {1, 3}}, {"insertion", {4}, {1, 3, 4}}};
   d.trees = 4;
-  const std::string data = data_of(tree_report_html(d));
-  EXPECT_NE(data.find("\"types\":[\"deletion\"]"), std::string::npos) << data;
-  EXPECT_NE(data.find("\"branches\":[[2,[[0,\"trnH\",0,1,0.25]],[[0,[2],1]]]]"), std::string::npos) << data;
+  const std::string page = tree_report_html(d);
+  const std::string data = data_of(page);
+  EXPECT_NE(data.find("\"types\":[\"deletion\",\"insertion\"]"), std::string::npos) << data;
+  EXPECT_NE(data.find("\"orders\":[[1,2,3],[1,3,4],[1,3]]"), std::string::npos) << data;
+  EXPECT_NE(data.find("\"order\":[0,0,1]"), std::string::npos) << data;
+  EXPECT_NE(data.find("\"branches\":[[2,[[0,\"trnH\",0,1,0.25],[1,\"trnW\",0,0.5,0.75]],[[0,[2],2],[1,[4],1]]]]"),
+            std::string::npos)
+      << data;
+  EXPECT_NE(data.find("\"kinds\":[3,0,2,0,2]"), std::string::npos) << data;
   EXPECT_NE(data.find("\"trees\":4"), std::string::npos);
-  EXPECT_NE(tree_report_html(d).find("<td>trnH</td><td>0</td><td>1</td><td>0.25</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<td>deletion</td><td>trnH</td><td>0</td><td>1</td><td>0.25</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<td>insertion</td><td>trnW</td><td>0</td><td>0.5</td><td>0.75</td></tr>"), std::string::npos);
+}
+
+// The report's data from a run's results: a branch's steps come from the scenario the run
+// printed for it when that is given; recomputing needs one gene content on both ends.
+TEST(TreeReportInput, StepsFromTheFinalScenario) {
+  phylo_tree tree;
+  tree.parent = {-1, 0, 0};
+  tree.children = {{1, 2}, {}, {}};
+  tree.label = {"r", "a", "b"};
+  tree.length = {NAN, NAN, NAN};
+  std::vector<std::string> gene_names = {"", "cox1", "trnH", "nad6", "trnW"};
+  const auto order = [&gene_names](std::vector<int> g) { return gene_order(g, 1, &gene_names, 1); };
+  const std::vector<gene_order> orders = {order({1, 2, 3}), order({1, 2, 3}), order({1, 3, 4})};
+  std::vector<pair_result> results(2);
+  results[1].operations = {{"deletion", "D", "trnH", 0}, {"insertion", "I", "trnW", 0}};
+  const std::vector<std::vector<double>> support = {{}, {}, {1, 0.5}};
+  const std::vector<double> node_support = {INFINITY, NAN, NAN};
+  run_settings settings;
+  settings.tree = "taxonomy";
+
+  ordered scenario;
+  scenario.push_back(std::make_unique<indel>(2, true, orders[0]));
+  scenario.push_back(std::make_unique<indel>(4, false, orders[2]));
+  const report_data d =
+      tree_report_input(tree, tree.label, orders, results, support, node_support, settings, nullptr, 1, {nullptr, &scenario});
+  ASSERT_EQ(d.branches.size(), 3u);
+  EXPECT_TRUE(d.branches[1].events.empty());
+  const report_branch& b = d.branches[2];
+  ASSERT_EQ(b.events.size(), 2u);
+  EXPECT_EQ(b.events[1].type, "insertion");
+  EXPECT_EQ(b.events[1].support, 0.5);
+  ASSERT_EQ(b.steps.size(), 2u);
+  EXPECT_EQ(b.steps[0].type, "deletion");
+  EXPECT_EQ(b.steps[0].genes, std::vector<int>{2});
+  EXPECT_EQ(b.steps[0].after, (std::vector<int>{1, 3}));
+  EXPECT_EQ(b.steps[1].type, "insertion");
+  EXPECT_EQ(b.steps[1].genes, std::vector<int>{4});
+  EXPECT_EQ(b.steps[1].after, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(d.orders[2], (std::vector<int>{1, 3, 4}));
+
+  // without it, the branch keeps its events and shows no steps: the methods need equal content
+  const report_data again = tree_report_input(tree, tree.label, orders, results, support, node_support, settings);
+  EXPECT_EQ(again.branches[2].events.size(), 2u);
+  EXPECT_TRUE(again.branches[2].steps.empty());
 }
 
 TEST(TreeReportCli, ReportOfATreeRun) {

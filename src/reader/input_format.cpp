@@ -295,7 +295,7 @@ void read_one_input(const std::string& fname, input_format format, int circular,
   }
   bytes = prefixed_bytes(std::move(head), std::move(bytes));
   const bool orders = format == input_format::orders;
-  line_source lines(std::move(bytes), name, {.cr_ends_lines = !orders});
+  line_source lines(std::move(bytes), name);
   try {
     if (orders) {
       read_gene_orders(lines, genomes, names, circular, nmap, true, false, 1, std::cerr);

@@ -60,23 +60,18 @@ std::string first_text(const annotated_feature& f) {
   return "";
 }
 
-// Fills the tRNA fields of `g` from `f`; false when no amino acid is found.
-bool read_trna(const annotated_feature& f, gene_place& g) {
+// The amino acid that the texts of `f` name, 0 when none.
+char amino_of(const annotated_feature& f) {
   for (const std::string* t : {&f.product, &f.gene, &f.name, &f.note}) {
     if (t->empty()) continue;
     const trna_clue c = read_trna_text(*t);
-    if (c.amino != 0) {
-      g.amino = c.amino;
-      break;
-    }
+    if (c.amino != 0) return c.amino;
   }
-  if (g.amino == 0) return false;
-  g.trna = true;
-  g.name = trna_name(g.amino, 0);
-  if (!has_two_families(g.amino)) return true;
-  // codon evidence first: /codon_recognized, /anticodon, then codons written in the texts
-  if (!f.codon_recognized.empty()) g.family = codon_family(g.amino, f.codon_recognized.substr(0, 3));
-  if (g.family == 0 && !f.anticodon.empty()) g.family = anticodon_family(g.amino, anticodon_sequence(f.anticodon));
+  return 0;
+}
+
+// Reads the family and the number of a tRNA of `g.amino` from the texts of `f` where `g` has none yet.
+void read_trna_clues(const annotated_feature& f, gene_place& g) {
   for (const std::string* t : {&f.gene, &f.name, &f.product, &f.note}) {
     if (t->empty()) continue;
     const trna_clue c = read_trna_text(*t, g.amino);
@@ -84,6 +79,23 @@ bool read_trna(const annotated_feature& f, gene_place& g) {
     if (g.family == 0) g.family = c.family;
     if (g.number == 0) g.number = c.number;
   }
+}
+
+// Fills the tRNA fields of `g` from `f`, then from `gene`, the gene feature over it (nullptr:
+// none), where `f` says less (MitoZ writes `trnL(uag)` on the gene and `tRNA-Leu` on the tRNA);
+// false when no amino acid is found.
+bool read_trna(const annotated_feature& f, const annotated_feature* gene, gene_place& g) {
+  g.amino = amino_of(f);
+  if (g.amino == 0 && gene != nullptr) g.amino = amino_of(*gene);
+  if (g.amino == 0) return false;
+  g.trna = true;
+  g.name = trna_name(g.amino, 0);
+  if (!has_two_families(g.amino)) return true;
+  // codon evidence first: /codon_recognized, /anticodon, then codons written in the texts
+  if (!f.codon_recognized.empty()) g.family = codon_family(g.amino, f.codon_recognized.substr(0, 3));
+  if (g.family == 0 && !f.anticodon.empty()) g.family = anticodon_family(g.amino, anticodon_sequence(f.anticodon));
+  read_trna_clues(f, g);
+  if (gene != nullptr && amino_of(*gene) == g.amino) read_trna_clues(*gene, g);
   if (!f.bases.empty()) {
     g.anticodon = read_anticodon(f.bases, g.amino).anticodon;
     g.read_family = anticodon_family(g.amino, g.anticodon);
@@ -108,6 +120,22 @@ bool represented(const annotated_feature& g, const std::vector<annotated_feature
     }
   }
   return false;
+}
+
+// The gene feature over tRNA feature `f`: its GFF3 parent, else the first gene feature on its
+// strand that holds it and names a tRNA; nullptr when none.
+const annotated_feature* gene_over(const annotated_feature& f, const std::vector<annotated_feature>& features,
+                                   const std::unordered_map<std::string, const annotated_feature*>& by_id) {
+  if (!f.parent.empty()) {
+    auto it = by_id.find(f.parent);
+    if (it != by_id.end() && it->second->type == kind::gene) return it->second;
+  }
+  const bool across = f.start > f.end;  // across the origin
+  for (const annotated_feature& g : features) {
+    if (g.type != kind::gene || g.strand != f.strand || (g.start > g.end) != across) continue;
+    if (g.start <= f.start && f.end <= g.end && amino_of(g) != 0) return &g;
+  }
+  return nullptr;
 }
 
 std::string strand_sign(int strand) { return strand < 0 ? "-" : "+"; }
@@ -140,9 +168,9 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     switch (f.type) {
       case kind::cds: named = try_names(canonical_protein_name); break;
       case kind::rrna: named = try_names(canonical_rrna_name); break;
-      case kind::trna: named = read_trna(f, g); break;
+      case kind::trna: named = read_trna(f, gene_over(f, record.features, by_id), g); break;
       case kind::gene:
-        named = try_names(canonical_protein_name) || try_names(canonical_rrna_name) || read_trna(f, g);
+        named = try_names(canonical_protein_name) || try_names(canonical_rrna_name) || read_trna(f, nullptr, g);
         break;
     }
     if (!named) {

@@ -3,7 +3,9 @@
 // header variants of the feature table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reader/annotation.h"
@@ -54,6 +56,38 @@ TEST(AnnotationEdges, TrnaAcrossTheOriginBeyondTheBasesHeld) {
     ASSERT_EQ(r.orders.size(), 1u) << c.what;
     EXPECT_EQ(r.orders[0], "trnL") << c.what;
     EXPECT_NE(r.report.find("X1: unresolved tRNA-Leu at 50 kept as trnL\n"), std::string::npos) << c.what << r.report;
+  }
+}
+
+// Leucine and serine tRNAs named with their anticodons on the gene features only, as MitoZ
+// writes them: the gene feature over each tRNA tells its family.
+TEST(AnnotationEdges, TrnaFamiliesFromTheGeneFeatureOverTheTrna) {
+  struct trna {
+    int start, stop;  // stop < start: the minus strand
+    std::string gene, product;
+  };
+  const std::vector<trna> trnas = {{1, 70, "trnL(uag)", "tRNA-Leu"},
+                                   {100, 170, "trnL(uaa)", "tRNA-Leu"},
+                                   {260, 200, "trnS(gct)", "tRNA-Ser"},
+                                   {300, 370, "trnS(uga)", "tRNA-Ser"},
+                                   {400, 470, "trnF(gaa)", "tRNA-Phe"}};
+  std::string tbl = ">Feature lcl|scaffold1\n", gb;
+  for (const trna& t : trnas) {
+    const std::string at = std::to_string(t.start) + "\t" + std::to_string(t.stop);
+    tbl += at + "\tgene\n\t\t\tgene\t" + t.gene + "\n" + at + "\ttRNA\n\t\t\tproduct\t" + t.product + "\n";
+    std::string location = std::to_string(std::min(t.start, t.stop)) + ".." + std::to_string(std::max(t.start, t.stop));
+    if (t.stop < t.start) location = "complement(" + location + ")";
+    gb += "     gene            " + location + "\n                     /gene=\"" + t.gene + "\"\n" +
+          "     tRNA            " + location + "\n                     /product=\"" + t.product + "\"\n";
+  }
+  gb = "LOCUS       scaffold1               500 bp    DNA     circular INV 01-JAN-2000\n"
+       "FEATURES             Location/Qualifiers\n" +
+       gb + "//\n";
+  for (const auto& [text, format] : {std::pair{tbl, input_format::tbl}, std::pair{gb, input_format::genbank}}) {
+    const read_result r = read_text(text, format, 0);
+    ASSERT_EQ(r.orders.size(), 1u) << text;
+    EXPECT_EQ(r.orders[0], "trnL1 trnL2 -trnS1 trnS2 trnF") << text;
+    EXPECT_EQ(r.report.find("scaffold1:"), std::string::npos) << r.report;
   }
 }
 

@@ -255,26 +255,39 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     if (!g.known) out.changes.push_back("unknown gene name kept: " + g.name);
   }
 
-  // a circular order starts at cox1, so the copy kept does not depend on where the record starts
-  size_t first = 0;
-  if (circular) {
-    for (size_t i = 0; i < genes.size(); ++i) {
-      if (genes[i].name == "cox1") {
-        first = i;
-        break;
-      }
+  // the copy kept is the first in the order read with cox1 forward (from cox1 when circular),
+  // so it depends neither on where the record starts nor on the strand it is written on
+  const size_t n = genes.size();
+  size_t cox1 = n;
+  int step = 1;
+  for (size_t i = 0; i < n; ++i) {
+    if (genes[i].name != "cox1") continue;
+    if (cox1 == n) {
+      cox1 = i;
+      step = genes[i].strand < 0 ? -1 : 1;
+    } else if (step < 0) {
+      cox1 = i;  // the first cox1 read backwards is the last of the record
     }
   }
+  const size_t first = circular && cox1 < n ? cox1 : 0;  // where the gene order starts
+  const size_t walk = circular && cox1 < n ? cox1 : step > 0 ? 0 : n - 1;
+  std::vector<char> kept(n, 0);
   std::set<std::string> seen;
   std::string dropped;
-  for (size_t k = 0; k < genes.size(); ++k) {
-    const gene_place& g = genes[(first + k) % genes.size()];
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = step > 0 ? (walk + k) % n : (walk + n - k) % n;
+    const gene_place& g = genes[i];
     if (!seen.insert(g.name).second) {
       dropped += (dropped.empty() ? "" : ", ") + g.name + " at " + std::to_string(g.start);
       continue;
     }
-    out.names.push_back(g.name);
-    out.strands.push_back(g.strand);
+    kept[i] = 1;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (first + k) % n;
+    if (kept[i] == 0) continue;
+    out.names.push_back(genes[i].name);
+    out.strands.push_back(genes[i].strand);
   }
   if (!dropped.empty()) out.changes.push_back("later copies dropped: " + dropped);
   return out;

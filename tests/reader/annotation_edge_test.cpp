@@ -91,4 +91,73 @@ TEST(AnnotationEdges, TrnaFamiliesFromTheGeneFeatureOverTheTrna) {
   }
 }
 
+// The gene order `order` (signed names separated by blanks) read backwards: the linear gene
+// order of the record's other strand.
+std::string mirrored(const std::string& order) {
+  std::vector<std::string> genes;
+  for (size_t pos = 0; pos < order.size();) {
+    size_t end = order.find(' ', pos);
+    if (end == std::string::npos) end = order.size();
+    genes.push_back(order.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  std::string out;
+  for (auto it = genes.rbegin(); it != genes.rend(); ++it)
+    out += (out.empty() ? "" : " ") + (it->front() == '-' ? it->substr(1) : "-" + *it);
+  return out;
+}
+
+// A record with copies of trnM on both sides of nad1 and of trnK on both sides of the origin,
+// and the same record written on its other strand: the same copies are kept, in GenBank and in
+// feature-table form, circular and linear.
+TEST(AnnotationEdges, CopiesKeptDoNotDependOnTheStrandTheRecordIsWrittenOn) {
+  struct gene {
+    int start, end, strand;
+    std::string key, qualifier, value;
+  };
+  const int length = 1000;
+  const std::vector<gene> genes = {{20, 80, 1, "tRNA", "product", "tRNA-Lys"},
+                                   {100, 200, 1, "CDS", "gene", "COX1"},
+                                   {300, 360, 1, "tRNA", "product", "tRNA-Met"},
+                                   {400, 500, -1, "CDS", "gene", "ND1"},
+                                   {600, 660, -1, "tRNA", "product", "tRNA-Met"},
+                                   {700, 800, 1, "rRNA", "product", "16S ribosomal RNA"},
+                                   {850, 910, 1, "tRNA", "product", "tRNA-Lys"}};
+  auto texts = [&](const std::string& id, bool other_strand) {
+    std::vector<gene> placed = genes;
+    if (other_strand) {
+      for (gene& g : placed) g = {length + 1 - g.end, length + 1 - g.start, -g.strand, g.key, g.qualifier, g.value};
+      std::reverse(placed.begin(), placed.end());
+    }
+    std::string gb = "LOCUS       " + id + "  " + std::to_string(length) +
+                     " bp    DNA     circular INV 01-JAN-2000\nACCESSION   " + id +
+                     "\nFEATURES             Location/Qualifiers\n";
+    std::string tbl = ">Feature " + id + "\n";
+    for (const gene& g : placed) {
+      std::string location = std::to_string(g.start) + ".." + std::to_string(g.end);
+      if (g.strand < 0) location = "complement(" + location + ")";
+      std::string key = "     " + g.key;
+      key.resize(21, ' ');
+      gb += key + location + "\n                     /" + g.qualifier + "=\"" + g.value + "\"\n";
+      const int from = g.strand < 0 ? g.end : g.start, to = g.strand < 0 ? g.start : g.end;
+      tbl += std::to_string(from) + "\t" + std::to_string(to) + "\t" + g.key + "\n\t\t\t" + g.qualifier + "\t" +
+             g.value + "\n";
+    }
+    return std::pair{gb + "//\n", tbl};
+  };
+  const auto [gb_forward, tbl_forward] = texts("AB000001", false);
+  const auto [gb_reverse, tbl_reverse] = texts("AB000002", true);
+  for (const auto& [text, format] : {std::pair{gb_forward + gb_reverse, input_format::genbank},
+                                     std::pair{tbl_forward + tbl_reverse, input_format::tbl}}) {
+    const read_result circular = read_text(text, format, 1);
+    ASSERT_EQ(circular.orders.size(), 2u);
+    EXPECT_EQ(circular.orders[0], "cox1 trnM -nad1 rrnL trnK") << text;
+    EXPECT_EQ(circular.orders[1], circular.orders[0]) << text;
+    const read_result linear = read_text(text, format, 0);
+    ASSERT_EQ(linear.orders.size(), 2u);
+    EXPECT_EQ(linear.orders[0], "trnK cox1 trnM -nad1 rrnL") << text;
+    EXPECT_EQ(linear.orders[1], mirrored(linear.orders[0])) << text;
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ using kind = annotated_feature::kind;
 // One gene of the record before copies are dropped.
 struct gene_place {
   std::int64_t start = 0;
+  std::int64_t end = 0;  // its last position (across the origin: after it)
   int strand = 1;
   std::string name;   // canonical, or the source name when unknown
   bool known = true;  // a canonical name
@@ -122,18 +123,18 @@ bool represented(const annotated_feature& g, const std::vector<annotated_feature
   return false;
 }
 
-// The gene feature over tRNA feature `f`: its GFF3 parent, else the first gene feature on its
-// strand that holds it and names a tRNA; nullptr when none.
-const annotated_feature* gene_over(const annotated_feature& f, const std::vector<annotated_feature>& features,
+// The gene feature over tRNA feature `f`: its GFF3 parent, else the first of `trna_genes` (the
+// gene features that name a tRNA) on its strand that holds it; nullptr when none.
+const annotated_feature* gene_over(const annotated_feature& f, const std::vector<const annotated_feature*>& trna_genes,
                                    const std::unordered_map<std::string, const annotated_feature*>& by_id) {
   if (!f.parent.empty()) {
     auto it = by_id.find(f.parent);
     if (it != by_id.end() && it->second->type == kind::gene) return it->second;
   }
   const bool across = f.start > f.end;  // across the origin
-  for (const annotated_feature& g : features) {
-    if (g.type != kind::gene || g.strand != f.strand || (g.start > g.end) != across) continue;
-    if (g.start <= f.start && f.end <= g.end && amino_of(g) != 0) return &g;
+  for (const annotated_feature* g : trna_genes) {
+    if (g->strand != f.strand || (g->start > g->end) != across) continue;
+    if (g->start <= f.start && f.end <= g->end) return g;
   }
   return nullptr;
 }
@@ -148,12 +149,17 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
   for (const annotated_feature& f : record.features)
     if (!f.id.empty()) by_id.emplace(f.id, &f);
 
+  std::vector<const annotated_feature*> trna_genes;
+  for (const annotated_feature& f : record.features)
+    if (f.type == kind::gene && amino_of(f) != 0) trna_genes.push_back(&f);
+
   std::vector<gene_place> genes;
   for (const annotated_feature& f : record.features) {
     if (f.type == kind::gene && names_no_gene(first_text(f))) continue;
     if (f.type == kind::gene && represented(f, record.features, by_id)) continue;
     gene_place g;
     g.start = f.start;
+    g.end = f.end;
     g.strand = f.strand;
     g.mixed_strands = f.mixed_strands;
     const std::vector<const std::string*> texts = name_texts(f);
@@ -168,7 +174,7 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     switch (f.type) {
       case kind::cds: named = try_names(canonical_protein_name); break;
       case kind::rrna: named = try_names(canonical_rrna_name); break;
-      case kind::trna: named = read_trna(f, gene_over(f, record.features, by_id), g); break;
+      case kind::trna: named = read_trna(f, gene_over(f, trna_genes, by_id), g); break;
       case kind::gene:
         named = try_names(canonical_protein_name) || try_names(canonical_rrna_name) || read_trna(f, nullptr, g);
         break;
@@ -180,8 +186,19 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     }
     genes.push_back(std::move(g));
   }
-  std::stable_sort(genes.begin(), genes.end(),
-                   [](const gene_place& a, const gene_place& b) { return a.start < b.start; });
+  // genes are placed where they start as read with cox1 forward: by their starts, or, when
+  // cox1 lies on the minus strand, by their ends read backwards, so that a record and its
+  // reverse complement place overlapping and nested genes alike
+  const gene_place* first_cox1 = nullptr;
+  for (const gene_place& g : genes)
+    if (g.name == "cox1" && (first_cox1 == nullptr || g.start < first_cox1->start)) first_cox1 = &g;
+  if (first_cox1 != nullptr && first_cox1->strand < 0) {
+    std::stable_sort(genes.begin(), genes.end(), [](const gene_place& a, const gene_place& b) { return a.end > b.end; });
+    std::reverse(genes.begin(), genes.end());
+  } else {
+    std::stable_sort(genes.begin(), genes.end(),
+                     [](const gene_place& a, const gene_place& b) { return a.start < b.start; });
+  }
 
   // pieces: neighbours of one name and strand (introns, MITOS nad4-a/nad4-b, cox1_0/cox1_1)
   std::vector<gene_place> joined;

@@ -108,16 +108,19 @@ std::string mirrored(const std::string& order) {
 }
 
 // A record with copies of trnM on both sides of nad1 and of trnK on both sides of the origin,
-// and the same record written on its other strand: the same copies are kept, in GenBank and in
-// feature-table form, circular and linear.
-TEST(AnnotationEdges, CopiesKeptDoNotDependOnTheStrandTheRecordIsWrittenOn) {
+// and a nad5 in two parts around trnM, and the same record written on its other strand: the
+// same copies are kept and nad5 is placed alike, in GenBank and in feature-table form,
+// circular and linear.
+TEST(AnnotationEdges, GeneOrdersDoNotDependOnTheStrandTheRecordIsWrittenOn) {
   struct gene {
     int start, end, strand;
     std::string key, qualifier, value;
+    int start2 = 0, end2 = 0;  // a second part
   };
   const int length = 1000;
   const std::vector<gene> genes = {{20, 80, 1, "tRNA", "product", "tRNA-Lys"},
                                    {100, 200, 1, "CDS", "gene", "COX1"},
+                                   {210, 230, 1, "CDS", "gene", "ND5", 370, 390},
                                    {300, 360, 1, "tRNA", "product", "tRNA-Met"},
                                    {400, 500, -1, "CDS", "gene", "ND1"},
                                    {600, 660, -1, "tRNA", "product", "tRNA-Met"},
@@ -126,7 +129,15 @@ TEST(AnnotationEdges, CopiesKeptDoNotDependOnTheStrandTheRecordIsWrittenOn) {
   auto texts = [&](const std::string& id, bool other_strand) {
     std::vector<gene> placed = genes;
     if (other_strand) {
-      for (gene& g : placed) g = {length + 1 - g.end, length + 1 - g.start, -g.strand, g.key, g.qualifier, g.value};
+      for (gene& g : placed) {
+        g = {length + 1 - g.end,  length + 1 - g.start, -g.strand,
+             g.key,               g.qualifier,          g.value,
+             g.start2 == 0 ? 0 : length + 1 - g.end2, g.start2 == 0 ? 0 : length + 1 - g.start2};
+        if (g.start2 != 0) {  // the parts in the order of the gene on its strand
+          std::swap(g.start, g.start2);
+          std::swap(g.end, g.end2);
+        }
+      }
       std::reverse(placed.begin(), placed.end());
     }
     std::string gb = "LOCUS       " + id + "  " + std::to_string(length) +
@@ -134,14 +145,22 @@ TEST(AnnotationEdges, CopiesKeptDoNotDependOnTheStrandTheRecordIsWrittenOn) {
                      "\nFEATURES             Location/Qualifiers\n";
     std::string tbl = ">Feature " + id + "\n";
     for (const gene& g : placed) {
-      std::string location = std::to_string(g.start) + ".." + std::to_string(g.end);
+      auto range = [&](int a, int b) { return std::to_string(std::min(a, b)) + ".." + std::to_string(std::max(a, b)); };
+      auto columns = [&](int a, int b) {
+        return g.strand < 0 ? std::to_string(b) + "\t" + std::to_string(a) : std::to_string(a) + "\t" + std::to_string(b);
+      };
+      std::string location = range(g.start, g.end);
+      if (g.start2 != 0) {
+        location = g.strand < 0 ? "join(" + range(g.start2, g.end2) + "," + location + ")"
+                                : "join(" + location + "," + range(g.start2, g.end2) + ")";
+      }
       if (g.strand < 0) location = "complement(" + location + ")";
       std::string key = "     " + g.key;
       key.resize(21, ' ');
       gb += key + location + "\n                     /" + g.qualifier + "=\"" + g.value + "\"\n";
-      const int from = g.strand < 0 ? g.end : g.start, to = g.strand < 0 ? g.start : g.end;
-      tbl += std::to_string(from) + "\t" + std::to_string(to) + "\t" + g.key + "\n\t\t\t" + g.qualifier + "\t" +
-             g.value + "\n";
+      tbl += columns(g.start, g.end) + "\t" + g.key + "\n";
+      if (g.start2 != 0) tbl += columns(g.start2, g.end2) + "\n";
+      tbl += "\t\t\t" + g.qualifier + "\t" + g.value + "\n";
     }
     return std::pair{gb + "//\n", tbl};
   };
@@ -151,11 +170,11 @@ TEST(AnnotationEdges, CopiesKeptDoNotDependOnTheStrandTheRecordIsWrittenOn) {
                                      std::pair{tbl_forward + tbl_reverse, input_format::tbl}}) {
     const read_result circular = read_text(text, format, 1);
     ASSERT_EQ(circular.orders.size(), 2u);
-    EXPECT_EQ(circular.orders[0], "cox1 trnM -nad1 rrnL trnK") << text;
+    EXPECT_EQ(circular.orders[0], "cox1 nad5 trnM -nad1 rrnL trnK") << text;
     EXPECT_EQ(circular.orders[1], circular.orders[0]) << text;
     const read_result linear = read_text(text, format, 0);
     ASSERT_EQ(linear.orders.size(), 2u);
-    EXPECT_EQ(linear.orders[0], "trnK cox1 trnM -nad1 rrnL") << text;
+    EXPECT_EQ(linear.orders[0], "trnK cox1 nad5 trnM -nad1 rrnL") << text;
     EXPECT_EQ(linear.orders[1], mirrored(linear.orders[0])) << text;
   }
 }

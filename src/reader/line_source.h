@@ -47,7 +47,8 @@ std::string read_head(byte_source& source, size_t size);
 
 // The lines of a byte source. A line is given as a view into the block read, valid until the
 // next call, without its line end: '\n', a lone '\r' (old Mac files) and "\r\n", the same for
-// every input format; without `cr_ends_lines` only '\n' (a '\r' before it stays in the line). A UTF-8 byte-order mark at the start is dropped.
+// every input format; without `cr_ends_lines` only '\n' (a '\r' before it stays in the line).
+// A UTF-8 byte-order mark at the start is dropped.
 // A line longer than `max_line` is given cut to its first `max_line` bytes (cut() tells): the
 // reader may take the rest of it in pieces with rest(), or leave it, and it is skipped unread.
 // Memory stays about max_line plus one block however long the lines are. Failures (a failed

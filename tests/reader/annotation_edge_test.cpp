@@ -1,6 +1,7 @@
 // Annotation texts at the edges of what the readers meet: locations beyond the bases a record
 // holds, records written on either strand, names split between a gene and its tRNA, and
 // header variants of the feature table.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +178,19 @@ TEST(AnnotationEdges, GeneOrdersDoNotDependOnTheStrandTheRecordIsWrittenOn) {
     EXPECT_EQ(linear.orders[0], "trnK cox1 nad5 trnM -nad1 rrnL") << text;
     EXPECT_EQ(linear.orders[1], mirrored(linear.orders[0])) << text;
   }
+}
+
+// A NUL in the sequence of a GFF3 FASTA section is refused as in every other line.
+TEST(AnnotationEdges, BytesThatAreNoTextInAFastaSection) {
+  const std::string text = std::string(
+      "##gff-version 3\n"
+      "X1\tx\ttRNA\t1\t20\t.\t+\t.\tproduct=tRNA-Leu\n"
+      "##FASTA\n"
+      ">X1\n"
+      "acgtacgt\0cgtacgtacgt\n",
+      87);
+  EXPECT_THAT([&] { read_text(text, input_format::gff); },
+              testing::ThrowsMessage<annotation_error>(testing::StrEq("test.txt, line 5: bytes that are no text")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "reader/gene_names.h"
 #include "reader/text_lines.h"
@@ -124,17 +125,22 @@ bool represented(const annotated_feature& g, const std::vector<annotated_feature
 }
 
 // The gene feature over tRNA feature `f`: its GFF3 parent, else the first of `trna_genes` (the
-// gene features that name a tRNA) on its strand that holds it; nullptr when none.
-const annotated_feature* gene_over(const annotated_feature& f, const std::vector<const annotated_feature*>& trna_genes,
+// gene features that name a tRNA, and the amino acid `f` names if it names one) on its strand
+// that holds it or starts or ends where it does (as a gene feature is taken to stand for the
+// tRNA); nullptr when none.
+const annotated_feature* gene_over(const annotated_feature& f,
+                                   const std::vector<std::pair<const annotated_feature*, char>>& trna_genes,
                                    const std::unordered_map<std::string, const annotated_feature*>& by_id) {
+  const char amino = amino_of(f);
   if (!f.parent.empty()) {
     auto it = by_id.find(f.parent);
     if (it != by_id.end() && it->second->type == kind::gene) return it->second;
   }
   const bool across = f.start > f.end;  // across the origin
-  for (const annotated_feature* g : trna_genes) {
-    if (g->strand != f.strand || (g->start > g->end) != across) continue;
-    if (g->start <= f.start && f.end <= g->end) return g;
+  for (const auto& [g, gene_amino] : trna_genes) {
+    if (g->strand != f.strand || (amino != 0 && gene_amino != amino)) continue;
+    if (g->start == f.start || g->end == f.end) return g;
+    if ((g->start > g->end) == across && g->start <= f.start && f.end <= g->end) return g;
   }
   return nullptr;
 }
@@ -149,9 +155,11 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
   for (const annotated_feature& f : record.features)
     if (!f.id.empty()) by_id.emplace(f.id, &f);
 
-  std::vector<const annotated_feature*> trna_genes;
-  for (const annotated_feature& f : record.features)
-    if (f.type == kind::gene && amino_of(f) != 0) trna_genes.push_back(&f);
+  std::vector<std::pair<const annotated_feature*, char>> trna_genes;  // with the amino acid each names
+  for (const annotated_feature& f : record.features) {
+    const char amino = f.type == kind::gene ? amino_of(f) : 0;
+    if (amino != 0) trna_genes.emplace_back(&f, amino);
+  }
 
   std::vector<gene_place> genes;
   for (const annotated_feature& f : record.features) {

@@ -194,13 +194,19 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     }
     genes.push_back(std::move(g));
   }
-  // genes are placed where they start as read with cox1 forward: by their starts, or, when
-  // cox1 lies on the minus strand, by their ends read backwards, so that a record and its
-  // reverse complement place overlapping and nested genes alike
+  // genes are placed where they start as read with cox1 forward (in a record without cox1, with
+  // most of its genes forward): by their starts, or, when the record is read backwards, by their
+  // ends from the last, so that a record and its reverse complement place overlapping and
+  // nested genes alike
   const gene_place* first_cox1 = nullptr;
-  for (const gene_place& g : genes)
+  std::int64_t minus = 0;
+  for (const gene_place& g : genes) {
     if (g.name == "cox1" && (first_cox1 == nullptr || g.start < first_cox1->start)) first_cox1 = &g;
-  if (first_cox1 != nullptr && first_cox1->strand < 0) {
+    minus += g.strand < 0 ? 1 : 0;
+  }
+  const bool backwards = first_cox1 != nullptr ? first_cox1->strand < 0
+                                               : minus * 2 > static_cast<std::int64_t>(genes.size());
+  if (backwards) {
     std::stable_sort(genes.begin(), genes.end(), [](const gene_place& a, const gene_place& b) { return a.end > b.end; });
     std::reverse(genes.begin(), genes.end());
   } else {
@@ -280,19 +286,14 @@ record_genes genes_of_record(const annotation_record& record, bool circular) {
     if (!g.known) out.changes.push_back("unknown gene name kept: " + g.name);
   }
 
-  // the copy kept is the first in the order read with cox1 forward (from cox1 when circular),
-  // so it depends neither on where the record starts nor on the strand it is written on
+  // the copy kept is the first in the order read as above (from cox1 when circular), so it
+  // depends neither on where the record starts nor on the strand it is written on
   const size_t n = genes.size();
+  const int step = backwards ? -1 : 1;
   size_t cox1 = n;
-  int step = 1;
   for (size_t i = 0; i < n; ++i) {
     if (genes[i].name != "cox1") continue;
-    if (cox1 == n) {
-      cox1 = i;
-      step = genes[i].strand < 0 ? -1 : 1;
-    } else if (step < 0) {
-      cox1 = i;  // the first cox1 read backwards is the last of the record
-    }
+    if (cox1 == n || backwards) cox1 = i;  // read backwards, the first cox1 is the last of the record
   }
   const size_t first = circular && cox1 < n ? cox1 : 0;  // where the gene order starts
   const size_t walk = circular && cox1 < n ? cox1 : step > 0 ? 0 : n - 1;

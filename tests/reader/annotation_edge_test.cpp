@@ -108,10 +108,10 @@ std::string mirrored(const std::string& order) {
   return out;
 }
 
-// A record with copies of trnM on both sides of nad1 and of trnK on both sides of the origin,
-// and a nad5 in two parts around trnM, and the same record written on its other strand: the
-// same copies are kept and nad5 is placed alike, in GenBank and in feature-table form,
-// circular and linear.
+// Records and the same records written on their other strand: the same copies are kept and
+// genes placed alike, in GenBank and in feature-table form, circular and linear. One has copies
+// of trnM on both sides of nad1, of trnK on both sides of the origin and a nad5 in two parts
+// around trnM; one without cox1 is read with most of its genes forward.
 TEST(AnnotationEdges, GeneOrdersDoNotDependOnTheStrandTheRecordIsWrittenOn) {
   struct gene {
     int start, end, strand;
@@ -119,15 +119,7 @@ TEST(AnnotationEdges, GeneOrdersDoNotDependOnTheStrandTheRecordIsWrittenOn) {
     int start2 = 0, end2 = 0;  // a second part
   };
   const int length = 1000;
-  const std::vector<gene> genes = {{20, 80, 1, "tRNA", "product", "tRNA-Lys"},
-                                   {100, 200, 1, "CDS", "gene", "COX1"},
-                                   {210, 230, 1, "CDS", "gene", "ND5", 370, 390},
-                                   {300, 360, 1, "tRNA", "product", "tRNA-Met"},
-                                   {400, 500, -1, "CDS", "gene", "ND1"},
-                                   {600, 660, -1, "tRNA", "product", "tRNA-Met"},
-                                   {700, 800, 1, "rRNA", "product", "16S ribosomal RNA"},
-                                   {850, 910, 1, "tRNA", "product", "tRNA-Lys"}};
-  auto texts = [&](const std::string& id, bool other_strand) {
+  auto texts = [&](const std::vector<gene>& genes, const std::string& id, bool other_strand) {
     std::vector<gene> placed = genes;
     if (other_strand) {
       for (gene& g : placed) {
@@ -165,18 +157,42 @@ TEST(AnnotationEdges, GeneOrdersDoNotDependOnTheStrandTheRecordIsWrittenOn) {
     }
     return std::pair{gb + "//\n", tbl};
   };
-  const auto [gb_forward, tbl_forward] = texts("AB000001", false);
-  const auto [gb_reverse, tbl_reverse] = texts("AB000002", true);
-  for (const auto& [text, format] : {std::pair{gb_forward + gb_reverse, input_format::genbank},
-                                     std::pair{tbl_forward + tbl_reverse, input_format::tbl}}) {
-    const read_result circular = read_text(text, format, 1);
-    ASSERT_EQ(circular.orders.size(), 2u);
-    EXPECT_EQ(circular.orders[0], "cox1 nad5 trnM -nad1 rrnL trnK") << text;
-    EXPECT_EQ(circular.orders[1], circular.orders[0]) << text;
-    const read_result linear = read_text(text, format, 0);
-    ASSERT_EQ(linear.orders.size(), 2u);
-    EXPECT_EQ(linear.orders[0], "trnK cox1 nad5 trnM -nad1 rrnL") << text;
-    EXPECT_EQ(linear.orders[1], mirrored(linear.orders[0])) << text;
+  struct strand_case {
+    std::vector<gene> genes;
+    std::string circular, linear;
+  };
+  const std::vector<strand_case> cases = {
+      {{{20, 80, 1, "tRNA", "product", "tRNA-Lys"},
+        {100, 200, 1, "CDS", "gene", "COX1"},
+        {210, 230, 1, "CDS", "gene", "ND5", 370, 390},
+        {300, 360, 1, "tRNA", "product", "tRNA-Met"},
+        {400, 500, -1, "CDS", "gene", "ND1"},
+        {600, 660, -1, "tRNA", "product", "tRNA-Met"},
+        {700, 800, 1, "rRNA", "product", "16S ribosomal RNA"},
+        {850, 910, 1, "tRNA", "product", "tRNA-Lys"}},
+       "cox1 nad5 trnM -nad1 rrnL trnK",
+       "trnK cox1 nad5 trnM -nad1 rrnL"},
+      {{{1, 60, 1, "tRNA", "product", "tRNA-Met"},
+        {100, 200, -1, "CDS", "gene", "ND1"},
+        {300, 360, 1, "tRNA", "product", "tRNA-Met"},
+        {400, 500, 1, "rRNA", "product", "16S ribosomal RNA"}},
+       "trnM -nad1 rrnL",
+       "trnM -nad1 rrnL"},
+  };
+  for (const strand_case& c : cases) {
+    const auto [gb_forward, tbl_forward] = texts(c.genes, "AB000001", false);
+    const auto [gb_reverse, tbl_reverse] = texts(c.genes, "AB000002", true);
+    for (const auto& [text, format] : {std::pair{gb_forward + gb_reverse, input_format::genbank},
+                                       std::pair{tbl_forward + tbl_reverse, input_format::tbl}}) {
+      const read_result circular = read_text(text, format, 1);
+      ASSERT_EQ(circular.orders.size(), 2u);
+      EXPECT_EQ(circular.orders[0], c.circular) << text;
+      EXPECT_EQ(circular.orders[1], circular.orders[0]) << text;
+      const read_result linear = read_text(text, format, 0);
+      ASSERT_EQ(linear.orders.size(), 2u);
+      EXPECT_EQ(linear.orders[0], c.linear) << text;
+      EXPECT_EQ(linear.orders[1], mirrored(linear.orders[0])) << text;
+    }
   }
 }
 

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream report;
   const unsigned reader = (flags >> 4) & 3;
   try {
-    line_source lines(gunzipped_bytes(std::make_unique<pieces>(compressed, step)), "fuzz", {.cr_ends_lines = reader != 0});
+    line_source lines(gunzipped_bytes(std::make_unique<pieces>(compressed, step)), "fuzz");
     if (reader == 0) {
       read_gene_orders(lines, genomes, names, 1, nmap, true, false, 1, report);
     } else {

@@ -65,6 +65,18 @@ open(sys.argv[2], 'w').write(s[:i] + '        1 ' + 'a' * 100_000_000 + '\n' + s
 PY
 case_run "GenBank: 100 MB sequence line" 0 "read 1 record (genbank)" -d -f "$dir/long.gb"
 
+# GenBank: a 200 MB sequence line that holds the bases of leucine and serine tRNAs, one of them
+# across the origin: only their bases are kept
+/usr/bin/python3 - "$fixtures/NC_012920.gb" "$dir/trna.gb" <<'PY'
+import re, sys
+s = open(sys.argv[1]).read()
+i = re.search(r'\nORIGIN[^\n]*\n', s).end()
+bases = re.sub(r'[^a-z]', '', s[i:s.index('\n//', i)])
+s = s[:i].replace('3230..3304', 'join(199999990..200000000,1..20)')
+open(sys.argv[2], 'w').write(s + '        1 ' + bases + 'a' * (200_000_000 - len(bases)) + '\n//\n')
+PY
+case_run "GenBank: 200 MB sequence line with tRNAs" 0 "read 1 record (genbank)" -d -f "$dir/trna.gb"
+
 # /dev/zero: one endless line of NUL bytes
 case_run "/dev/zero" 1 "this is a binary file" -f /dev/zero
 case_run "/dev/zero, --input-format orders" 1 "a line longer than 16 MiB" --input-format orders -f /dev/zero

@@ -15,7 +15,8 @@ struct record_genes {
 
 // The gene order of `record`. CDS, rRNA and tRNA features are genes; a `gene` feature only
 // where no such feature stands for it (same start or end on its strand, or its child). Genes
-// are placed where they start (a feature across the origin at its part before the origin).
-// Neighbouring pieces of one non-tRNA gene on one strand are one gene. With `circular` the
-// order starts at cox1 (when the record has it) before later copies of a gene are dropped.
+// are placed where they start as read with cox1 forward (a feature across the origin at its
+// part before the origin). Neighbouring pieces of one non-tRNA gene on one strand are one
+// gene. With `circular` the order starts at cox1 (when the record has it); the copy of a gene
+// kept is the first read with cox1 forward, so the record's strand changes nothing.
 record_genes genes_of_record(const annotation_record& record, bool circular);

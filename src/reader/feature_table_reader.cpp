@@ -42,7 +42,9 @@ class feature_table_parser {
     if (holds_binary(text)) throw error("bytes that are no text");
     if (blank(text)) return;
     if (text.starts_with(">Feature")) {
-      start_record(text.substr(8));
+      std::string_view rest = text.substr(8);
+      if (rest.starts_with('s')) rest.remove_prefix(1);  // `>Features SeqId`, as some pipelines write it
+      start_record(rest);
       return;
     }
     if (!_in_record) throw error("no >Feature line before it: not a feature table");

@@ -168,6 +168,7 @@ class genbank_parser {
   bool in_sequence() const { return _state == state::sequence; }
   // More of a sequence line too long to be held whole.
   void more_sequence(std::string_view piece) {
+    if (holds_binary(piece)) throw error("bytes that are no text");
     if (_stretches.wanted()) _stretches.add_bases(piece);
   }
 

@@ -139,6 +139,8 @@ void read_gene_orders(line_source& lines, std::vector<gene_order>& genomes, std:
       line = stripped(line);
       // a line too long to hold is read only when it is ignored whole
       if (lines.cut() && (line.empty() || (line[0] != '#' && line[0] != '(' && line[0] != ']'))) lines.fail_too_long();
+      // no text holds a NUL: refused wherever it is, as in the first bytes of a file
+      if (line.find('\0') != std::string_view::npos) lines.fail("a NUL byte: this is a binary file, not text");
       if (line.empty()) continue;
       switch (line[0]) {
         case '#':

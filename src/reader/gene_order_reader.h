@@ -33,8 +33,8 @@ class line_source;
 
 // The same reader on the lines of `lines`, named by its name. A line too long to hold (see
 // line_source) is read only when it is ignored (a comment, a tree, a taxonomy); a failed read,
-// a longer line and a tab in a gene order's name are run_failures "error: <source>, line <n>:
-// <what>" on standard error.
+// a longer line, a NUL byte and a tab in a gene order's name are run_failures "error: <source>,
+// line <n>: <what>" on standard error.
 void read_gene_orders(line_source& lines, std::vector<gene_order>& genomes, std::vector<std::string>& names,
                       int circular, std::vector<std::string>& nmap, bool allowdel, bool allowdup, int normto,
                       std::ostream& err);

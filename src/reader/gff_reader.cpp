@@ -130,6 +130,7 @@ void read_fasta_section(line_source& lines, sequence_records& records) {
   };
   std::string_view line;
   while (lines.next(line)) {
+    if (holds_binary(line)) lines.fail("bytes that are no text");
     if (line.starts_with(">")) {
       if (lines.cut()) lines.fail_too_long();
       finish();
@@ -141,7 +142,10 @@ void read_fasta_section(line_source& lines, sequence_records& records) {
     if (!stretches.wanted()) continue;
     stretches.add_bases(line);
     // a sequence written on one line longer than a line held whole comes in pieces
-    for (std::string_view piece; lines.cut() && lines.rest(piece);) stretches.add_bases(piece);
+    for (std::string_view piece; lines.cut() && lines.rest(piece);) {
+      if (holds_binary(piece)) lines.fail("bytes that are no text");
+      stretches.add_bases(piece);
+    }
   }
   finish();
 }

@@ -105,7 +105,7 @@ input_format detect_input_format(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
   // the first line that is a GenBank LOCUS, a GFF3 directive or a gene-order name decides
   input_format by_content = input_format::detect;
-  bool feature_header = false;  // the first line is `>Feature ...`
+  bool feature_header = false;  // the first line is `>Feature ...` (or `>Features ...`)
   size_t pos = 0;
   int lines = 0;
   while (pos < head.size() && lines < 200) {
@@ -118,7 +118,8 @@ input_format detect_input_format(std::string_view head) {
     ++lines;
     if (lines == 1 && line.starts_with("ID   ") && line.find(';') != std::string_view::npos) return input_format::embl;
     if (feature_header) return is_feature_location(line) ? input_format::tbl : input_format::orders;
-    if (lines == 1 && (line.starts_with(">Feature ") || line.starts_with(">Feature\t"))) {
+    if (lines == 1 && (line.starts_with(">Feature ") || line.starts_with(">Feature\t") ||
+                       line.starts_with(">Features ") || line.starts_with(">Features\t"))) {
       feature_header = true;
       continue;
     }
@@ -296,7 +297,7 @@ void read_one_input(const std::string& fname, input_format format, int circular,
   }
   bytes = prefixed_bytes(std::move(head), std::move(bytes));
   const bool orders = format == input_format::orders;
-  line_source lines(std::move(bytes), name, {.cr_ends_lines = !orders});
+  line_source lines(std::move(bytes), name);
   try {
     if (orders) {
       read_gene_orders(lines, genomes, names, circular, nmap, true, false, 1, std::cerr);

@@ -46,8 +46,9 @@ inline bool gzip_magic(std::string_view head) { return head.size() >= 2 && head[
 std::string read_head(byte_source& source, size_t size);
 
 // The lines of a byte source. A line is given as a view into the block read, valid until the
-// next call, without its line end: '\n', and with `cr_ends_lines` also a lone '\r' and "\r\n"
-// (else a '\r' before '\n' stays in the line). A UTF-8 byte-order mark at the start is dropped.
+// next call, without its line end: '\n', a lone '\r' (old Mac files) and "\r\n", the same for
+// every input format; without `cr_ends_lines` only '\n' (a '\r' before it stays in the line).
+// A UTF-8 byte-order mark at the start is dropped.
 // A line longer than `max_line` is given cut to its first `max_line` bytes (cut() tells): the
 // reader may take the rest of it in pieces with rest(), or leave it, and it is skipped unread.
 // Memory stays about max_line plus one block however long the lines are. Failures (a failed
@@ -56,7 +57,7 @@ std::string read_head(byte_source& source, size_t size);
 class line_source {
  public:
   struct options {
-    bool cr_ends_lines = false;
+    bool cr_ends_lines = true;
     size_t max_line = max_line_bytes;
   };
 

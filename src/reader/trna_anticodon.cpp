@@ -2,23 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "reader/gene_names.h"
 
 void sequence_stretches::clear() {
   _stretches.clear();
+  _merged = true;
+  _open = 0;
   _length = 0;
 }
 
 void sequence_stretches::want(std::int64_t start, std::int64_t end) {
   if (start < 1 || end < 1) return;
+  _merged = false;
   if (start > end) {  // across the origin: the part before it and the part from the first base
-    _stretches.push_back({start, std::numeric_limits<std::int64_t>::max(), {}});
-    _stretches.push_back({1, end, {}});
+    _stretches.push_back({start, start + max_stretch_bases - 1, {}});
+    if (end <= max_stretch_bases) _stretches.push_back({1, end, {}});
     return;
   }
-  _stretches.push_back({start, end, {}});
+  if (end - start < max_stretch_bases) _stretches.push_back({start, end, {}});
+}
+
+void sequence_stretches::merge() {
+  _merged = true;
+  std::sort(_stretches.begin(), _stretches.end(), [](const stretch& a, const stretch& b) { return a.start < b.start; });
+  size_t kept = 0;
+  for (size_t i = 0; i < _stretches.size(); ++i) {
+    if (kept > 0 && _stretches[i].start <= _stretches[kept - 1].end + 1) {
+      _stretches[kept - 1].end = std::max(_stretches[kept - 1].end, _stretches[i].end);
+      continue;
+    }
+    _stretches[kept++] = std::move(_stretches[i]);
+  }
+  _stretches.resize(kept);
 }
 
 namespace {
@@ -28,44 +44,55 @@ bool is_letter(char c) {
   return u >= 'a' && u <= 'z';
 }
 
+char base_of(char letter) {
+  const char c = static_cast<char>(letter & ~0x20);  // upper case
+  return c == 'U' ? 'T' : c;
+}
+
 }  // namespace
 
 void sequence_stretches::add_bases(std::string_view text) {
+  if (!_merged) merge();
   // most lines of a sequence fall in no stretch: count their bases, copy none
   std::int64_t count = 0;
   for (char c : text) count += is_letter(c) ? 1 : 0;
   const std::int64_t first = _length + 1, last = _length + count;
   _length = last;
-  bool needed = false;
-  for (const stretch& s : _stretches)
-    needed = needed || (std::max(first, s.start + static_cast<std::int64_t>(s.data.size())) <= std::min(last, s.end));
-  if (!needed) return;
-  _line.clear();
-  for (char c : text) {
-    if (!is_letter(c)) continue;
-    c = static_cast<char>(c & ~0x20);  // upper case
-    _line.push_back(c == 'U' ? 'T' : c);
-  }
-  for (stretch& s : _stretches) {
+  while (_open < _stretches.size() && _stretches[_open].end < first) ++_open;
+  // the stretches are sorted and disjoint: one walk over the text serves all of them
+  size_t at = 0;             // in `text`
+  std::int64_t next = first;  // the position of the first letter at or after `at`
+  for (size_t i = _open; i < _stretches.size() && _stretches[i].start <= last; ++i) {
+    stretch& s = _stretches[i];
     const std::int64_t from = std::max(first, s.start + static_cast<std::int64_t>(s.data.size()));
     const std::int64_t to = std::min(last, s.end);
     if (from > to) continue;
-    s.data.append(_line, static_cast<size_t>(from - first), static_cast<size_t>(to - from + 1));
+    for (; next < from; ++at) next += is_letter(text[at]) ? 1 : 0;
+    for (; next <= to; ++at) {
+      if (!is_letter(text[at])) continue;
+      s.data.push_back(base_of(text[at]));
+      ++next;
+    }
   }
+}
+
+std::string sequence_stretches::kept(std::int64_t start, std::int64_t end) const {
+  if (start < 1 || end < start) return {};
+  for (const stretch& s : _stretches) {
+    if (s.start > start || s.start + static_cast<std::int64_t>(s.data.size()) - 1 < end) continue;
+    return s.data.substr(static_cast<size_t>(start - s.start), static_cast<size_t>(end - start + 1));
+  }
+  return {};
 }
 
 std::string sequence_stretches::bases(std::int64_t start, std::int64_t end, int strand) const {
   std::string out;
-  if (start > end) {
-    out = bases(start, _length, 1);
-    const std::string after = out.empty() ? std::string() : bases(1, end, 1);
+  if (start > end) {  // across the origin: to the last base read, then from the first
+    out = kept(start, _length);
+    const std::string after = out.empty() ? std::string() : kept(1, end);
     out = after.empty() ? std::string() : out + after;
   } else {
-    for (const stretch& s : _stretches) {
-      if (s.start > start || s.start + static_cast<std::int64_t>(s.data.size()) - 1 < end) continue;
-      out = s.data.substr(static_cast<size_t>(start - s.start), static_cast<size_t>(end - start + 1));
-      break;
-    }
+    out = kept(start, end);
   }
   if (strand < 0) {
     std::reverse(out.begin(), out.end());

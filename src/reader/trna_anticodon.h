@@ -12,15 +12,20 @@
 #include "reader/annotation.h"
 
 // The bases of the stretches of one record that were asked for, kept as the record's
-// sequence is read: memory grows with the stretches, not with the sequence.
+// sequence is read: memory grows with the stretches (each at most max_stretch_bases, those
+// that overlap kept once), not with the sequence.
 class sequence_stretches {
  public:
+  // No tRNA is longer; a longer stretch (a feature whose location makes no tRNA) is not kept.
+  static constexpr std::int64_t max_stretch_bases = 2000;
+
   void clear();
-  // Keeps [start, end] (1-based, inclusive; start > end: a stretch across the origin).
+  // Keeps [start, end] (1-based, inclusive; start > end: a stretch across the origin). Every
+  // stretch is asked for before the first bases are added.
   void want(std::int64_t start, std::int64_t end);
   bool wanted() const { return !_stretches.empty(); }
   // The letters of `text` are the next bases of the sequence (upper-cased, U read as T);
-  // digits, blanks and other characters are skipped.
+  // digits, blanks and other characters are skipped. Only the bases kept are copied.
   void add_bases(std::string_view text);
   std::int64_t length() const { return _length; }  // bases read so far
   // The bases of [start, end] (start > end: across the origin) read 5' to 3' on `strand`,
@@ -32,9 +37,15 @@ class sequence_stretches {
     std::int64_t start = 0, end = 0;  // 1-based, inclusive
     std::string data;                 // the bases from `start` read so far
   };
-  std::vector<stretch> _stretches;
+  // Sorts the stretches and joins those that overlap or touch.
+  void merge();
+  // The bases of [start, end] (start <= end) as read, "" unless one stretch kept all of them.
+  std::string kept(std::int64_t start, std::int64_t end) const;
+
+  std::vector<stretch> _stretches;  // after merge(): sorted, disjoint
+  bool _merged = true;
+  size_t _open = 0;  // the stretches before it are complete
   std::int64_t _length = 0;
-  std::string _line;  // the bases of the text being added
 };
 
 // Whether feature `f` is a leucine or serine tRNA (a tRNA feature, or a gene feature named as

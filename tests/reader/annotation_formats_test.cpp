@@ -148,7 +148,7 @@ TEST(FeatureTables, StrandsPartsPartialMarksAndNames) {
       "\t\t\tnote\tcontrol region\n"
       "2100\t2400\trRNA\t\t\n"  // trailing tabs
       "\t\t\tproduct\t16S ribosomal RNA\r\n"
-      ">Feature gnl|mitos|second\n"
+      ">Features gnl|mitos|second\n"  // the header as some pipelines write it
       "4901\t4960\ttRNA\n"  // across the origin of a 5060-base sequence
       "1\t10\n"
       "\t\t\tproduct\ttRNA-Lys\n"
@@ -184,7 +184,7 @@ TEST(FeatureTables, BadLinesNameFileLineAndWhatIsWrong) {
       {">Feature seq1\n5\t9\n",
        "test.txt, line 2, record seq1: a location line without a key, and no feature before it to continue"},
       {head + ">Feature\n", "test.txt, line 4: >Feature without a sequence id"},
-      {head + ">Features seq2\n", "test.txt, line 4: a line beginning with > that is no >Feature line"},
+      {head + ">Featured seq2\n", "test.txt, line 4: a line beginning with > that is no >Feature line"},
       {head + ">seq2\n", "test.txt, line 4, record seq1: a line beginning with > that is no >Feature line"},
       {head + "[offset=x]\n", "test.txt, line 4, record seq1: the offset is no whole number: 'x'"},
       {head + "0\t5\tgene\n", "test.txt, line 4, record seq1: the start position lies before the sequence: '0'"},
@@ -200,10 +200,13 @@ TEST(InputFormat, EmblAndFeatureTablesDetectedFromTheirFirstLines) {
       {">Feature ref|NC_012920.1|\n1\t16569\tsource\n", input_format::tbl},
       {">Feature seq1\r\n\r\n<1\t>1500\tCDS\r\n", input_format::tbl},
       {">Feature seq1\n[offset=100]\n", input_format::tbl},
+      {">Features seq1\n1\t100\tCDS\n", input_format::tbl},
+      {">Features\tseq1\n<1\t100\tCDS\n", input_format::tbl},
       // gene-order files whose first name begins alike
       {">Feature seq1\ncox1 cox2 nad1\n", input_format::orders},
       {">Feature\n", input_format::orders},
       {">Featured\n1\t100\tCDS\n", input_format::orders},
+      {">Features seq1\ncox1 cox2 nad1\n", input_format::orders},
       {"ID   no semicolon\n", input_format::orders},
   };
   for (const auto& [head, format] : cases) EXPECT_EQ(detect_input_format(head), format) << head;

@@ -39,9 +39,9 @@ TEST(InputFiles, CompressedAndStandardInputReadAsThePlainFile) {
   }
 }
 
-TEST(InputFiles, ByteOrderMarkAndOldMacLineEndsInAnnotations) {
-  for (const std::string name : {"NC_012920.gb", "NC_029888.gff3", "MITOS1_Tethya_citrina.bed"}) {
-    const std::string text = read_whole_file(fixture(name));
+TEST(InputFiles, ByteOrderMarkAndOldMacLineEndsInEveryFormat) {
+  for (const std::string name : {"NC_012920.gb", "NC_029888.gff3", "MITOS1_Tethya_citrina.bed", "gene orders"}) {
+    const std::string text = name == "gene orders" ? orders_a + "# c\n" + orders_b : read_whole_file(fixture(name));
     std::string mac = text;
     for (char& c : mac)
       if (c == '\n') c = '\r';
@@ -54,6 +54,15 @@ TEST(InputFiles, ByteOrderMarkAndOldMacLineEndsInAnnotations) {
       EXPECT_EQ(r.err, expected.err) << name;
     }
   }
+  // a tree of the lineages on the name lines
+  TempFile plain(orders_a + ">z, B\nc1 c3 c2 c4\n"), old_mac(">x, A\rc1 c2 c3 c4\r>y, B\rc1 -c2 c3 c4\r>z, B\rc1 c3 c2 c4\r");
+  const RunResult expected = run_orvane2({"-d", "--tree", "taxonomy", "-f", plain.path});
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_NE(expected.out, "");
+  const RunResult r = run_orvane2({"-d", "--tree", "taxonomy", "-f", old_mac.path});
+  EXPECT_EQ(r.out, expected.out);
+  EXPECT_EQ(r.err, expected.err);
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(InputFiles, SeveralFilesShareOneGeneTableAndMakeNamesUnique) {
@@ -106,6 +115,10 @@ TEST(InputFiles, InputsThatCannotBeReadGiveOneMessage) {
   TempFile binary(std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "code");
   TempFile truncated(packed.substr(0, packed.size() / 2)), junk(packed.substr(0, 10) + std::string(100, '\xff'));
   TempFile tab(">x\tA\nc1 c2\n>y\nc2 c1\n");
+  // a NUL past the first 64 KiB, which detection reads, is refused where the reader meets it
+  TempFile late_nul(orders_a + "#" + std::string(70000, 'q') + "\n" + std::string(">z\0w\nc1 c2 c3 c4\n", 17));
+  TempFile genbank_nul(read_whole_file(fixture("NC_012920.gb")) + std::string(70000, '\n') +
+                       std::string("LOCUS       X\0\n", 15));
   const struct {
     std::string path, err;
   } cases[] = {
@@ -121,6 +134,8 @@ TEST(InputFiles, InputsThatCannotBeReadGiveOneMessage) {
       {tab.path, "error: " + tab.path +
                      ", line 1: a tab in the name of a gene order, where the outputs separate fields by tabs; write a "
                      "blank instead\n"},
+      {late_nul.path, "error: " + late_nul.path + ", line 6: a NUL byte: this is a binary file, not text\n"},
+      {genbank_nul.path, "error: " + genbank_nul.path + ", line 71301: bytes that are no text\n"},
       {"/proc/self/mem", "error: /proc/self/mem, line 1: the input could not be read: Input/output error\n"},
   };
   for (const auto& c : cases) {

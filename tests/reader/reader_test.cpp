@@ -71,13 +71,16 @@ TEST(ReadGeneOrders, LineKinds) {
   EXPECT_EQ(r.nmap, (std::vector<std::string>{"INVALID_GENE_0", "g1", "g2", "g3", "g4"}));
 }
 
-TEST(ReadGeneOrders, WindowsLineEndsReadLikePlainOnes) {
-  reader_result plain, crlf;
+TEST(ReadGeneOrders, WindowsAndOldMacLineEndsReadLikePlainOnes) {
+  reader_result plain;
   read_text(">x\na -b c\n>y\nc b -a\n", 1, plain);
-  read_text(">x\r\na -b c\r\n>y\r\nc b -a\r\n", 1, crlf);
-  EXPECT_EQ(elements(crlf), elements(plain));
-  EXPECT_EQ(crlf.names, plain.names);
-  EXPECT_EQ(crlf.nmap, plain.nmap);
+  for (const std::string text : {">x\r\na -b c\r\n>y\r\nc b -a\r\n", ">x\ra -b c\r>y\rc b -a\r", ">x\ra -b c\r\n>y\nc b -a"}) {
+    reader_result other;
+    read_text(text, 1, other);
+    EXPECT_EQ(elements(other), elements(plain)) << text;
+    EXPECT_EQ(other.names, plain.names) << text;
+    EXPECT_EQ(other.nmap, plain.nmap) << text;
+  }
 }
 
 TEST(ReadGeneOrders, LeadingByteOrderMarkIsSkipped) {

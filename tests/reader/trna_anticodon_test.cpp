@@ -74,6 +74,13 @@ TEST(TrnaAnticodon, StretchesKeepOnlyWhatIsAskedForAcrossTheOriginAndOnBothStran
   s.clear();
   EXPECT_FALSE(s.wanted());
   EXPECT_EQ(s.length(), 0);
+  // across the origin from beyond the bases read, and a stretch longer than any tRNA
+  s.want(50, 5);
+  s.want(1, sequence_stretches::max_stretch_bases + 1);
+  s.add_bases(std::string(30, 'a'));
+  EXPECT_EQ(s.bases(50, 5, 1), "");
+  EXPECT_EQ(s.bases(50, 5, -1), "");
+  EXPECT_EQ(s.bases(1, 5, 1), "AAAAA");  // the part after the origin is kept
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ancestors/ancestors.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
+#include "gene_order/canonical_genes.h"
 #include "gene_order/common_genes.h"
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
@@ -143,6 +144,7 @@ std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab
     ctx.shortnames = &order_names;
     ctx.settings = &compute;
     ctx.list_operations = true;
+    ctx.circular_readings = true;
     ctx.classes = identical_order_classes(lab.orders);
     ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
     pair_workspace ws(nmap);
@@ -339,9 +341,15 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> events_out = file(settings.events, "events");
   const std::unique_ptr<table_file> svg_out = file(settings.tree_svg, "tree picture");
 
+  // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
+  // depends on the gene the file starts with
+  canonical_numbering canonical = number_by_name(nmap);
+  std::vector<gene_order> leaves(n);
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
-    if (rt.order_of[v] >= 0) leaf_orders[v] = &genomes[static_cast<std::size_t>(rt.order_of[v])];
+    if (rt.order_of[v] < 0) continue;
+    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical.names);
+    leaf_orders[v] = &leaves[v];
   }
   ancestor_settings as;
   as.weights = &settings.weights;
@@ -359,15 +367,21 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   branches.reserve(n);
   for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
   std::vector<pair_result> results;
-  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results);
+  const int status = run_pair_list(node_orders, rt.names, canonical.names, settings, branches, results);
   if (status != 0) return status;
 
+  // the orders written and drawn are read from the gene the input's orders start with
+  const int first_gene = nmap.size() > 1 ? canonical.number_of[1] : 1;
+  const auto shown = [first_gene](gene_order g) {
+    if (g.circular() != 0) g.normalize(first_gene);
+    return g;
+  };
   if (ancestors_out != nullptr) {
     std::vector<gene_order> inner;
     std::vector<std::string> inner_names;
     for (std::size_t v = 0; v < n; ++v) {
       if (tree.is_leaf(static_cast<int>(v))) continue;
-      inner.push_back(node_orders[v]);
+      inner.push_back(shown(node_orders[v]));
       inner_names.push_back(rt.names[v]);
     }
     const std::string problem = unwritable_gene_order_name(inner, inner_names);
@@ -376,11 +390,14 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   }
   if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
   if (events_out != nullptr &&
-      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
+      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, canonical.names, settings))))
     return 1;
   if (svg_out != nullptr) {
+    std::vector<gene_order> drawn;
+    drawn.reserve(n);
+    for (const gene_order& g : node_orders) drawn.push_back(shown(g));
     std::vector<const gene_order*> orders;
-    for (const gene_order& g : node_orders) orders.push_back(&g);
+    for (const gene_order& g : drawn) orders.push_back(&g);
     std::vector<std::vector<std::string>> labels(n);
     for (std::size_t v = 1; v < n; ++v) {
       for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);

@@ -40,6 +40,7 @@
 
 #include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
+#include "ancestors/wide_nodes.h"
 #include "support/failure.h"
 
 namespace {
@@ -60,6 +61,8 @@ constexpr std::size_t shared_with_neighbours = 2;
 // Nodes with more neighbours than this take the scenarios between neighbours only from the
 // parent to each child and between consecutive children.
 constexpr std::size_t all_pairs_degree = 6;
+// The candidates a node of many neighbours scores and keeps besides its current order.
+constexpr std::size_t wide_candidates = 16;
 // The candidates of every node (its current order included) that the shared small parsimony
 // after the rounds takes.
 constexpr std::size_t pooled_per_node = 2;
@@ -138,7 +141,8 @@ class search {
               scored_orders& scored);
   // Every node's candidates scored with its neighbours fixed, the first (its current order)
   // first, the others lightest first.
-  void score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+  // Nodes of many neighbours score only the candidates that keep most of their adjacencies.
+  void score(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& cand,
              scored_orders& scored);
   void neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const;
   // The scenarios whose intermediate orders are candidates for a node of order x whose
@@ -286,7 +290,7 @@ void search::scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& n
   }
 }
 
-void search::score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& cand,
                    scored_orders& scored) {
   std::vector<order_pair> pairs;
   std::vector<std::uint32_t> nb;
@@ -294,6 +298,7 @@ void search::score(const std::vector<std::uint32_t>& label, const std::vector<st
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
     neighbour_orders(label, r, nb);
+    if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
     const bool has_parent = _t.parent[r] >= 0;
     for (std::uint32_t y : cand[r]) {
       if (has_parent) pairs.emplace_back(nb[0], y);
@@ -401,14 +406,20 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
   std::vector<std::vector<std::uint32_t>> own = sets;
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
+    const bool wide = _t.children[r].size() + 1 > wide_degree;
     auto take = [&](int u) {
       if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
       const auto& o = own[static_cast<std::size_t>(u)];
       for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
-        if (std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+        if (wide || std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
     };
     take(_t.parent[r]);
     for (int c : _t.children[r]) take(c);
+    if (wide) {
+      tidy(sets[r], label[r]);
+      neighbour_orders(label, r, nb);
+      keep_adjacent_candidates(sets[r], nb, _pool, wide_candidates);
+    }
   }
 }
 
@@ -586,6 +597,12 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   weights.compute(branches);
   weights.check(branches);
 
+  // the top of the clade of one order every node lies in (the node itself when the search
+  // labels it), in one pass down the tree
+  std::vector<int> clade_top(n);
+  for (std::size_t v = 0; v < n; ++v)
+    clade_top[v] = reduced_of[v] >= 0 ? static_cast<int>(v) : clade_top[static_cast<std::size_t>(tree.parent[v])];
+
   // support: the margin of the chosen order over the best other candidate
   std::vector<double> support(n, 0.0);
   std::vector<std::uint32_t> tie(n, none);
@@ -595,11 +612,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     const int r = reduced_of[v];
     if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) continue;
     // inside a clade of one order: the other candidate is the order above the clade
-    const int top = [&] {
-      int u = static_cast<int>(v);
-      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
-      return u;
-    }();
+    const int top = clade_top[v];
     const int above = tree.parent[static_cast<std::size_t>(top)];
     if (above < 0) continue;
     const std::uint32_t o = label[v], p = label[static_cast<std::size_t>(above)];
@@ -629,9 +642,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         }
       }
     } else {
-      int u = static_cast<int>(v);
-      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
-      const int above = tree.parent[static_cast<std::size_t>(u)];
+      const int above = tree.parent[static_cast<std::size_t>(clade_top[v])];
       if (above >= 0 && label[static_cast<std::size_t>(above)] != label[v])
         margin = local(label[static_cast<std::size_t>(above)]) - local(label[v]);
     }

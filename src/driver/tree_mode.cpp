@@ -343,12 +343,13 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
 
   // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
   // depends on the gene the file starts with
-  canonical_numbering canonical = number_by_name(nmap);
+  const canonical_numbering canonical = number_by_name(nmap);
+  std::vector<std::string> canonical_names = canonical.names;
   std::vector<gene_order> leaves(n);
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
     if (rt.order_of[v] < 0) continue;
-    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical.names);
+    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical_names);
     leaf_orders[v] = &leaves[v];
   }
   ancestor_settings as;
@@ -357,31 +358,32 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   as.exact_limit = settings.exact_limit;
   as.exact_seconds = settings.exact_seconds;
   as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-  const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  // back in the file's numbering, read from its first gene, for the branches and the outputs
+  // (a branch's reading depends on the circular orders and the genes' names alone)
+  if (!genomes.empty()) {
+    const canonical_numbering back = inverse_numbering(canonical, nmap);
+    for (gene_order& g : lab.orders) g = renumbered(g, back, genomes.front().gene_names());
+  }
 
   // every node's gene order, and the branches parent -> child in pre-order of the children
   std::vector<gene_order> node_orders;
   node_orders.reserve(n);
-  for (std::size_t v = 0; v < n; ++v) node_orders.push_back(leaf_orders[v] != nullptr ? *leaf_orders[v] : lab.orders[lab.chosen[v]]);
+  for (std::size_t v = 0; v < n; ++v)
+    node_orders.push_back(rt.order_of[v] >= 0 ? genomes[static_cast<std::size_t>(rt.order_of[v])] : lab.orders[lab.chosen[v]]);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;
   branches.reserve(n);
   for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
   std::vector<pair_result> results;
-  const int status = run_pair_list(node_orders, rt.names, canonical.names, settings, branches, results);
+  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results);
   if (status != 0) return status;
 
-  // the orders written and drawn are read from the gene the input's orders start with
-  const int first_gene = nmap.size() > 1 ? canonical.number_of[1] : 1;
-  const auto shown = [first_gene](gene_order g) {
-    if (g.circular() != 0) g.normalize(first_gene);
-    return g;
-  };
   if (ancestors_out != nullptr) {
     std::vector<gene_order> inner;
     std::vector<std::string> inner_names;
     for (std::size_t v = 0; v < n; ++v) {
       if (tree.is_leaf(static_cast<int>(v))) continue;
-      inner.push_back(shown(node_orders[v]));
+      inner.push_back(node_orders[v]);
       inner_names.push_back(rt.names[v]);
     }
     const std::string problem = unwritable_gene_order_name(inner, inner_names);
@@ -390,14 +392,11 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   }
   if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
   if (events_out != nullptr &&
-      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, canonical.names, settings))))
+      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
     return 1;
   if (svg_out != nullptr) {
-    std::vector<gene_order> drawn;
-    drawn.reserve(n);
-    for (const gene_order& g : node_orders) drawn.push_back(shown(g));
     std::vector<const gene_order*> orders;
-    for (const gene_order& g : drawn) orders.push_back(&g);
+    for (const gene_order& g : node_orders) orders.push_back(&g);
     std::vector<std::vector<std::string>> labels(n);
     for (std::size_t v = 1; v < n; ++v) {
       for (const operation_entry& e : results[v - 1].operations) labels[v].push_back(e.short_type + ' ' + e.genes);

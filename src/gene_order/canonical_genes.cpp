@@ -21,6 +21,14 @@ canonical_numbering number_by_name(const std::vector<std::string>& names) {
   return c;
 }
 
+canonical_numbering inverse_numbering(const canonical_numbering& c, const std::vector<std::string>& names) {
+  canonical_numbering back;
+  back.names = names;
+  back.number_of.assign(c.number_of.size(), 0);
+  for (std::size_t k = 0; k < c.number_of.size(); ++k) back.number_of[static_cast<std::size_t>(c.number_of[k])] = static_cast<int>(k);
+  return back;
+}
+
 gene_order renumbered(const gene_order& g, const canonical_numbering& c, std::vector<std::string>* names) {
   std::vector<int> genes(g.genes());
   int lowest = 0;

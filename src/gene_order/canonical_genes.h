@@ -16,6 +16,9 @@ struct canonical_numbering {
 };
 canonical_numbering number_by_name(const std::vector<std::string>& names);
 
+// The numbering back from `c` to the one of `names`, the table `c` was made from.
+canonical_numbering inverse_numbering(const canonical_numbering& c, const std::vector<std::string>& names);
+
 // g in the numbering `c`, pointing to `names`; a circular order is read from gene 1 on its
 // forward strand (the same circular order whatever the reading it was given in).
 gene_order renumbered(const gene_order& g, const canonical_numbering& c, std::vector<std::string>* names);

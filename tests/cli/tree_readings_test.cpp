@@ -80,8 +80,38 @@ std::string turned(const std::string& text, unsigned shift) {
   return out;
 }
 
+// The rows of an --events table without their index, the genes of each block and the blocks
+// sorted by name (the genes' numbers, which order them, follow the file's first gene), sorted.
+std::vector<std::string> event_rows(const std::string& table) {
+  std::vector<std::string> rows;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> field;
+    std::istringstream cells(line);
+    for (std::string f; std::getline(cells, f, '\t');) field.push_back(f);
+    if (field.size() != 7) continue;
+    std::vector<std::string> blocks;
+    std::size_t at = 0;
+    while (at <= field[4].size()) {
+      std::size_t end = field[4].find(", ", at);
+      if (end == std::string::npos) end = field[4].size();
+      std::vector<std::string> genes = words(field[4].substr(at, end - at));
+      std::sort(genes.begin(), genes.end());
+      blocks.push_back(joined(genes));
+      at = end + 2;
+    }
+    std::sort(blocks.begin(), blocks.end());
+    std::string genes;
+    for (const std::string& b : blocks) genes += (genes.empty() ? "" : ", ") + b;
+    rows.push_back(field[0] + '\t' + field[1] + '\t' + field[3] + '\t' + genes + '\t' + field[5] + '\t' + field[6]);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
 struct tree_run {
-  std::string distances, tree, events;
+  std::string distances, tree;
+  std::vector<std::string> events;
   std::map<std::string, std::string> ancestors;
 };
 
@@ -91,13 +121,14 @@ tree_run run_tree(const std::string& input, const std::string& threads) {
   const RunResult r = run_orvane2({"-d", "-t", threads, "-f", input, "--tree", "taxonomy", "--ancestors", anc,
                                    "--tree-out", nwk, "--events", events});
   EXPECT_EQ(r.status, 0) << r.err;
-  return {r.out, read_whole_file(nwk), read_whole_file(events), circular_orders(read_whole_file(anc))};
+  return {r.out, read_whole_file(nwk), event_rows(read_whole_file(events)), circular_orders(read_whole_file(anc))};
 }
 
 TEST(TreeReadings, RotatedAndReflectedInputsGiveTheSameTree) {
   const std::string original = read_whole_file(metazoa);
   const tree_run base = run_tree(metazoa, "1");
   ASSERT_EQ(base.ancestors.size(), 3u);
+  ASSERT_GT(base.events.size(), 10u);
   {
     // the same input on two threads: every output byte for byte
     const std::vector<std::string> args = {"-f", metazoa, "--tree", "taxonomy"};

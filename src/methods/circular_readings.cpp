@@ -7,12 +7,17 @@
 
 namespace {
 
-// Pairs of up to this many breakpoints are read from every cut (each on both strands); farther
-// pairs, whose prime nodes cost the most, from the few cuts beside the longest shared strips.
-// On the 1,730 metazoan orders under their lineages: every cut 736 in 34 s, this 745 in 5 s,
-// the first gene only 762 in 0.9 s.
-constexpr std::size_t all_cuts = 12;
-constexpr std::size_t cut_limit = 2;
+// The cuts read (each on both strands): every breakpoint of pairs of up to `all_cuts` of them;
+// beyond, those beside the longest shared strips, `near_cuts` of them up to `near_pair`
+// breakpoints and `far_cuts` for farther pairs, whose prime nodes cost the most. On simulated
+// pairs the lightest reading was among the first four cuts of this order in 95% of pairs of 5
+// to 8 breakpoints that a reading improves, and among the first two in half of the pairs of
+// more than 20. On the 1,730 metazoan orders under their lineages: every cut 736 in 34 s,
+// the first gene alone 762 in 0.9 s.
+constexpr std::size_t all_cuts = 8;
+constexpr std::size_t near_pair = 20;
+constexpr std::size_t near_cuts = 4;
+constexpr std::size_t far_cuts = 2;
 
 // Scratch of circular_scenario, per thread: the readings tried are built here, and only the
 // lightest is copied out. Its one user runs on the worker's thread to its end before it is
@@ -85,6 +90,7 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
   for (std::size_t i = 0; i < n; ++i)
     if (next(g1[static_cast<unsigned>((i + n - 1) % n)]) != g1[static_cast<unsigned>(i)]) s.starts.push_back(static_cast<unsigned>(i));
   if (s.starts.size() > all_cuts) {
+    const std::size_t cut_limit = s.starts.size() <= near_pair ? near_cuts : far_cuts;
     // the cuts beside the longest shared strips: a cut outside every operation's span reads
     // each operation whole, and long strips are the ones least likely to lie inside a span
     const std::size_t m = s.starts.size();

@@ -13,13 +13,17 @@
 //    small parsimony over the best orders of all nodes shared by every node, and rounds again
 //    while that helps.
 // 4. The measure is the tree weight plus a price per broken adjacency along the branches, and
-//    steps 2-3 run in phases of falling prices (1, 0.3, 0.1). On branches of a few operations
+//    steps 2-3 run in phases of falling prices (1, 0.3, 0.2). On branches of a few operations
 //    many labellings are lighter than the true ancestors, mostly through orders that break
 //    more adjacencies than the operations need; starting at a high price keeps the search
 //    among adjacency-conserving orders, the lower prices then take the weight down from there
 //    without leaving that neighbourhood. On simulated trees this took exact ancestors at two
 //    events per unit branch length from 0.62 to 0.70 while the weight found stayed below the
-//    true labelling's; a last phase at price 0 lost most of the gain.
+//    true labelling's; a last phase at price 0 lost most of the gain. With branch weights over
+//    the circles' readings, ending at 0.2 rather than 0.1 took them from 0.76 to 0.77 (higher
+//    last prices went further, but left the weight above the true labelling's on some trees,
+//    and metazoa37 under its lineages above 756). A last phase that does not take the weight
+//    down is undone: its labelling only breaks fewer adjacencies at the same weight or more.
 //    Without rounds (candidates given, no search) the price is 0: the least tree weight among
 //    the candidates, exactly.
 // 5. The rounds start from the lighter of the first small parsimony and an adjacency parsimony
@@ -72,7 +76,7 @@ constexpr std::size_t adjacency_table = std::size_t{1} << 26;
 // true ancestors once branches carry a few operations each, mostly by orders that break more
 // adjacencies; a high price first keeps the search among orders that conserve adjacencies,
 // the lower ones then bring the tree weight down from there.
-constexpr double breakpoint_prices[] = {1, 0.3, 0.1};
+constexpr double breakpoint_prices[] = {1, 0.3, 0.2};
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
 // Weights are sums of a few operation weights: differences below this are rounding.
@@ -538,7 +542,13 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     if (!settings.rounds) sets.clear();
     // rounds of candidates around the labelling while the measure goes down, in phases of
     // falling prices
+    std::vector<std::uint32_t> kept_label;
+    double kept_weight = 0;
     for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
+      if (phase + 1 == std::size(breakpoint_prices)) {
+        kept_label = rlabel;
+        kept_weight = found.w;
+      }
       s.set_price(breakpoint_prices[phase]);
       for (bool pooled_helped = true; pooled_helped;) {
         for (;;) {
@@ -571,6 +581,14 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         rlabel = std::move(next);
         pooled_helped = true;
       }
+    }
+    // the labelling before the last phase when that phase did not take the weight down: it
+    // keeps more adjacencies
+    if (!kept_label.empty() && kept_label != rlabel && kept_weight <= found.w + tolerance) {
+      rlabel = std::move(kept_label);
+      s.set_price(0);
+      found = s.total(rlabel);
+      s.gather(rlabel, sets, scored);
     }
     // the candidates around the final labelling, for its support
     if (!settings.rounds) s.gather(rlabel, sets, scored);

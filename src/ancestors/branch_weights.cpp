@@ -137,8 +137,10 @@ template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
                    exact_workspace& exact, const Use& use) {
   if (s.exact) {
-    const exact_result ex = exact_scenario(a, b, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight, a, b);
+    gene_order from, to;
+    first_named_reading(a, b, from, to);
+    const exact_result ex = exact_scenario(from, to, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight, from, to);
   } else {
     const circular_reading r = circular_scenario(a, b, s.weights, weighted);
     use(*r.scenario, count_operations(*r.scenario, s.weights).weight, r.source, r.target);

@@ -59,7 +59,10 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   circular_reading read;
-  if (s.exact) {
+  if (s.exact && ctx.circular_readings) {
+    first_named_reading(given_src, given_tgt, read.source, read.target);
+    ex = exact_scenario(read.source, read.target, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+  } else if (s.exact) {
     ex = exact_scenario(given_src, given_tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
   } else if (ctx.circular_readings) {
     read = circular_scenario(given_src, given_tgt, &s.weights, ws.weighted);
@@ -67,8 +70,8 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
     approx.emplace(given_src, given_tgt, &s.weights, ws.weighted);
   }
   // the orders as the scenario reads them
-  const gene_order& src = read.scenario ? read.source : given_src;
-  const gene_order& tgt = read.scenario ? read.target : given_tgt;
+  const gene_order& src = ctx.circular_readings ? read.source : given_src;
+  const gene_order& tgt = ctx.circular_readings ? read.target : given_tgt;
   const operation& scen = s.exact ? *ex.scenario : read.scenario ? *read.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;

@@ -148,3 +148,14 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
   out.weight = best.weight;
   return out;
 }
+
+void first_named_reading(const gene_order& g1, const gene_order& g2, gene_order& source, gene_order& target) {
+  source = g1;
+  target = g2;
+  if (g1.circular() == 0 || g1.size() == 0) return;
+  int first = g1[0];
+  for (unsigned i = 1; i < g1.size(); ++i)
+    if (name_before(g1, g1[i], first)) first = g1[i];
+  source.normalize(std::abs(first));
+  target.normalize(std::abs(first));
+}

@@ -25,3 +25,7 @@ struct circular_reading {
 // weight: fewer operations, then that reading, then a forward strand, then the first gene's name.
 circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                                    weighted_workspace& work);
+
+// The reading from the first-named gene on its forward strand (for methods that take one
+// reading, as the exact mode): g1 and g2 as they are when linear.
+void first_named_reading(const gene_order& g1, const gene_order& g2, gene_order& source, gene_order& target);

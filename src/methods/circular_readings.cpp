@@ -12,12 +12,13 @@ namespace {
 // breakpoints and `far_cuts` for farther pairs, whose prime nodes cost the most. On simulated
 // pairs the lightest reading was among the first four cuts of this order in 95% of pairs of 5
 // to 8 breakpoints that a reading improves, and among the first two in half of the pairs of
-// more than 20. On the 1,730 metazoan orders under their lineages: every cut 736 in 34 s,
-// the first gene alone 762 in 0.9 s.
-constexpr std::size_t all_cuts = 8;
+// more than 20. Simulated trees came out as exact with every cut up to 8 breakpoints and 4 or
+// 2 beyond, in twice the time. On the 1,730 metazoan orders under their lineages: every cut
+// 736 in 34 s, these 754 in 2.5 s, the first gene alone 762 in 0.9 s.
+constexpr std::size_t all_cuts = 4;
 constexpr std::size_t near_pair = 20;
-constexpr std::size_t near_cuts = 4;
-constexpr std::size_t far_cuts = 2;
+constexpr std::size_t near_cuts = 3;
+constexpr std::size_t far_cuts = 1;
 
 // Scratch of circular_scenario, per thread: the readings tried are built here, and only the
 // lightest is copied out. Its one user runs on the worker's thread to its end before it is

@@ -22,9 +22,9 @@ struct circular_reading {
 // adjacency both share moves a gene that stays beside its neighbour from one end of both
 // readings to the other; over 3,800 generated pairs of 37 genes, 1 to 14 operations apart, no
 // such cut was lighter than the best breakpoint cut); farther pairs are cut only beside their
-// longest shared strips. The
-// reading from the first-named gene on its forward strand is tried too. Among readings of equal
-// weight: fewer operations, then that reading, then a forward strand, then the first gene's name.
+// longest shared strips. The reading from the first-named gene on its forward strand is tried
+// too. Among readings of equal weight: fewer operations, then that reading, then a forward
+// strand, then the first gene's name.
 circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
                                    weighted_workspace& work);
 

@@ -138,6 +138,10 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
   };
   s.source.normalize(canonical);
   try_reading();
+  // one operation of the lightest type: no reading is lighter, and this one wins the ties
+  const operation_weights& w = *weights_by_type;
+  const float lightest = std::min({w.inversion, w.transposition, w.inverse_transposition, w.tdrl});
+  if (best.length == 1 && best.weight <= lightest) s.starts.clear();
   for (unsigned i : s.starts) {
     // forward: from g1[i] on; reverse: from -g1[i - 1] backwards
     std::vector<int>& src = s.source.genes();

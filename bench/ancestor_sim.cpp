@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ancestors/ancestors.h"
+#include "methods/circular_readings.h"
 #include "methods/weighted.h"
 #include "reader/gene_order_reader.h"
 #include "tables/counts.h"
@@ -136,10 +137,10 @@ int breakpoints(const genes& a, const genes& b) {
   return bp;
 }
 
+// The branch weight as the inference scores it: the lightest reading of the two circles.
 float weight(const gene_order& a, const gene_order& b, const operation_weights& w, weighted_workspace& ws) {
   if (a == b) return 0;
-  const weighted_scenario s(a, b, &w, ws);
-  return count_operations(s, &w).weight;
+  return count_operations(*circular_scenario(a, b, &w, ws).scenario, &w).weight;
 }
 
 struct outcome {

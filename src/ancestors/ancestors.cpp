@@ -13,13 +13,17 @@
 //    small parsimony over the best orders of all nodes shared by every node, and rounds again
 //    while that helps.
 // 4. The measure is the tree weight plus a price per broken adjacency along the branches, and
-//    steps 2-3 run in phases of falling prices (1, 0.3, 0.1). On branches of a few operations
+//    steps 2-3 run in phases of falling prices (1, 0.3, 0.2). On branches of a few operations
 //    many labellings are lighter than the true ancestors, mostly through orders that break
 //    more adjacencies than the operations need; starting at a high price keeps the search
 //    among adjacency-conserving orders, the lower prices then take the weight down from there
 //    without leaving that neighbourhood. On simulated trees this took exact ancestors at two
 //    events per unit branch length from 0.62 to 0.70 while the weight found stayed below the
-//    true labelling's; a last phase at price 0 lost most of the gain.
+//    true labelling's; a last phase at price 0 lost most of the gain. With branch weights over
+//    the circles' readings, ending at 0.2 rather than 0.1 took them from 0.76 to 0.77 (higher
+//    last prices went further, but left the weight above the true labelling's on some trees,
+//    and metazoa37 under its lineages above 756). A last phase that does not take the weight
+//    down is undone: its labelling only breaks fewer adjacencies at the same weight or more.
 //    Without rounds (candidates given, no search) the price is 0: the least tree weight among
 //    the candidates, exactly.
 // 5. The rounds start from the lighter of the first small parsimony and an adjacency parsimony
@@ -40,6 +44,7 @@
 
 #include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
+#include "ancestors/wide_nodes.h"
 #include "support/failure.h"
 
 namespace {
@@ -60,6 +65,8 @@ constexpr std::size_t shared_with_neighbours = 2;
 // Nodes with more neighbours than this take the scenarios between neighbours only from the
 // parent to each child and between consecutive children.
 constexpr std::size_t all_pairs_degree = 6;
+// The candidates a node of many neighbours scores and keeps besides its current order.
+constexpr std::size_t wide_candidates = 16;
 // The candidates of every node (its current order included) that the shared small parsimony
 // after the rounds takes.
 constexpr std::size_t pooled_per_node = 2;
@@ -69,7 +76,7 @@ constexpr std::size_t adjacency_table = std::size_t{1} << 26;
 // true ancestors once branches carry a few operations each, mostly by orders that break more
 // adjacencies; a high price first keeps the search among orders that conserve adjacencies,
 // the lower ones then bring the tree weight down from there.
-constexpr double breakpoint_prices[] = {1, 0.3, 0.1};
+constexpr double breakpoint_prices[] = {1, 0.3, 0.2};
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
 // Weights are sums of a few operation weights: differences below this are rounding.
@@ -138,7 +145,8 @@ class search {
               scored_orders& scored);
   // Every node's candidates scored with its neighbours fixed, the first (its current order)
   // first, the others lightest first.
-  void score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+  // Nodes of many neighbours score only the candidates that keep most of their adjacencies.
+  void score(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& cand,
              scored_orders& scored);
   void neighbour_orders(const std::vector<std::uint32_t>& label, std::size_t r, std::vector<std::uint32_t>& nb) const;
   // The scenarios whose intermediate orders are candidates for a node of order x whose
@@ -286,7 +294,7 @@ void search::scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& n
   }
 }
 
-void search::score(const std::vector<std::uint32_t>& label, const std::vector<std::vector<std::uint32_t>>& cand,
+void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& cand,
                    scored_orders& scored) {
   std::vector<order_pair> pairs;
   std::vector<std::uint32_t> nb;
@@ -294,6 +302,7 @@ void search::score(const std::vector<std::uint32_t>& label, const std::vector<st
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
     neighbour_orders(label, r, nb);
+    if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
     const bool has_parent = _t.parent[r] >= 0;
     for (std::uint32_t y : cand[r]) {
       if (has_parent) pairs.emplace_back(nb[0], y);
@@ -401,14 +410,20 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
   std::vector<std::vector<std::uint32_t>> own = sets;
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
+    const bool wide = _t.children[r].size() + 1 > wide_degree;
     auto take = [&](int u) {
       if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
       const auto& o = own[static_cast<std::size_t>(u)];
       for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
-        if (std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+        if (wide || std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
     };
     take(_t.parent[r]);
     for (int c : _t.children[r]) take(c);
+    if (wide) {
+      tidy(sets[r], label[r]);
+      neighbour_orders(label, r, nb);
+      keep_adjacent_candidates(sets[r], nb, _pool, wide_candidates);
+    }
   }
 }
 
@@ -532,7 +547,13 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     if (!settings.rounds) sets.clear();
     // rounds of candidates around the labelling while the measure goes down, in phases of
     // falling prices
+    std::vector<std::uint32_t> kept_label;
+    double kept_weight = 0;
     for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
+      if (phase + 1 == std::size(breakpoint_prices)) {
+        kept_label = rlabel;
+        kept_weight = found.w;
+      }
       s.set_price(breakpoint_prices[phase]);
       for (bool pooled_helped = true; pooled_helped;) {
         for (;;) {
@@ -567,6 +588,14 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         pooled_helped = true;
       }
     }
+    // the labelling before the last phase when that phase did not take the weight down: it
+    // keeps more adjacencies
+    if (!kept_label.empty() && kept_label != rlabel && kept_weight <= found.w + tolerance) {
+      rlabel = std::move(kept_label);
+      s.set_price(0);
+      found = s.total(rlabel);
+      s.gather(rlabel, sets, scored);
+    }
     // the candidates around the final labelling, for its support
     if (!settings.rounds) s.gather(rlabel, sets, scored);
   }
@@ -593,6 +622,12 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   weights.compute(branches);
   weights.check(branches);
 
+  // the top of the clade of one order every node lies in (the node itself when the search
+  // labels it), in one pass down the tree
+  std::vector<int> clade_top(n);
+  for (std::size_t v = 0; v < n; ++v)
+    clade_top[v] = reduced_of[v] >= 0 ? static_cast<int>(v) : clade_top[static_cast<std::size_t>(tree.parent[v])];
+
   // support: the margin of the chosen order over the best other candidate
   progress(ancestor_stage::support, rounds_done);
   std::vector<double> support(n, 0.0);
@@ -603,11 +638,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     const int r = reduced_of[v];
     if (r >= 0 && rt.fixed[static_cast<std::size_t>(r)] == none) continue;
     // inside a clade of one order: the other candidate is the order above the clade
-    const int top = [&] {
-      int u = static_cast<int>(v);
-      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
-      return u;
-    }();
+    const int top = clade_top[v];
     const int above = tree.parent[static_cast<std::size_t>(top)];
     if (above < 0) continue;
     const std::uint32_t o = label[v], p = label[static_cast<std::size_t>(above)];
@@ -637,9 +668,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         }
       }
     } else {
-      int u = static_cast<int>(v);
-      while (reduced_of[static_cast<std::size_t>(u)] < 0) u = tree.parent[static_cast<std::size_t>(u)];
-      const int above = tree.parent[static_cast<std::size_t>(u)];
+      const int above = tree.parent[static_cast<std::size_t>(clade_top[v])];
       if (above >= 0 && label[static_cast<std::size_t>(above)] != label[v])
         margin = local(label[static_cast<std::size_t>(above)]) - local(label[v]);
     }

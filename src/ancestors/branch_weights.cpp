@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "methods/circular_readings.h"
 #include "methods/scenario_check.h"
 #include "operations/steps.h"
 #include "support/failure.h"
@@ -130,16 +131,19 @@ void branch_weights::run(std::size_t n, const Job& job) {
 
 namespace {
 
-// The scenario from a to b by the run's method, handed to `use` with its weight.
+// The scenario from a to b by the run's method, handed to `use` with its weight and the two
+// orders as it reads them.
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
                    exact_workspace& exact, const Use& use) {
   if (s.exact) {
-    const exact_result ex = exact_scenario(a, b, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight);
+    gene_order from, to;
+    first_named_reading(a, b, from, to);
+    const exact_result ex = exact_scenario(from, to, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight, from, to);
   } else {
-    const weighted_scenario scen(a, b, s.weights, weighted);
-    use(scen, count_operations(scen, s.weights).weight);
+    const circular_reading r = circular_scenario(a, b, s.weights, weighted);
+    use(*r.scenario, count_operations(*r.scenario, s.weights).weight, r.source, r.target);
   }
 }
 
@@ -155,7 +159,8 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
   run(todo.size(), [&](std::size_t i, worker& wk) {
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
-    with_scenario(a, b, _settings, wk.weighted, wk.exact, [&](const operation&, float weight) { w[i].weight = weight; });
+    with_scenario(a, b, _settings, wk.weighted, wk.exact,
+                  [&](const operation&, float weight, const gene_order&, const gene_order&) { w[i].weight = weight; });
     w[i].breakpoints = breakpoints_of(a, b, wk.next);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
@@ -172,9 +177,9 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   run(todo.size(), [&](std::size_t i, worker& wk) {
     w[i].breakpoints = breakpoints_of(_pool[todo[i].first], _pool[todo[i].second], wk.next);
     with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
-                  [&](const operation& scen, float weight) {
+                  [&](const operation& scen, float weight, const gene_order& from, const gene_order&) {
                     w[i].weight = weight;
-                    std::vector<scenario_step> flat = flatten_scenario(scen, _pool[todo[i].first]);
+                    std::vector<scenario_step> flat = flatten_scenario(scen, from);
                     if (!flat.empty()) flat.pop_back();  // the last one is the target itself
                     for (scenario_step& st : flat) steps[i].push_back(std::move(st.after.genes()));
                   });
@@ -214,10 +219,11 @@ void branch_weights::check(const std::vector<order_pair>& pairs) {
   run(pairs.size(), [&](std::size_t i, worker& wk) {
     const gene_order& src = _pool[pairs[i].first];
     const gene_order& tgt = _pool[pairs[i].second];
-    with_scenario(src, tgt, _settings, wk.weighted, wk.exact, [&](const operation& scen, float) {
-      gene_order g = src;
+    with_scenario(src, tgt, _settings, wk.weighted, wk.exact,
+                  [&](const operation& scen, float, const gene_order& from, const gene_order& to) {
+      gene_order g = from;
       scen.apply(g);
-      if (g != tgt) {
+      if (g != to) {
         reached_target[i] = 0;
         reached[i] = std::move(g);
       }

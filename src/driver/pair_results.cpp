@@ -9,6 +9,7 @@
 
 #include "exact/exact.h"
 #include "gene_order/common_genes.h"
+#include "methods/circular_readings.h"
 #include "methods/scenario_check.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
@@ -47,22 +48,31 @@ std::string& empty_text(pair_workspace& ws) {
 }
 
 void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_workspace& ws, pair_outcome& res) {
-  const gene_order& src = (*ctx.genomes)[i];
-  const gene_order& tgt = (*ctx.genomes)[j];
+  const gene_order& given_src = (*ctx.genomes)[i];
+  const gene_order& given_tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
   if (ctx.content_class[ci] != ctx.content_class[cj]) {
-    res.failure = unequal_gene_content((*ctx.shortnames)[i], src, (*ctx.shortnames)[j], tgt);
+    res.failure = unequal_gene_content((*ctx.shortnames)[i], given_src, (*ctx.shortnames)[j], given_tgt);
     return;
   }
   const run_settings& s = *ctx.settings;
   std::optional<weighted_scenario> approx;
   exact_result ex;
-  if (s.exact) {
-    ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+  circular_reading read;
+  if (s.exact && ctx.circular_readings) {
+    first_named_reading(given_src, given_tgt, read.source, read.target);
+    ex = exact_scenario(read.source, read.target, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+  } else if (s.exact) {
+    ex = exact_scenario(given_src, given_tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+  } else if (ctx.circular_readings) {
+    read = circular_scenario(given_src, given_tgt, &s.weights, ws.weighted);
   } else {
-    approx.emplace(src, tgt, &s.weights, ws.weighted);
+    approx.emplace(given_src, given_tgt, &s.weights, ws.weighted);
   }
-  const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
+  // the orders as the scenario reads them
+  const gene_order& src = ctx.circular_readings ? read.source : given_src;
+  const gene_order& tgt = ctx.circular_readings ? read.target : given_tgt;
+  const operation& scen = s.exact ? *ex.scenario : read.scenario ? *read.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;

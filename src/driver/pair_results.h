@@ -49,6 +49,9 @@ struct pair_context {
   order_classes classes;
   // weighted method: gene-content class of every identical-order class
   std::vector<int> content_class;
+  // weighted method: the lightest scenario over the readings of two circular orders, shown
+  // as it reads them (tree mode)
+  bool circular_readings = false;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation

@@ -586,6 +586,7 @@ int run_all(const std::vector<gene_order>& genomes, const std::vector<std::strin
   ctx.settings = &compute;
   ctx.count_operations = table || kept != nullptr;
   ctx.list_operations = kept != nullptr;
+  ctx.circular_readings = kept != nullptr;  // the branches of tree mode
   ctx.classes = identical_order_classes(genomes);
   if (!settings.first_generation) gene_content_classes(ctx);
 

@@ -20,6 +20,7 @@
 #include "driver/tree_file.h"
 #include "driver/tree_set.h"
 #include "driver/tree_progress.h"
+#include "gene_order/canonical_genes.h"
 #include "gene_order/common_genes.h"
 #include "picture/svg.h"
 #include "picture/tree_svg.h"
@@ -152,6 +153,7 @@ std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab
     ctx.shortnames = &order_names;
     ctx.settings = &compute;
     ctx.list_operations = true;
+    ctx.circular_readings = true;
     ctx.classes = identical_order_classes(lab.orders);
     ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
     pair_workspace ws(nmap);
@@ -376,9 +378,16 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> itol_out = file(settings.tree_itol, "iTOL gene orders");
   const std::unique_ptr<table_file> itol_events_out = file(settings.tree_itol_events, "iTOL events");
 
+  // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
+  // depends on the gene the file starts with
+  const canonical_numbering canonical = number_by_name(nmap);
+  std::vector<std::string> canonical_names = canonical.names;
+  std::vector<gene_order> leaves(n);
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
-    if (rt.order_of[v] >= 0) leaf_orders[v] = &genomes[static_cast<std::size_t>(rt.order_of[v])];
+    if (rt.order_of[v] < 0) continue;
+    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical_names);
+    leaf_orders[v] = &leaves[v];
   }
   ancestor_settings as;
   as.weights = &settings.weights;
@@ -390,13 +399,20 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
   tree_progress progress;
   as.progress = [&progress](ancestor_stage stage, unsigned round) { progress.update(stage, round); };
-  const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
   progress.clear();
+  // back in the file's numbering, read from its first gene, for the branches and the outputs
+  // (a branch's reading depends on the circular orders and the genes' names alone)
+  if (!genomes.empty()) {
+    const canonical_numbering back = inverse_numbering(canonical, nmap);
+    for (gene_order& g : lab.orders) g = renumbered(g, back, genomes.front().gene_names());
+  }
 
   // every node's gene order, and the branches parent -> child in pre-order of the children
   std::vector<gene_order> node_orders;
   node_orders.reserve(n);
-  for (std::size_t v = 0; v < n; ++v) node_orders.push_back(leaf_orders[v] != nullptr ? *leaf_orders[v] : lab.orders[lab.chosen[v]]);
+  for (std::size_t v = 0; v < n; ++v)
+    node_orders.push_back(rt.order_of[v] >= 0 ? genomes[static_cast<std::size_t>(rt.order_of[v])] : lab.orders[lab.chosen[v]]);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;
   branches.reserve(n);
   for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));

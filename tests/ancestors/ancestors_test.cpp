@@ -10,6 +10,7 @@
 
 #include "ancestors/ancestors.h"
 #include "exact/exact.h"
+#include "methods/circular_readings.h"
 #include "methods/weighted.h"
 #include "tables/counts.h"
 
@@ -43,7 +44,8 @@ float scenario_weight(const gene_order& a, const gene_order& b, const ancestor_s
     const exact_result ex = exact_scenario(a, b, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds);
     return count_operations(*ex.scenario, s.weights).weight;
   }
-  return count_operations(weighted_scenario(a, b, s.weights), s.weights).weight;
+  weighted_workspace ws;
+  return count_operations(*circular_scenario(a, b, s.weights, ws).scenario, s.weights).weight;
 }
 
 const operation_weights unit_weights;
@@ -210,10 +212,11 @@ TEST_P(AncestorsGenerated, ValidLightAndIndependentOfThreads) {
   for (std::size_t v = 1; v < t.size(); ++v) {
     const gene_order& a = order_at(r, static_cast<std::size_t>(t.parent[v]));
     const gene_order& b = order_at(r, v);
-    const weighted_scenario scen(a, b, s.weights);
-    gene_order reached = a;
-    scen.apply(reached);
-    EXPECT_EQ(reached, b) << "branch above " << v;
+    weighted_workspace ws;
+    const circular_reading read = circular_scenario(a, b, s.weights, ws);
+    gene_order reached = read.source;
+    read.scenario->apply(reached);
+    EXPECT_EQ(reached, read.target) << "branch above " << v;
     EXPECT_EQ(r.branch_weight[v], scenario_weight(a, b, s)) << "branch above " << v;
     sum += r.branch_weight[v];
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -189,8 +190,25 @@ std::map<std::string, std::string> orders_by_name(const std::string& text) {
   return by_name;
 }
 
+// A circular order's text read from cox1 on its forward strand.
+std::string from_cox1(const std::string& text) {
+  std::vector<std::string> genes;
+  std::istringstream in(text);
+  for (std::string g; in >> g;) genes.push_back(g);
+  const auto at = [&](const std::string& g) { return std::find(genes.begin(), genes.end(), g); };
+  if (at("cox1") == genes.end()) {
+    std::reverse(genes.begin(), genes.end());
+    for (std::string& g : genes) g = g[0] == '-' ? g.substr(1) : "-" + g;
+  }
+  std::rotate(genes.begin(), at("cox1"), genes.end());
+  std::string out;
+  for (const std::string& g : genes) out += (out.empty() ? "" : " ") + g;
+  return out;
+}
+
 // The ancestors file reads back to the gene orders the branches start from: a branch
-// "P --> C:" shows P's order on its next line, and "P == C" says P has C's order.
+// "P --> C:" shows P's order on its next line (as the scenario reads the circle), and
+// "P == C" says P has C's order.
 TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
   ScratchDir dir;
   const std::string ancestors = dir.path + "/ancestors.txt";
@@ -211,7 +229,7 @@ TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
     } else if (arrow != std::string::npos) {
       std::string source;
       std::getline(out, source);
-      EXPECT_EQ(order.at(line.substr(0, arrow)), source) << line;
+      EXPECT_EQ(order.at(line.substr(0, arrow)), from_cox1(source)) << line;
       ++checked;
     }
   }

@@ -40,6 +40,7 @@
 
 #include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
+#include "ancestors/gene_content.h"
 #include "support/failure.h"
 
 namespace {
@@ -119,8 +120,20 @@ struct reduced_tree {
 
 class search {
  public:
-  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians)
-      : _t(tree), _w(weights), _pool(pool), _medians(medians) {}
+  // `content`: per node of the reduced tree the number (in the pool) of the gene content its
+  // order must have; empty when every order holds the same genes.
+  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians,
+         std::vector<std::uint32_t> content)
+      : _t(tree), _w(weights), _pool(pool), _medians(medians), _content(std::move(content)) {}
+
+  bool variable_content() const { return !_content.empty(); }
+  // Order x as a candidate of node r: x itself when it has r's gene content, otherwise x
+  // projected onto it, genes x lacks placed as they stand in the references.
+  std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs);
+  std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<std::uint32_t>& label) {
+    if (_content.empty() || _pool.content(x) == _content[r]) return x;
+    return fit(x, r, std::vector<const std::vector<int>*>{&_pool[label[r]].genes()});
+  }
 
   // The price of a broken adjacency in the measure that the next steps minimise.
   void set_price(double price) { _price = price; }
@@ -170,8 +183,41 @@ class search {
   branch_weights& _w;
   order_pool& _pool;
   bool _medians;  // circular orders: the adjacency median of the neighbours is a candidate
+  std::vector<std::uint32_t> _content;
   double _price = 0;
 };
+
+std::uint32_t search::fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs) {
+  if (_content.empty() || _pool.content(x) == _content[r]) return x;
+  return _pool.add_genes(projected_order(_pool[x].genes(), _pool.content_genes(_content[r]), refs, _pool[x].circular() != 0));
+}
+
+// The adjacency median of orders of one gene content (any gene numbers): computed on the
+// genes renumbered 1..n and numbered back.
+std::vector<int> median_of(const std::vector<const std::vector<int>*>& orders, const std::vector<int>& prefer) {
+  gene_set genes;
+  for (int x : prefer) genes.push_back(std::abs(x));
+  sort_unique_genes(genes);
+  bool compact = true;
+  for (std::size_t k = 0; k < genes.size() && compact; ++k) compact = genes[k] == static_cast<int>(k + 1);
+  if (compact) return adjacency_median(orders, prefer);
+  std::vector<int> to(static_cast<std::size_t>(genes.back()) + 1, 0);
+  for (std::size_t k = 0; k < genes.size(); ++k) to[static_cast<std::size_t>(genes[k])] = static_cast<int>(k + 1);
+  auto renumbered = [&](const std::vector<int>& o) {
+    std::vector<int> r;
+    r.reserve(o.size());
+    for (int x : o) r.push_back(x < 0 ? -to[static_cast<std::size_t>(-x)] : to[static_cast<std::size_t>(x)]);
+    return r;
+  };
+  std::vector<std::vector<int>> held;
+  held.reserve(orders.size());
+  for (const auto* o : orders) held.push_back(renumbered(*o));
+  std::vector<const std::vector<int>*> of;
+  for (const auto& o : held) of.push_back(&o);
+  std::vector<int> m = adjacency_median(of, renumbered(prefer));
+  for (int& x : m) x = x < 0 ? -genes[static_cast<std::size_t>(-x - 1)] : genes[static_cast<std::size_t>(x - 1)];
+  return m;
+}
 
 cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
                        std::vector<std::uint32_t>& label) {
@@ -327,10 +373,14 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     scenario_pairs(label[r], nb, paths);
   }
   _w.compute_paths(paths);
-  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from) {
+  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from, std::size_t r) {
     for (const order_pair& p : from) {
       const auto& steps = _w.path(p.first, p.second);
-      c.insert(c.end(), steps.begin(), steps.end());
+      if (!variable_content()) {
+        c.insert(c.end(), steps.begin(), steps.end());
+        continue;
+      }
+      for (std::uint32_t x : steps) c.push_back(fit(x, r, label));
     }
   };
   auto tidy = [&](std::vector<std::uint32_t>& c, std::uint32_t x) {
@@ -344,15 +394,17 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     neighbour_orders(label, r, nb);
     std::vector<std::uint32_t>& c = cand[r];
     c.push_back(label[r]);
-    c.insert(c.end(), nb.begin(), nb.end());
+    for (std::uint32_t y : nb) c.push_back(fit(y, r, label));
     mine.clear();
     scenario_pairs(label[r], nb, mine);
-    add_paths(c, mine);
-    // the adjacency median of the neighbours
-    if (_medians && nb.size() >= 3) {
+    add_paths(c, mine, r);
+    // the adjacency median of the neighbours (on the node's genes)
+    if (_medians && nb.size() >= 3 && (!variable_content() || _pool[label[r]].size() >= 3)) {
+      std::vector<std::uint32_t> fitted;
+      for (std::uint32_t y : nb) fitted.push_back(fit(y, r, label));
       std::vector<const std::vector<int>*> of;
-      for (std::uint32_t y : nb) of.push_back(&_pool[y].genes());
-      c.push_back(_pool.add_genes(adjacency_median(of, _pool[label[r]].genes())));
+      for (std::uint32_t y : fitted) of.push_back(&_pool[y].genes());
+      c.push_back(_pool.add_genes(median_of(of, _pool[label[r]].genes())));
     }
     tidy(c, label[r]);
   }
@@ -382,7 +434,7 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
         mine.emplace_back(sc[i].id, y);
         mine.emplace_back(y, sc[i].id);
       }
-    add_paths(cand[r], mine);
+    add_paths(cand[r], mine, r);
     tidy(cand[r], label[r]);
   }
   score(label, cand, scored);
@@ -404,8 +456,10 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     auto take = [&](int u) {
       if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
       const auto& o = own[static_cast<std::size_t>(u)];
-      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
-        if (std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i) {
+        const std::uint32_t x = fit(o[i], r, label);
+        if (std::find(sets[r].begin(), sets[r].end(), x) == sets[r].end()) sets[r].push_back(x);
+      }
     };
     take(_t.parent[r]);
     for (int c : _t.children[r]) take(c);
@@ -475,8 +529,20 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     rt.fixed.push_back(uniform[v]);
   }
 
+  // the gene content of every node the search labels, when the leaves' contents differ
+  std::vector<std::uint32_t> node_content;
+  bool variable = false;
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v)) && pool.content(label[v]) != pool.content(0)) variable = true;
+  if (variable) {
+    const std::vector<gene_set> content = ancestral_content(tree, leaf_orders, settings.weights->deletion, settings.weights->insertion);
+    node_content.resize(rt.size());
+    for (std::size_t r = 0; r < rt.size(); ++r)
+      node_content[r] = rt.fixed[r] != none ? pool.content(rt.fixed[r]) : pool.content_id(content[static_cast<std::size_t>(rt.node[r])]);
+  }
+
   branch_weights weights(pool, settings);
-  search s(rt, weights, pool, model->circular() != 0);
+  search s(rt, weights, pool, model->circular() != 0, node_content);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
   scored_orders scored(rt.size());
   cost found;
@@ -489,7 +555,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
     // the adjacencies the leaves agree on
     std::vector<std::uint32_t> adjacency(rt.size(), none);
-    if (settings.rounds && model->circular() != 0) {
+    if (settings.rounds && model->circular() != 0 && !variable) {
       std::vector<const std::vector<int>*> known(rt.size(), nullptr);
       for (std::size_t r = 0; r < rt.size(); ++r)
         if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
@@ -500,12 +566,27 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     std::sort(leaves.begin(), leaves.end());
     leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     std::vector<std::vector<std::uint32_t>> sets(rt.size());
-    const bool shared = leaves.size() <= shared_candidates;
+    // one set for all nodes needs one gene content; otherwise every node the orders of its
+    // nearest leaves, projected onto its content (genes a leaf lacks placed as the nearer
+    // leaves that hold them place them)
+    const bool shared = leaves.size() <= shared_candidates && !variable;
     for (std::size_t r = 0; r < rt.size(); ++r) {
       if (rt.fixed[r] != none) {
         sets[r] = {rt.fixed[r]};
+      } else if (shared) {
+        sets[r] = leaves;
       } else {
-        sets[r] = shared ? leaves : nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+        sets[r] = nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+        if (variable) {
+          std::vector<const std::vector<int>*> refs;
+          for (std::uint32_t x : sets[r]) refs.push_back(&pool[x].genes());
+          std::vector<std::uint32_t> fitted;
+          for (std::uint32_t x : sets[r]) {
+            const std::uint32_t y = s.fit(x, r, refs);
+            if (std::find(fitted.begin(), fitted.end(), y) == fitted.end()) fitted.push_back(y);
+          }
+          sets[r] = std::move(fitted);
+        }
       }
     }
     // without rounds the labelling of least tree weight among these candidates, exactly
@@ -549,7 +630,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
         std::sort(pooled.begin(), pooled.end());
         pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
         pooled_helped = false;
-        if (pooled.size() > shared_candidates) break;
+        if (pooled.size() > shared_candidates || variable) break;
         std::vector<std::vector<std::uint32_t>> shared_sets(sets);
         for (std::size_t r = 0; r < rt.size(); ++r)
           if (rt.fixed[r] == none) shared_sets[r] = pooled;

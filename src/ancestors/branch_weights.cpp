@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "methods/content_change.h"
 #include "methods/scenario_check.h"
 #include "picture/steps.h"
 #include "support/failure.h"
@@ -30,10 +31,45 @@ order_pool::order_pool(const gene_order& model)
       _circular(model.circular()),
       _normalise_to(model.size() > 0 ? std::abs(model[0]) : 1) {}
 
+void normalise_circular(gene_order& g, int first) {
+  if (g.size() == 0) return;
+  int to = std::abs(first);
+  bool held = false;
+  int smallest = std::abs(g[0]);
+  for (int x : g.genes()) {
+    held = held || std::abs(x) == to;
+    smallest = std::min(smallest, std::abs(x));
+  }
+  g.normalize(held ? to : smallest);
+}
+
+std::uint32_t order_pool::content_id(const gene_set& genes) {
+  const auto [it, added] = _content_ids.emplace(genes, static_cast<std::uint32_t>(_contents.size()));
+  if (added) _contents.push_back(genes);
+  return it->second;
+}
+
+std::uint32_t order_pool::add_new(gene_order g) {
+  gene_set c;
+  c.reserve(g.size());
+  for (int x : g.genes()) c.push_back(std::abs(x));
+  sort_unique_genes(c);
+  _content_of.push_back(content_id(c));
+  _orders.push_back(std::move(g));
+  return static_cast<std::uint32_t>(_orders.size() - 1);
+}
+
 std::uint32_t order_pool::add(const gene_order& g) {
   const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (added) _orders.push_back(g);
-  return it->second;
+  if (!added) return it->second;
+  const std::uint32_t id = add_new(g);
+  // a leaf keeps its order as read; built orders equal to it as circular orders find it too
+  if (_circular != 0) {
+    gene_order n = g;
+    normalise_circular(n, _normalise_to);
+    if (n.genes() != g.genes()) _ids.emplace(n.genes(), id);
+  }
+  return id;
 }
 
 std::uint32_t order_pool::add_genes(std::vector<int> genes) {
@@ -41,11 +77,11 @@ std::uint32_t order_pool::add_genes(std::vector<int> genes) {
   g.genes() = std::move(genes);
   if (_circular != 0) {
     g.set_circular(_circular);
-    g.normalize(_normalise_to);
+    normalise_circular(g, _normalise_to);
   }
   g.set_gene_names(_names);
   const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (added) _orders.push_back(std::move(g));
+  if (added) add_new(std::move(g));
   return it->second;
 }
 
@@ -59,29 +95,40 @@ struct branch_weights::worker {
   weighted_workspace weighted;
   exact_workspace exact;
   std::vector<int> next;  // per signed gene of b: the gene after it
+  std::vector<unsigned char> held;
 };
 
 namespace {
 
-// Breakpoints of a against b, with `next` as scratch. A linear order is read as a circle
-// closed by a frame gene n + 1.
+// Breakpoints of a against b (orders of the same genes), with `next` as scratch. A linear
+// order is read as a circle closed by a frame gene above every gene number.
 unsigned breakpoints_of(const gene_order& a, const gene_order& b, std::vector<int>& next) {
   const int n = static_cast<int>(b.size());
   if (n == 0) return 0;
+  int top = n;
+  for (int x : b.genes()) top = std::max(top, std::abs(x));
   const bool frame = b.circular() == 0;
-  const int m = frame ? n + 1 : n;
-  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : n + 1; };
+  const int m = frame ? top + 1 : top;
+  const int len = frame ? n + 1 : n;
+  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : top + 1; };
   next.assign(static_cast<std::size_t>(2 * m + 1), 0);
   auto at = [&](int x) -> int& { return next[static_cast<std::size_t>(x + m)]; };
-  for (int i = 0; i < m; ++i) {
-    const int x = gene(b, i), y = gene(b, (i + 1) % m);
+  for (int i = 0; i < len; ++i) {
+    const int x = gene(b, i), y = gene(b, (i + 1) % len);
     at(x) = y;
     at(-y) = -x;  // the same adjacency read on the other strand
   }
   unsigned bp = 0;
-  for (int i = 0; i < m; ++i)
-    if (at(gene(a, i)) != gene(a, (i + 1) % m)) ++bp;
+  for (int i = 0; i < len; ++i)
+    if (at(gene(a, i)) != gene(a, (i + 1) % len)) ++bp;
   return bp;
+}
+
+// The breakpoints of a against b on the genes both hold.
+unsigned shared_breakpoints(const gene_order& a, const gene_order& b, std::vector<int>& next,
+                            std::vector<unsigned char>& held) {
+  if (a.size() == b.size() && same_gene_content(a, b, held)) return breakpoints_of(a, b, next);
+  return breakpoints_of(restricted_to(a, b, held), restricted_to(b, a, held), next);
 }
 
 }  // namespace
@@ -134,13 +181,12 @@ namespace {
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
                    exact_workspace& exact, const Use& use) {
-  if (s.exact) {
-    const exact_result ex = exact_scenario(a, b, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight);
-  } else {
-    const weighted_scenario scen(a, b, s.weights, weighted);
-    use(scen, count_operations(scen, s.weights).weight);
-  }
+  const operation_ptr scen = branch_scenario(a, b, [&](const gene_order& x, const gene_order& y) -> operation_ptr {
+    if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
+    exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    return std::move(ex.scenario);
+  });
+  use(*scen, count_operations(*scen, s.weights).weight);
 }
 
 }  // namespace
@@ -156,7 +202,7 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
     with_scenario(a, b, _settings, wk.weighted, wk.exact, [&](const operation&, float weight) { w[i].weight = weight; });
-    w[i].breakpoints = breakpoints_of(a, b, wk.next);
+    w[i].breakpoints = shared_breakpoints(a, b, wk.next, wk.held);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
 }
@@ -170,7 +216,7 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   std::vector<known_pair> w(todo.size());
   std::vector<std::vector<std::vector<int>>> steps(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
-    w[i].breakpoints = breakpoints_of(_pool[todo[i].first], _pool[todo[i].second], wk.next);
+    w[i].breakpoints = shared_breakpoints(_pool[todo[i].first], _pool[todo[i].second], wk.next, wk.held);
     with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
                   [&](const operation& scen, float weight) {
                     w[i].weight = weight;

@@ -14,8 +14,14 @@
 #include "gene_order/gene_order.h"
 #include "methods/weighted.h"
 
+// The one normalisation of a circular order built by the search: rotated (and read on the
+// other strand if need be) so that +`first` comes first, or, in an order without that gene,
+// +its smallest gene number.
+void normalise_circular(gene_order& g, int first);
+
 // Distinct gene orders by number. Orders built by the search are normalised as the leaves are
 // (a circular order starts with the gene the leaves start with), so equal orders get one number.
+// Every order also has the number of its gene content (the set of its genes).
 class order_pool {
  public:
   // `model` gives the circular flag, the name table and the normalisation gene of every order.
@@ -27,6 +33,12 @@ class order_pool {
   std::uint32_t add_genes(std::vector<int> genes);
 
   const gene_order& operator[](std::uint32_t id) const { return _orders[id]; }
+  // The number of the gene content of order `id`; orders of one content share it.
+  std::uint32_t content(std::uint32_t id) const { return _content_of[id]; }
+  // The number of a gene content (ascending absolute gene numbers), new when unseen.
+  std::uint32_t content_id(const gene_set& genes);
+  // The genes of content number c.
+  const gene_set& content_genes(std::uint32_t c) const { return _contents[c]; }
   std::size_t size() const { return _orders.size(); }
   // Moves the orders out; the pool is empty afterwards.
   std::vector<gene_order> release();
@@ -35,8 +47,12 @@ class order_pool {
   struct genes_hash {
     std::size_t operator()(const std::vector<int>& v) const noexcept;
   };
+  std::uint32_t add_new(gene_order g);
   std::vector<gene_order> _orders;
+  std::vector<std::uint32_t> _content_of;
+  std::vector<gene_set> _contents;
   std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _ids;
+  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _content_ids;
   std::vector<std::string>* _names;
   char _circular;
   int _normalise_to;

@@ -9,6 +9,7 @@
 
 #include "exact/exact.h"
 #include "gene_order/common_genes.h"
+#include "methods/content_change.h"
 #include "methods/scenario_check.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
@@ -50,19 +51,27 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   const gene_order& src = (*ctx.genomes)[i];
   const gene_order& tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
-  if (ctx.content_class[ci] != ctx.content_class[cj]) {
+  if (!ctx.branches && ctx.content_class[ci] != ctx.content_class[cj]) {
     res.failure = unequal_gene_content((*ctx.shortnames)[i], src, (*ctx.shortnames)[j], tgt);
     return;
   }
   const run_settings& s = *ctx.settings;
   std::optional<weighted_scenario> approx;
   exact_result ex;
-  if (s.exact) {
+  operation_ptr branch;  // a tree-mode branch's scenario
+  if (ctx.branches) {
+    branch = branch_scenario(src, tgt, [&](const gene_order& a, const gene_order& b) -> operation_ptr {
+      if (!s.exact) return shared_genes_scenario(a, b, &s.weights, ws.weighted);
+      ex = exact_scenario(a, b, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+      return std::move(ex.scenario);
+    });
+  } else if (s.exact) {
     ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
   } else {
     approx.emplace(src, tgt, &s.weights, ws.weighted);
   }
-  const operation& scen = s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
+  const operation& scen =
+      branch != nullptr ? *branch : s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;

@@ -49,6 +49,9 @@ struct pair_context {
   order_classes classes;
   // weighted method: gene-content class of every identical-order class
   std::vector<int> content_class;
+  // tree mode's branches: the pairs are parent -> child, which may differ in gene content; the
+  // scenario is the branch's (methods/content_change.h)
+  bool branches = false;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation

@@ -588,6 +588,7 @@ int run_all(const std::vector<gene_order>& genomes, const std::vector<std::strin
   ctx.list_operations = kept != nullptr;
   ctx.classes = identical_order_classes(genomes);
   if (!settings.first_generation) gene_content_classes(ctx);
+  ctx.branches = listed != nullptr;
 
   const pair_source index{{genomes.size()}, listed};
   std::uint64_t first = 0, last = 0;

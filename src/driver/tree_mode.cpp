@@ -88,33 +88,6 @@ void append_number(std::string& out, double x) {
   out.append(num, res.ptr);
 }
 
-// Every leaf of the tree holds the same genes as the first, else the pair run's failure.
-void check_gene_content(const run_tree& rt, const std::vector<gene_order>& genomes) {
-  const auto content = [](const gene_order& g) {
-    std::vector<int> c;
-    c.reserve(g.size());
-    for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
-    std::sort(c.begin(), c.end());
-    return c;
-  };
-  int first = -1;
-  std::vector<int> first_content;
-  for (std::size_t v = 0; v < rt.tree.size(); ++v) {
-    if (rt.order_of[v] < 0) continue;
-    const gene_order& g = genomes[static_cast<std::size_t>(rt.order_of[v])];
-    if (first < 0) {
-      first = static_cast<int>(v);
-      first_content = content(g);
-      continue;
-    }
-    const std::vector<int> c = content(g);
-    if (c != first_content) {
-      const gene_order& a = genomes[static_cast<std::size_t>(rt.order_of[static_cast<std::size_t>(first)])];
-      throw unequal_gene_content(rt.names[static_cast<std::size_t>(first)], a, rt.names[v], g);
-    }
-  }
-}
-
 // The key of an operation: the same type and genes make the same operation.
 std::string operation_key(const operation_entry& e) { return e.type + '\t' + e.genes; }
 
@@ -144,7 +117,8 @@ std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab
     ctx.settings = &compute;
     ctx.list_operations = true;
     ctx.classes = identical_order_classes(lab.orders);
-    ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
+    ctx.content_class.assign(ctx.classes.representative.size(), 0);
+    ctx.branches = true;
     pair_workspace ws(nmap);
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string>> memo;
     for (const std::vector<std::uint32_t>& other : lab.equal_labellings) {
@@ -325,7 +299,6 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   std::string notes;
   const run_tree rt = prepare_tree(settings, names, notes);
   std::cerr << notes << std::flush;
-  check_gene_content(rt, genomes);
   const phylo_tree& tree = rt.tree;
   const std::size_t n = tree.size();
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "costs/operation_weights.h"
+#include "operations/basic.h"
 #include "operations/operation.h"
 #include "operations/scenarios.h"
 
@@ -41,7 +42,7 @@ void count(const operation& r, const operation_weights* weights, operation_count
     case TRANSPOSITION: ++c.of[printed_transposition]; break;
     case INVERSE_TRANSPOSITION: ++c.of[printed_inverse_transposition]; break;
     case TDRL: ++c.of[printed_tdrl]; break;
-    case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; return;
+    case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; break;
     default: return;
   }
   if (weights != nullptr) c.weight += weights->price(r);
@@ -94,7 +95,16 @@ void list(const operation& r, const operation_weights* weights, std::vector<oper
     case TDRL:
       out.push_back({r.type_name(0), r.type_name(1), operation_genes(r), weights != nullptr ? weights->price(r) : 0.0f});
       return;
-    case INDEL: out.push_back({r.type_name(0), r.type_name(1), operation_genes(r), 0.0f}); return;
+    case INDEL: {
+      // the genes lost or gained, in their order, without the frames
+      const indel& d = static_cast<const indel&>(r);
+      std::string genes;
+      append_gene_text(genes, d.run_genes(), d.gene_names());
+      if (!genes.empty()) genes.pop_back();
+      out.push_back({d.is_deletion() ? "deletion" : "insertion", d.is_deletion() ? "del" : "ins", std::move(genes),
+                     weights != nullptr ? weights->price(r) : 0.0f});
+      return;
+    }
     default: return;
   }
 }

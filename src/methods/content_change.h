@@ -1,0 +1,75 @@
+// Scenarios between gene orders of different gene content (tree mode's branches): the genes
+// lost deleted, the weighted method's scenario on the genes both hold, the genes gained
+// inserted.
+#pragma once
+
+#include <vector>
+
+#include "costs/operation_weights.h"
+#include "gene_order/gene_order.h"
+#include "methods/weighted.h"
+#include "operations/operation.h"
+
+// The scenario of a branch whose parent and child hold the same genes. Every scenario of a
+// tree-mode branch on shared genes, in the search and in the final branches, is made here.
+operation_ptr shared_genes_scenario(const gene_order& parent, const gene_order& child, const operation_weights* weights,
+                                    weighted_workspace& ws);
+
+// The content change of a branch: the runs of genes the parent has and the child lacks (each
+// run adjacent in the parent's order, read around the circle for circular orders), and the runs
+// the child has and the parent lacks (adjacent in the child's), signed as they stand, in the
+// order they start there.
+struct content_runs {
+  std::vector<std::vector<int>> lost;
+  std::vector<std::vector<int>> gained;
+};
+content_runs content_change_runs(const gene_order& parent, const gene_order& child);
+
+// The number of lost and gained runs without listing them (for the search's weights);
+// `held` is scratch.
+struct run_counts {
+  unsigned lost = 0;
+  unsigned gained = 0;
+};
+run_counts count_content_runs(const gene_order& parent, const gene_order& child, std::vector<unsigned char>& held);
+
+// True when both orders hold the same genes.
+bool same_gene_content(const gene_order& a, const gene_order& b, std::vector<unsigned char>& held);
+
+// `g` without the genes `other` lacks, in g's order; `held` is scratch.
+gene_order restricted_to(const gene_order& g, const gene_order& other, std::vector<unsigned char>& held);
+
+// The scenario parent -> child: when both hold the same genes, `shared(parent, child)` itself;
+// otherwise one deletion per lost run, `shared` between the orders restricted to their common
+// genes, and one insertion per gained run, in that order. `shared` returns an operation_ptr.
+template <class Shared>
+operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared);
+
+// --- implementation of the template
+
+// When the genes of a (which b holds as well) are not 1..n: a and b with their genes
+// renumbered 1..n in ascending order into a2 and b2, `back` the map to the former numbers,
+// and true. The methods number genes from 1 without gaps.
+bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map& back);
+// The scenario found between renumbered orders, in the former gene numbers.
+operation_ptr renamed_back(operation_ptr scen, const rename_map& back, const gene_order& a);
+
+template <class Shared>
+operation_ptr shared_numbered(const gene_order& a, const gene_order& b, const Shared& shared) {
+  gene_order a2, b2;
+  rename_map back;
+  if (!compact_numbering(a, b, a2, b2, back)) return shared(a, b);
+  return renamed_back(shared(a2, b2), back, a);
+}
+
+operation_ptr assemble_branch_scenario(const gene_order& parent, const gene_order& child, const content_runs& runs,
+                                       operation_ptr middle);
+
+template <class Shared>
+operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared) {
+  std::vector<unsigned char> held;
+  if (same_gene_content(parent, child, held)) return shared_numbered(parent, child, shared);
+  const gene_order a = restricted_to(parent, child, held);
+  const gene_order b = restricted_to(child, parent, held);
+  return assemble_branch_scenario(parent, child, content_change_runs(parent, child), shared_numbered(a, b, shared));
+}

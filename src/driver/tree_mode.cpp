@@ -20,6 +20,7 @@
 #include "support/failure.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
+#include "tables/tree_tables.h"
 
 namespace {
 
@@ -79,13 +80,6 @@ bool usable_label(const std::string& s) {
   char* end = nullptr;
   std::strtod(s.c_str(), &end);
   return end != s.c_str() + s.size();  // a number is a support value
-}
-
-// The shortest text that reads back as the same double, at most six significant digits.
-void append_number(std::string& out, double x) {
-  char num[64];
-  const auto res = std::to_chars(num, num + sizeof num, x, std::chars_format::general, 6);
-  out.append(num, res.ptr);
 }
 
 // The key of an operation: the same type and genes make the same operation.
@@ -148,52 +142,6 @@ std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab
     for (unsigned s : shared[v]) support[v].push_back(s / labellings);
   }
   return support;
-}
-
-std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, const std::vector<pair_result>& results) {
-  const phylo_tree& tree = rt.tree;
-  std::vector<double> lengths(tree.size(), 0.0);
-  std::vector<std::string> comments(tree.size());
-  for (std::size_t v = 0; v < tree.size(); ++v) {
-    const operation_counts counts = v == 0 ? operation_counts() : results[v - 1].counts;
-    lengths[v] = v == 0 ? std::nan("") : static_cast<double>(results[v - 1].distance);  // none above the root
-    std::string& c = comments[v];
-    c = "&&NHX:weight=";
-    append_exact_weight(c, counts.weight);
-    c += ":ops=" + std::to_string(v == 0 ? 0 : results[v - 1].distance);
-    c += ":I=" + std::to_string(counts.of[printed_inversion]);
-    c += ":T=" + std::to_string(counts.of[printed_transposition]);
-    c += ":iT=" + std::to_string(counts.of[printed_inverse_transposition]);
-    c += ":TDRL=" + std::to_string(counts.of[printed_tdrl]);
-    c += ":support=";
-    append_number(c, v < lab.support.size() && !tree.is_leaf(static_cast<int>(v)) ? lab.support[v] : 0.0);
-  }
-  return newick_text(tree, rt.names, lengths, comments);
-}
-
-std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,
-                        const std::vector<std::vector<double>>& support) {
-  std::string out = "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
-  for (std::size_t v = 1; v < rt.tree.size(); ++v) {
-    const std::vector<operation_entry>& ops = results[v - 1].operations;
-    for (std::size_t k = 0; k < ops.size(); ++k) {
-      out += rt.names[static_cast<std::size_t>(rt.tree.parent[v])];
-      out += '\t';
-      out += rt.names[v];
-      out += '\t';
-      out += std::to_string(k + 1);
-      out += '\t';
-      out += ops[k].type;
-      out += '\t';
-      out += ops[k].genes;
-      out += '\t';
-      append_exact_weight(out, ops[k].weight);
-      out += '\t';
-      append_number(out, support[v][k]);
-      out += '\n';
-    }
-  }
-  return out;
 }
 
 // Writes `text` to the file and completes it; false after a failed write (reported).
@@ -347,10 +295,27 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (!problem.empty()) raise_failure("error: cannot write the ancestral gene orders to '" + settings.ancestors + "': " + problem);
     if (!write_file(ancestors_out.get(), gene_orders_text(inner, inner_names))) return 1;
   }
-  if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
-  if (events_out != nullptr &&
-      !write_file(events_out.get(), events_text(rt, results, operation_support(lab, rt, results, nmap, settings))))
+  // every node's record for the tree outputs
+  std::vector<tree_node_record> records(n);
+  bool content_changes = false;
+  for (std::size_t v = 0; v < n; ++v) {
+    tree_node_record& r = records[v];
+    r.name = rt.names[v];
+    r.support = v < lab.support.size() ? lab.support[v] : 0.0;
+    if (v == 0) continue;
+    const pair_result& res = results[v - 1];
+    r.operations = res.distance;
+    r.counts = res.counts;
+    r.ops = res.operations;
+    content_changes = content_changes || res.counts.of[printed_deletion] + res.counts.of[printed_insertion] > 0;
+  }
+  if (events_out != nullptr) {
+    std::vector<std::vector<double>> support = operation_support(lab, rt, results, nmap, settings);
+    for (std::size_t v = 1; v < n; ++v) records[v].op_support = std::move(support[v]);
+  }
+  if (!write_file(tree_out.get(), tree_out != nullptr ? tree_nhx_text(tree, records, content_changes) : std::string()))
     return 1;
+  if (!write_file(events_out.get(), events_out != nullptr ? events_table_text(tree, records) : std::string())) return 1;
   if (svg_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);

@@ -410,9 +410,7 @@ void indel::basic_operations(operation_list& out, int) const { out.push_back(clo
 
 bool indel::operator<(const operation* other) const {
   if (other->type() != INDEL) return INDEL < other->type();
-  const indel& o = *static_cast<const indel*>(other);
-  // a deletion and an insertion of the same genes are two operations
-  return _d[1] < o._d[1] || (_d[1] == o._d[1] && _del < o._del);
+  return _d[1] < static_cast<const indel*>(other)->_d[1];
 }
 
 std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const {

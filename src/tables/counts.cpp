@@ -99,7 +99,9 @@ void list(const operation& r, const operation_weights* weights, std::vector<oper
       // the genes lost or gained, in their order, without the frames
       const indel& d = static_cast<const indel&>(r);
       std::string genes;
-      append_gene_text(genes, d.run_genes(), d.gene_names());
+      std::vector<int> run = d.run_genes();
+      for (int& x : run) x = std::abs(x);
+      append_gene_text(genes, run, d.gene_names());
       if (!genes.empty()) genes.pop_back();
       out.push_back({d.is_deletion() ? "deletion" : "insertion", d.is_deletion() ? "del" : "ins", std::move(genes),
                      weights != nullptr ? weights->price(r) : 0.0f});

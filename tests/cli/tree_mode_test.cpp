@@ -198,11 +198,12 @@ TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
 }
 
 // The same bytes on every output for one and for two threads, on a tree and on the names'
-// lineages.
+// lineages, with content changes as well.
 TEST(TreeMode, ThreadsWriteWhatOneThreadWrites) {
   for (const std::vector<std::string>& run :
        {std::vector<std::string>{"-f", vertebrates, "--tree", vertebrate_tree},
-        std::vector<std::string>{"-f", examples + "metazoa.txt", "--tree", "taxonomy"}}) {
+        std::vector<std::string>{"-f", examples + "metazoa.txt", "--tree", "taxonomy"},
+        std::vector<std::string>{"-f", examples + "content-changes.txt", "--tree", "taxonomy"}}) {
     std::vector<std::string> files[2];
     std::string out[2];
     for (int t = 0; t < 2; ++t) {

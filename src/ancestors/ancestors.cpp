@@ -555,11 +555,15 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
     // the adjacencies the leaves agree on
     std::vector<std::uint32_t> adjacency(rt.size(), none);
-    if (settings.rounds && model->circular() != 0 && !variable) {
-      std::vector<const std::vector<int>*> known(rt.size(), nullptr);
-      for (std::size_t r = 0; r < rt.size(); ++r)
+    if (settings.rounds && model->circular() != 0) {
+      std::vector<const std::vector<int>*> known(rt.size(), nullptr), content(rt.size(), nullptr);
+      for (std::size_t r = 0; r < rt.size(); ++r) {
         if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
-      std::vector<std::vector<int>> built = adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
+        if (variable) content[r] = &pool.content_genes(node_content[r]);
+      }
+      std::vector<std::vector<int>> built =
+          variable ? adjacency_parsimony(rt.parent, rt.children, known, content, adjacency_table)
+                   : adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
       for (std::size_t r = 0; r < built.size(); ++r)
         if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
     }
@@ -578,8 +582,11 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
       } else {
         sets[r] = nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
         if (variable) {
+          // copies: fitting adds orders to the pool, which may move its orders
+          std::vector<std::vector<int>> held;
+          for (std::uint32_t x : sets[r]) held.push_back(pool[x].genes());
           std::vector<const std::vector<int>*> refs;
-          for (std::uint32_t x : sets[r]) refs.push_back(&pool[x].genes());
+          for (const auto& h : held) refs.push_back(&h);
           std::vector<std::uint32_t> fitted;
           for (std::uint32_t x : sets[r]) {
             const std::uint32_t y = s.fit(x, r, refs);

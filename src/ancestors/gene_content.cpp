@@ -48,7 +48,7 @@ std::vector<gene_set> ancestral_content(const phylo_tree& tree, const std::vecto
     for (std::size_t v = 0; v < n; ++v) {
       const double* b = &below[2 * v];
       if (v == 0) {
-        state[v] = b[1] <= b[0] ? 1 : 0;
+        state[v] = b[1] < b[0] ? 1 : 0;
       } else {
         const char p = state[static_cast<std::size_t>(tree.parent[v])];
         const double stay = b[static_cast<std::size_t>(p)];

@@ -18,7 +18,7 @@ struct operation_weights {
   // Tree mode's content changes: one deletion (a run of genes lost together) and one
   // insertion (a run gained). Only scenarios between orders of different gene content hold them.
   float deletion = 1.0f;
-  float insertion = 3.0f;
+  float insertion = 2.0f;
 
   // The weight of the operation type `type`; nullptr for the types that carry none (indels
   // and scenarios).

@@ -97,7 +97,8 @@ TEST(ContentChanges, EveryOutputCarriesThem) {
 }
 
 // The weights of a deletion and of an insertion decide the content and the weights shown: at
-// the default gain weight (three losses) x1 is held at the root and lost twice.
+// the default gain weight (two losses) one gain of x1 ties with two losses, and a tie keeps
+// the gene at the root.
 TEST(ContentChanges, WeightsOfDeletionAndInsertion) {
   TempFile in(fixture);
   ScratchDir dir;

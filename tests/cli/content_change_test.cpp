@@ -97,20 +97,23 @@ TEST(ContentChanges, EveryOutputCarriesThem) {
 }
 
 // The weights of a deletion and of an insertion decide the content and the weights shown: at
-// the default gain weight (two losses) one gain of x1 ties with two losses, and a tie keeps
-// the gene at the root.
+// the default gain weight (two losses) one gain of x1 ties with two losses, and the root holds
+// a gene only where that is lighter; a heavier gain has x1 at the root and lost twice.
 TEST(ContentChanges, WeightsOfDeletionAndInsertion) {
   TempFile in(fixture);
   ScratchDir dir;
   const std::string events = dir.path + "/e";
   const std::vector<std::string> run = {"-d", "-f", in.path, "--tree", in.path, "--events", events};
-  ASSERT_EQ(run_orvane2(run).status, 0);
-  EXPECT_EQ(content_rows(read_whole_file(events)),
-            (std::vector<std::string>{"root\tX\t1\tdeletion\tx1\t1", "root\tZ\t1\tdeletion\tg3 g4\t1",
-                                      "Z\tc\t1\tdeletion\tx1\t1"}));
-  ASSERT_EQ(run_orvane2(run + std::vector<std::string>{"--wDel", "2", "--wGain", "3.5"}).status, 0);
-  EXPECT_EQ(content_rows(read_whole_file(events)),
-            (std::vector<std::string>{"root\tZ\t1\tdeletion\tg3 g4\t2", "Z\tY\t1\tinsertion\tx1\t3.5"}));
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{}, {"root\tZ\t1\tdeletion\tg3 g4\t1", "Z\tY\t1\tinsertion\tx1\t2"}},
+      {{"--wGain", "2.5"},
+       {"root\tX\t1\tdeletion\tx1\t1", "root\tZ\t1\tdeletion\tg3 g4\t1", "Z\tc\t1\tdeletion\tx1\t1"}},
+      {{"--wDel", "2", "--wGain", "3.5"}, {"root\tZ\t1\tdeletion\tg3 g4\t2", "Z\tY\t1\tinsertion\tx1\t3.5"}},
+  };
+  for (const auto& [options, rows] : cases) {
+    ASSERT_EQ(run_orvane2(run + options).status, 0);
+    EXPECT_EQ(content_rows(read_whole_file(events)), rows) << options.size();
+  }
   for (const char* bad : {"0", "-1", "x", "1e3"}) {
     const RunResult r = run_orvane2({"-f", in.path, "--tree", in.path, "--wDel", bad});
     EXPECT_EQ(r.status, 1);

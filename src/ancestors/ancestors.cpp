@@ -672,7 +672,14 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   std::sort(branches.begin(), branches.end());
   branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
   weights.compute(branches);
-  weights.check(branches);
+  std::vector<std::shared_ptr<const operation>> checked;
+  for (operation_ptr& scen : weights.check(branches)) checked.push_back(std::move(scen));
+  out.scenario.assign(n, nullptr);
+  for (std::size_t v = 1; v < n; ++v) {
+    const order_pair b{label[static_cast<std::size_t>(tree.parent[v])], label[v]};
+    if (b.first == b.second) continue;
+    out.scenario[v] = checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
+  }
 
   // support: the margin of the chosen order over the best other candidate
   std::vector<double> support(n, 0.0);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
+#include "operations/operation.h"
 #include "phylo/phylo_tree.h"
 
 struct ancestor_settings {
@@ -31,6 +33,9 @@ struct ancestor_labelling {
   // Per node: weight of the scenario from its parent's order to its own (0 at the root).
   std::vector<double> branch_weight;
   double total_weight = 0;  // sum of branch_weight
+  // Per node: the scenario from its parent's order to its own, checked; nullptr at the root and
+  // where both orders are one. Branches between the same two orders share one scenario.
+  std::vector<std::shared_ptr<const operation>> scenario;
   // Per inner node: how well its order is determined, the weight by which the chosen order
   // beats the best other candidate with the rest of the labelling fixed (0: another is just as
   // good). Leaves: 0.

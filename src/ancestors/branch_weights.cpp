@@ -175,17 +175,22 @@ void branch_weights::run(std::size_t n, const Job& job) {
     if (f) std::rethrow_exception(f);
 }
 
+operation_ptr branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                                 weighted_workspace& weighted, exact_workspace& exact) {
+  return branch_scenario(a, b, [&](const gene_order& x, const gene_order& y) -> operation_ptr {
+    if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
+    exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    return std::move(ex.scenario);
+  });
+}
+
 namespace {
 
 // The scenario from a to b by the run's method, handed to `use` with its weight.
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
                    exact_workspace& exact, const Use& use) {
-  const operation_ptr scen = branch_scenario(a, b, [&](const gene_order& x, const gene_order& y) -> operation_ptr {
-    if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
-    exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    return std::move(ex.scenario);
-  });
+  const operation_ptr scen = branch_scenario_of(a, b, s, weighted, exact);
   use(*scen, count_operations(*scen, s.weights).weight);
 }
 
@@ -254,21 +259,18 @@ const std::vector<std::uint32_t>& branch_weights::path(std::uint32_t a, std::uin
   return _paths.at(key(a, b));
 }
 
-void branch_weights::check(const std::vector<order_pair>& pairs) {
-  std::vector<char> reached_target(pairs.size(), 1);
+std::vector<operation_ptr> branch_weights::check(const std::vector<order_pair>& pairs) {
+  std::vector<operation_ptr> scenarios(pairs.size());
   std::vector<std::optional<gene_order>> reached(pairs.size());
   run(pairs.size(), [&](std::size_t i, worker& wk) {
     const gene_order& src = _pool[pairs[i].first];
     const gene_order& tgt = _pool[pairs[i].second];
-    with_scenario(src, tgt, _settings, wk.weighted, wk.exact, [&](const operation& scen, float) {
-      gene_order g = src;
-      scen.apply(g);
-      if (g != tgt) {
-        reached_target[i] = 0;
-        reached[i] = std::move(g);
-      }
-    });
+    scenarios[i] = branch_scenario_of(src, tgt, _settings, wk.weighted, wk.exact);
+    gene_order g = src;
+    scenarios[i]->apply(g);
+    if (g != tgt) reached[i] = std::move(g);
   });
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    if (reached_target[i] == 0) throw scenario_not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
+    if (reached[i]) throw scenario_not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
+  return scenarios;
 }

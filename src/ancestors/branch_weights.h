@@ -60,6 +60,11 @@ class order_pool {
 
 using order_pair = std::pair<std::uint32_t, std::uint32_t>;
 
+// The scenario a -> b of a tree-mode branch by the run's method (the exact mode's or the
+// weighted method's on the shared genes, with the content change around it).
+operation_ptr branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                                 weighted_workspace& weighted, exact_workspace& exact);
+
 class branch_weights {
  public:
   branch_weights(order_pool& pool, const ancestor_settings& settings);
@@ -81,8 +86,8 @@ class branch_weights {
   const std::vector<std::uint32_t>& path(std::uint32_t a, std::uint32_t b) const;
 
   // Applies the scenario of every listed pair to its source and throws a run_failure for the
-  // first pair (in list order) whose scenario does not reach its target.
-  void check(const std::vector<order_pair>& pairs);
+  // first pair (in list order) whose scenario does not reach its target; returns the scenarios.
+  std::vector<operation_ptr> check(const std::vector<order_pair>& pairs);
 
  private:
   struct worker;

@@ -59,7 +59,10 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   std::optional<weighted_scenario> approx;
   exact_result ex;
   operation_ptr branch;  // a tree-mode branch's scenario
-  if (ctx.branches) {
+  const operation* given = ctx.scenarios != nullptr && !s.exact ? (*ctx.scenarios)[j].get() : nullptr;
+  if (given != nullptr) {
+    // computed and checked by the inference
+  } else if (ctx.branches) {
     branch = branch_scenario(src, tgt, [&](const gene_order& a, const gene_order& b) -> operation_ptr {
       if (!s.exact) return shared_genes_scenario(a, b, &s.weights, ws.weighted);
       ex = exact_scenario(a, b, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
@@ -70,8 +73,10 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   } else {
     approx.emplace(src, tgt, &s.weights, ws.weighted);
   }
-  const operation& scen =
-      branch != nullptr ? *branch : s.exact ? *ex.scenario : static_cast<const operation&>(*approx);
+  const operation& scen = given != nullptr    ? *given
+                          : branch != nullptr ? *branch
+                          : s.exact           ? *ex.scenario
+                                              : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;

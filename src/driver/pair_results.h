@@ -52,6 +52,9 @@ struct pair_context {
   // tree mode's branches: the pairs are parent -> child, which may differ in gene content; the
   // scenario is the branch's (methods/content_change.h)
   bool branches = false;
+  // tree mode, weighted method: per child node the branch's scenario computed and checked
+  // before (nullptr: none, computed here)
+  const std::vector<std::shared_ptr<const operation>>* scenarios = nullptr;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,10 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
 // Writes the output of the pairs `pairs` (source, target) of `genomes` in their order, as run_pairs
 // writes every pair (the same formats, tables, pictures, threads and failures), and leaves in
 // `results[p]` the result of pair p without its text, its operations counted and listed. The
-// weighted method only; every pair (no slice) and no matrix.
+// weighted method only; every pair (no slice) and no matrix. The pairs are tree-mode branches
+// (parent, child), whose gene content may differ; `scenarios` (per child, may be nullptr) holds
+// scenarios computed and checked before, used instead of computing them again.
 int run_pair_list(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings,
-                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results);
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results,
+                  const std::vector<std::shared_ptr<const operation>>* scenarios = nullptr);

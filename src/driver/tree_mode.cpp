@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ancestors/ancestors.h"
+#include "ancestors/operation_support.h"
 #include "driver/pair_results.h"
 #include "driver/pairloop.h"
 #include "gene_order/common_genes.h"
@@ -80,68 +81,6 @@ bool usable_label(const std::string& s) {
   char* end = nullptr;
   std::strtod(s.c_str(), &end);
   return end != s.c_str() + s.size();  // a number is a support value
-}
-
-// The key of an operation: the same type and genes make the same operation.
-std::string operation_key(const operation_entry& e) { return e.type + '\t' + e.genes; }
-
-// Per branch (by child node) and operation: the share of the equally light labellings found,
-// the chosen one included, whose scenario on that branch holds the same operation. The
-// scenarios of the other labellings are computed as the branches' are, once per pair of orders.
-std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab, const run_tree& rt,
-                                                   const std::vector<pair_result>& results,
-                                                   const std::vector<std::string>& nmap,
-                                                   const run_settings& settings) {
-  const phylo_tree& tree = rt.tree;
-  std::vector<std::vector<double>> support(tree.size());
-  const double labellings = 1.0 + static_cast<double>(lab.equal_labellings.size());
-  std::vector<std::vector<unsigned>> shared(tree.size());
-  for (std::size_t v = 1; v < tree.size(); ++v) shared[v].assign(results[v - 1].operations.size(), 1);
-
-  if (!lab.equal_labellings.empty()) {
-    run_settings compute = settings;
-    compute.distance = true;
-    compute.svg_given = false;
-    std::vector<std::string> order_names;
-    for (std::size_t k = 0; k < lab.orders.size(); ++k) order_names.push_back("candidate " + std::to_string(k + 1));
-    for (std::size_t v = tree.size(); v-- > 0;) order_names[lab.chosen[v]] = rt.names[v];
-    pair_context ctx;
-    ctx.genomes = &lab.orders;
-    ctx.shortnames = &order_names;
-    ctx.settings = &compute;
-    ctx.list_operations = true;
-    ctx.classes = identical_order_classes(lab.orders);
-    ctx.content_class.assign(ctx.classes.representative.size(), 0);
-    ctx.branches = true;
-    pair_workspace ws(nmap);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string>> memo;
-    for (const std::vector<std::uint32_t>& other : lab.equal_labellings) {
-      for (std::size_t v = 1; v < tree.size(); ++v) {
-        const std::vector<operation_entry>& ops = results[v - 1].operations;
-        if (ops.empty()) continue;
-        const auto p = static_cast<std::size_t>(tree.parent[v]);
-        const std::pair<std::uint32_t, std::uint32_t> branch{other[p], other[v]};
-        if (branch == std::pair<std::uint32_t, std::uint32_t>{lab.chosen[p], lab.chosen[v]}) {
-          for (unsigned& s : shared[v]) ++s;
-          continue;
-        }
-        auto it = memo.find(branch);
-        if (it == memo.end()) {
-          pair_outcome o = compute_pair(ctx, branch.first, branch.second, ws);
-          if (o.abnormal) std::rethrow_exception(o.abnormal);
-          if (o.failure) throw std::move(*o.failure);
-          std::set<std::string> keys;
-          for (const operation_entry& e : o.result->operations) keys.insert(operation_key(e));
-          it = memo.emplace(branch, std::move(keys)).first;
-        }
-        for (std::size_t k = 0; k < ops.size(); ++k) shared[v][k] += it->second.count(operation_key(ops[k])) != 0;
-      }
-    }
-  }
-  for (std::size_t v = 1; v < tree.size(); ++v) {
-    for (unsigned s : shared[v]) support[v].push_back(s / labellings);
-  }
-  return support;
 }
 
 // Writes `text` to the file and completes it; false after a failed write (reported).
@@ -280,7 +219,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   branches.reserve(n);
   for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
   std::vector<pair_result> results;
-  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results);
+  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results, &lab.scenario);
   if (status != 0) return status;
 
   if (ancestors_out != nullptr) {
@@ -310,7 +249,9 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     content_changes = content_changes || res.counts.of[printed_deletion] + res.counts.of[printed_insertion] > 0;
   }
   if (events_out != nullptr) {
-    std::vector<std::vector<double>> support = operation_support(lab, rt, results, nmap, settings);
+    std::vector<std::vector<operation_entry>> ops(n);
+    for (std::size_t v = 1; v < n; ++v) ops[v] = records[v].ops;
+    std::vector<std::vector<double>> support = operation_support(tree, lab, ops, as);
     for (std::size_t v = 1; v < n; ++v) records[v].op_support = std::move(support[v]);
   }
   if (!write_file(tree_out.get(), tree_out != nullptr ? tree_nhx_text(tree, records, content_changes) : std::string()))

@@ -491,20 +491,12 @@ std::vector<std::uint32_t> nearest_leaf_orders(const reduced_tree& t, int r, std
 
 }  // namespace
 
-ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
-                                   const ancestor_settings& settings) {
-  const std::size_t n = tree.size();
-  ancestor_labelling out;
-  if (n == 0) return out;
-  const gene_order* model = nullptr;
-  for (std::size_t v = 0; v < n && model == nullptr; ++v)
-    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
-  order_pool pool(*model);
-  std::vector<std::uint32_t> label(n, none);
-  for (std::size_t v = 0; v < n; ++v)
-    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
-  const std::size_t leaf_order_count = pool.size();
+namespace {
 
+// The tree without its clades of one order (see the top of the file); reduced_of[v] is v's node
+// there, -1 for nodes inside such a clade below its top.
+reduced_tree reduce_tree(const phylo_tree& tree, const std::vector<std::uint32_t>& label, std::vector<int>& reduced_of) {
+  const std::size_t n = tree.size();
   // the order shared by all leaves of each clade (none where they differ)
   std::vector<std::uint32_t> uniform(label);
   for (std::size_t v = n; v-- > 0;) {
@@ -516,7 +508,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
 
   reduced_tree rt;
-  std::vector<int> reduced_of(n, -1);
+  reduced_of.assign(n, -1);
   for (std::size_t v = 0; v < n; ++v) {
     const int p = tree.parent[v];
     if (p >= 0 && uniform[static_cast<std::size_t>(p)] != none) continue;
@@ -529,7 +521,16 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     rt.fixed.push_back(uniform[v]);
   }
 
-  // the gene content of every node the search labels, when the leaves' contents differ
+  return rt;
+}
+
+// The number (in the pool) of the gene content of every node of the reduced tree when the
+// leaves' contents differ: the clades' own, every other node's by per-gene parsimony
+// (ancestral_content). Empty when every leaf holds the same genes.
+std::vector<std::uint32_t> reduced_contents(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                            const std::vector<std::uint32_t>& label, const reduced_tree& rt,
+                                            order_pool& pool, const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
   std::vector<std::uint32_t> node_content;
   bool variable = false;
   for (std::size_t v = 0; v < n; ++v)
@@ -541,129 +542,154 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
       node_content[r] = rt.fixed[r] != none ? pool.content(rt.fixed[r]) : pool.content_id(content[static_cast<std::size_t>(rt.node[r])]);
   }
 
-  branch_weights weights(pool, settings);
-  search s(rt, weights, pool, model->circular() != 0, node_content);
-  std::vector<std::uint32_t> rlabel(rt.size(), none);
-  scored_orders scored(rt.size());
+  return node_content;
+}
+
+// The search on the reduced tree (steps 2 to 6 at the top of the file): its labelling into
+// `rlabel`, the candidates its last round scored into `scored`.
+// The first labelling of the reduced tree (steps 2 and 5 at the top of the file): small
+// parsimony over the leaves' orders (every node's nearest ones, fitted to its content, when the
+// contents differ), or the adjacency parsimony labelling when that is lighter. Returns its
+// measure; the candidate sets into `sets`, the leaves' distinct orders into `leaves`.
+cost first_labelling(const reduced_tree& rt, search& s, order_pool& pool, branch_weights& weights,
+                     const ancestor_settings& settings, bool circular, const std::vector<std::uint32_t>& node_content,
+                     std::vector<std::uint32_t>& rlabel, std::vector<std::vector<std::uint32_t>>& sets,
+                     std::vector<std::uint32_t>& leaves) {
+  const bool variable = !node_content.empty();
   cost found;
-  if (rt.fixed[0] == none) {
-    // first round: the leaves' orders
-    std::vector<std::uint32_t> leaves;
-    for (std::size_t r = 0; r < rt.size(); ++r)
-      if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
-    for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
-    // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
-    // the adjacencies the leaves agree on
-    std::vector<std::uint32_t> adjacency(rt.size(), none);
-    if (settings.rounds && model->circular() != 0) {
-      std::vector<const std::vector<int>*> known(rt.size(), nullptr), content(rt.size(), nullptr);
-      for (std::size_t r = 0; r < rt.size(); ++r) {
-        if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
-        if (variable) content[r] = &pool.content_genes(node_content[r]);
-      }
-      std::vector<std::vector<int>> built =
-          variable ? adjacency_parsimony(rt.parent, rt.children, known, content, adjacency_table)
-                   : adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
-      for (std::size_t r = 0; r < built.size(); ++r)
-        if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
-    }
-    std::sort(leaves.begin(), leaves.end());
-    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
-    std::vector<std::vector<std::uint32_t>> sets(rt.size());
-    // one set for all nodes needs one gene content; otherwise every node the orders of its
-    // nearest leaves, projected onto its content (genes a leaf lacks placed as the nearer
-    // leaves that hold them place them)
-    const bool shared = leaves.size() <= shared_candidates && !variable;
+  // first round: the leaves' orders
+  leaves.clear();
+  for (std::size_t r = 0; r < rt.size(); ++r)
+    if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
+  for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
+  // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
+  // the adjacencies the leaves agree on
+  std::vector<std::uint32_t> adjacency(rt.size(), none);
+  if (settings.rounds && circular) {
+    std::vector<const std::vector<int>*> known(rt.size(), nullptr), content(rt.size(), nullptr);
     for (std::size_t r = 0; r < rt.size(); ++r) {
-      if (rt.fixed[r] != none) {
-        sets[r] = {rt.fixed[r]};
-      } else if (shared) {
-        sets[r] = leaves;
-      } else {
-        sets[r] = nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
-        if (variable) {
-          // copies: fitting adds orders to the pool, which may move its orders
-          std::vector<std::vector<int>> held;
-          for (std::uint32_t x : sets[r]) held.push_back(pool[x].genes());
-          std::vector<const std::vector<int>*> refs;
-          for (const auto& h : held) refs.push_back(&h);
-          std::vector<std::uint32_t> fitted;
-          for (std::uint32_t x : sets[r]) {
-            const std::uint32_t y = s.fit(x, r, refs);
-            if (std::find(fitted.begin(), fitted.end(), y) == fitted.end()) fitted.push_back(y);
-          }
-          sets[r] = std::move(fitted);
+      if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
+      if (variable) content[r] = &pool.content_genes(node_content[r]);
+    }
+    std::vector<std::vector<int>> built =
+        variable ? adjacency_parsimony(rt.parent, rt.children, known, content, adjacency_table)
+                 : adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
+    for (std::size_t r = 0; r < built.size(); ++r)
+      if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
+  }
+  std::sort(leaves.begin(), leaves.end());
+  leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+  sets.assign(rt.size(), {});
+  // one set for all nodes needs one gene content; otherwise every node the orders of its
+  // nearest leaves, projected onto its content (genes a leaf lacks placed as the nearer
+  // leaves that hold them place them)
+  const bool shared = leaves.size() <= shared_candidates && !variable;
+  for (std::size_t r = 0; r < rt.size(); ++r) {
+    if (rt.fixed[r] != none) {
+      sets[r] = {rt.fixed[r]};
+    } else if (shared) {
+      sets[r] = leaves;
+    } else {
+      sets[r] = nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+      if (variable) {
+        // copies: fitting adds orders to the pool, which may move its orders
+        std::vector<std::vector<int>> held;
+        for (std::uint32_t x : sets[r]) held.push_back(pool[x].genes());
+        std::vector<const std::vector<int>*> refs;
+        for (const auto& h : held) refs.push_back(&h);
+        std::vector<std::uint32_t> fitted;
+        for (std::uint32_t x : sets[r]) {
+          const std::uint32_t y = s.fit(x, r, refs);
+          if (std::find(fitted.begin(), fitted.end(), y) == fitted.end()) fitted.push_back(y);
         }
+        sets[r] = std::move(fitted);
       }
     }
-    // without rounds the labelling of least tree weight among these candidates, exactly
-    if (settings.rounds) s.set_price(breakpoint_prices[0]);
-    found = s.sankoff(sets, shared, rlabel);
-    // the adjacency parsimony labelling instead when it is lighter
-    if (adjacency[0] != none) {
-      std::vector<std::uint32_t> start(rt.size());
-      std::vector<order_pair> br;
-      for (std::size_t r = 0; r < rt.size(); ++r) start[r] = rt.fixed[r] != none ? rt.fixed[r] : adjacency[r];
-      for (std::size_t r = 1; r < rt.size(); ++r) br.emplace_back(start[static_cast<std::size_t>(rt.parent[r])], start[r]);
-      weights.compute(br);
-      const cost w = s.total(start);
-      if (s.lighter(w, found)) {
-        found = w;
-        rlabel = std::move(start);
-      }
+  }
+  // without rounds the labelling of least tree weight among these candidates, exactly
+  if (settings.rounds) s.set_price(breakpoint_prices[0]);
+  found = s.sankoff(sets, shared, rlabel);
+  // the adjacency parsimony labelling instead when it is lighter
+  if (adjacency[0] != none) {
+    std::vector<std::uint32_t> start(rt.size());
+    std::vector<order_pair> br;
+    for (std::size_t r = 0; r < rt.size(); ++r) start[r] = rt.fixed[r] != none ? rt.fixed[r] : adjacency[r];
+    for (std::size_t r = 1; r < rt.size(); ++r) br.emplace_back(start[static_cast<std::size_t>(rt.parent[r])], start[r]);
+    weights.compute(br);
+    const cost w = s.total(start);
+    if (s.lighter(w, found)) {
+      found = w;
+      rlabel = std::move(start);
     }
-    if (!settings.rounds) sets.clear();
-    // rounds of candidates around the labelling while the measure goes down, in phases of
-    // falling prices
-    for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
-      s.set_price(breakpoint_prices[phase]);
-      for (bool pooled_helped = true; pooled_helped;) {
-        for (;;) {
-          s.gather(rlabel, sets, scored);
-          std::vector<std::uint32_t> next;
-          const cost w = s.sankoff(sets, false, next);
-          if (!s.lighter(w, found)) break;
-          found = w;
-          rlabel = std::move(next);
-        }
-        // then every order the labelling and the best candidates hold, shared by all nodes:
-        // orders found in one part of the tree may serve in another
-        std::vector<std::uint32_t> pooled(leaves);
-        for (std::size_t r = 0; r < rt.size(); ++r) {
-          if (rt.fixed[r] != none) continue;
-          const auto& sc = scored[r];
-          for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
-        }
-        std::sort(pooled.begin(), pooled.end());
-        pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
-        pooled_helped = false;
-        if (pooled.size() > shared_candidates || variable) break;
-        std::vector<std::vector<std::uint32_t>> shared_sets(sets);
-        for (std::size_t r = 0; r < rt.size(); ++r)
-          if (rt.fixed[r] == none) shared_sets[r] = pooled;
+  }
+  return found;
+}
+
+// The rounds of candidates around the labelling while the measure goes down, in phases of
+// falling prices (steps 3 and 4 at the top of the file).
+void search_rounds(const reduced_tree& rt, search& s, bool variable, const std::vector<std::uint32_t>& leaves,
+                   std::vector<std::vector<std::uint32_t>>& sets, cost found, std::vector<std::uint32_t>& rlabel,
+                   scored_orders& scored) {
+  // rounds of candidates around the labelling while the measure goes down, in phases of
+  // falling prices
+  for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
+    s.set_price(breakpoint_prices[phase]);
+    for (bool pooled_helped = true; pooled_helped;) {
+      for (;;) {
+        s.gather(rlabel, sets, scored);
         std::vector<std::uint32_t> next;
-        const cost w = s.sankoff(shared_sets, true, next);
+        const cost w = s.sankoff(sets, false, next);
         if (!s.lighter(w, found)) break;
         found = w;
         rlabel = std::move(next);
-        pooled_helped = true;
       }
+      // then every order the labelling and the best candidates hold, shared by all nodes:
+      // orders found in one part of the tree may serve in another
+      std::vector<std::uint32_t> pooled(leaves);
+      for (std::size_t r = 0; r < rt.size(); ++r) {
+        if (rt.fixed[r] != none) continue;
+        const auto& sc = scored[r];
+        for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
+      }
+      std::sort(pooled.begin(), pooled.end());
+      pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
+      pooled_helped = false;
+      if (pooled.size() > shared_candidates || variable) break;
+      std::vector<std::vector<std::uint32_t>> shared_sets(sets);
+      for (std::size_t r = 0; r < rt.size(); ++r)
+        if (rt.fixed[r] == none) shared_sets[r] = pooled;
+      std::vector<std::uint32_t> next;
+      const cost w = s.sankoff(shared_sets, true, next);
+      if (!s.lighter(w, found)) break;
+      found = w;
+      rlabel = std::move(next);
+      pooled_helped = true;
     }
-    // the candidates around the final labelling, for its support
-    if (!settings.rounds) s.gather(rlabel, sets, scored);
   }
+}
 
-  // every node's order: the reduced tree's, the clade's inside clades of one order
-  for (std::size_t v = 0; v < n; ++v) {
-    if (reduced_of[v] >= 0) {
-      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
-      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
-    } else {
-      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
-    }
+// The search on the reduced tree: its labelling into `rlabel`, the candidates its last round
+// scored into `scored`.
+void search_reduced(const reduced_tree& rt, search& s, order_pool& pool, branch_weights& weights,
+                    const ancestor_settings& settings, bool circular, const std::vector<std::uint32_t>& node_content,
+                    std::vector<std::uint32_t>& rlabel, scored_orders& scored) {
+  if (rt.fixed[0] != none) return;
+  std::vector<std::vector<std::uint32_t>> sets;
+  std::vector<std::uint32_t> leaves;
+  const cost found = first_labelling(rt, s, pool, weights, settings, circular, node_content, rlabel, sets, leaves);
+  if (settings.rounds) {
+    search_rounds(rt, s, !node_content.empty(), leaves, sets, found, rlabel, scored);
+  } else {
+    s.gather(rlabel, sets, scored);  // the candidates around the labelling, for its support
   }
+}
 
-  // the weight of every branch, and the check of every branch's scenario
+// Every branch's weight and checked scenario (per node, nullptr at the root and where parent
+// and child share one order).
+std::vector<std::shared_ptr<const operation>> checked_scenarios(const phylo_tree& tree,
+                                                                const std::vector<std::uint32_t>& label,
+                                                                branch_weights& weights) {
+  const std::size_t n = tree.size();
   std::vector<order_pair> branches;
   for (std::size_t v = 1; v < n; ++v) {
     const std::uint32_t a = label[static_cast<std::size_t>(tree.parent[v])];
@@ -674,16 +700,24 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   weights.compute(branches);
   std::vector<std::shared_ptr<const operation>> checked;
   for (operation_ptr& scen : weights.check(branches)) checked.push_back(std::move(scen));
-  out.scenario.assign(n, nullptr);
+  std::vector<std::shared_ptr<const operation>> scenario(n, nullptr);
   for (std::size_t v = 1; v < n; ++v) {
     const order_pair b{label[static_cast<std::size_t>(tree.parent[v])], label[v]};
     if (b.first == b.second) continue;
-    out.scenario[v] = checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
+    scenario[v] = checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
   }
 
-  // support: the margin of the chosen order over the best other candidate
-  std::vector<double> support(n, 0.0);
-  std::vector<std::uint32_t> tie(n, none);
+  return scenario;
+}
+
+// Every inner node's support (see ancestor_labelling) into `support`, and the candidate that
+// ties with its order (none where the support is above 0) into `tie`.
+void node_support(const phylo_tree& tree, const reduced_tree& rt, const std::vector<int>& reduced_of,
+                  const std::vector<std::uint32_t>& label, const scored_orders& scored, branch_weights& weights,
+                  std::vector<double>& support, std::vector<std::uint32_t>& tie) {
+  const std::size_t n = tree.size();
+  support.assign(n, 0.0);
+  tie.assign(n, none);
   std::vector<order_pair> clade_pairs;
   for (std::size_t v = 0; v < n; ++v) {
     if (tree.is_leaf(static_cast<int>(v))) continue;
@@ -734,6 +768,49 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     support[v] = margin;
     if (margin != 0) tie[v] = none;
   }
+
+}
+
+}  // namespace
+
+ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                   const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
+  ancestor_labelling out;
+  if (n == 0) return out;
+  const gene_order* model = nullptr;
+  for (std::size_t v = 0; v < n && model == nullptr; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
+  order_pool pool(*model);
+  std::vector<std::uint32_t> label(n, none);
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
+  const std::size_t leaf_order_count = pool.size();
+
+  std::vector<int> reduced_of;
+  const reduced_tree rt = reduce_tree(tree, label, reduced_of);
+  const std::vector<std::uint32_t> node_content = reduced_contents(tree, leaf_orders, label, rt, pool, settings);
+  branch_weights weights(pool, settings);
+  search s(rt, weights, pool, model->circular() != 0, node_content);
+  std::vector<std::uint32_t> rlabel(rt.size(), none);
+  scored_orders scored(rt.size());
+  if (rt.fixed[0] == none) search_reduced(rt, s, pool, weights, settings, model->circular() != 0, node_content, rlabel, scored);
+
+  // every node's order: the reduced tree's, the clade's inside clades of one order
+  for (std::size_t v = 0; v < n; ++v) {
+    if (reduced_of[v] >= 0) {
+      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
+      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
+    } else {
+      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
+    }
+  }
+
+  out.scenario = checked_scenarios(tree, label, weights);
+
+  std::vector<double> support;
+  std::vector<std::uint32_t> tie;
+  node_support(tree, rt, reduced_of, label, scored, weights, support, tie);
 
   // labellings of the same weight: one tied node changed at a time
   std::vector<std::vector<std::uint32_t>> equal;

@@ -176,12 +176,15 @@ void branch_weights::run(std::size_t n, const Job& job) {
 }
 
 operation_ptr branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
-                                 weighted_workspace& weighted, exact_workspace& exact) {
-  return branch_scenario(a, b, [&](const gene_order& x, const gene_order& y) -> operation_ptr {
-    if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
-    exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    return std::move(ex.scenario);
-  });
+                                 weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held) {
+  return branch_scenario(
+      a, b,
+      [&](const gene_order& x, const gene_order& y) -> operation_ptr {
+        if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
+        exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+        return std::move(ex.scenario);
+      },
+      held);
 }
 
 namespace {
@@ -189,8 +192,8 @@ namespace {
 // The scenario from a to b by the run's method, handed to `use` with its weight.
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
-                   exact_workspace& exact, const Use& use) {
-  const operation_ptr scen = branch_scenario_of(a, b, s, weighted, exact);
+                   exact_workspace& exact, std::vector<unsigned char>& held, const Use& use) {
+  const operation_ptr scen = branch_scenario_of(a, b, s, weighted, exact, held);
   use(*scen, count_operations(*scen, s.weights).weight);
 }
 
@@ -206,7 +209,7 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
   run(todo.size(), [&](std::size_t i, worker& wk) {
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
-    with_scenario(a, b, _settings, wk.weighted, wk.exact, [&](const operation&, float weight) { w[i].weight = weight; });
+    with_scenario(a, b, _settings, wk.weighted, wk.exact, wk.held, [&](const operation&, float weight) { w[i].weight = weight; });
     w[i].breakpoints = shared_breakpoints(a, b, wk.next, wk.held);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
@@ -222,7 +225,7 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   std::vector<std::vector<std::vector<int>>> steps(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
     w[i].breakpoints = shared_breakpoints(_pool[todo[i].first], _pool[todo[i].second], wk.next, wk.held);
-    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
+    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact, wk.held,
                   [&](const operation& scen, float weight) {
                     w[i].weight = weight;
                     std::vector<scenario_step> flat = flatten_scenario(scen, _pool[todo[i].first]);
@@ -265,7 +268,7 @@ std::vector<operation_ptr> branch_weights::check(const std::vector<order_pair>& 
   run(pairs.size(), [&](std::size_t i, worker& wk) {
     const gene_order& src = _pool[pairs[i].first];
     const gene_order& tgt = _pool[pairs[i].second];
-    scenarios[i] = branch_scenario_of(src, tgt, _settings, wk.weighted, wk.exact);
+    scenarios[i] = branch_scenario_of(src, tgt, _settings, wk.weighted, wk.exact, wk.held);
     gene_order g = src;
     scenarios[i]->apply(g);
     if (g != tgt) reached[i] = std::move(g);

@@ -62,8 +62,9 @@ using order_pair = std::pair<std::uint32_t, std::uint32_t>;
 
 // The scenario a -> b of a tree-mode branch by the run's method (the exact mode's or the
 // weighted method's on the shared genes, with the content change around it).
+// `held` is scratch.
 operation_ptr branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
-                                 weighted_workspace& weighted, exact_workspace& exact);
+                                 weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held);
 
 class branch_weights {
  public:

@@ -25,6 +25,7 @@ std::vector<std::vector<double>> operation_support(const phylo_tree& tree, const
 
   weighted_workspace weighted;
   exact_workspace exact;
+  std::vector<unsigned char> held;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string>> memo;
   for (const std::vector<std::uint32_t>& other : lab.equal_labellings) {
     for (std::size_t v = 1; v < tree.size(); ++v) {
@@ -41,7 +42,7 @@ std::vector<std::vector<double>> operation_support(const phylo_tree& tree, const
         const gene_order& a = lab.orders[branch.first];
         const gene_order& b = lab.orders[branch.second];
         if (a != b) {
-          const operation_ptr scen = branch_scenario_of(a, b, settings, weighted, exact);
+          const operation_ptr scen = branch_scenario_of(a, b, settings, weighted, exact, held);
           gene_order reached = a;
           scen->apply(reached);
           if (reached != b) throw scenario_not_reaching(a, reached, b);

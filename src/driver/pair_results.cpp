@@ -63,11 +63,14 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   if (given != nullptr) {
     // computed and checked by the inference
   } else if (ctx.branches) {
-    branch = branch_scenario(src, tgt, [&](const gene_order& a, const gene_order& b) -> operation_ptr {
-      if (!s.exact) return shared_genes_scenario(a, b, &s.weights, ws.weighted);
-      ex = exact_scenario(a, b, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
-      return std::move(ex.scenario);
-    });
+    branch = branch_scenario(
+        src, tgt,
+        [&](const gene_order& a, const gene_order& b) -> operation_ptr {
+          if (!s.exact) return shared_genes_scenario(a, b, &s.weights, ws.weighted);
+          ex = exact_scenario(a, b, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+          return std::move(ex.scenario);
+        },
+        ws.content_held);
   } else if (s.exact) {
     ex = exact_scenario(src, tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
   } else {

@@ -67,6 +67,7 @@ struct pair_workspace {
   gene_order src, tgt;
   std::string text;
   weighted_workspace weighted;
+  std::vector<unsigned char> content_held;  // tree mode's branch scenarios: which genes each order holds
   first_generation_workspace first_generation;
   exact_workspace exact;
 };

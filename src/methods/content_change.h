@@ -42,8 +42,15 @@ gene_order restricted_to(const gene_order& g, const gene_order& other, std::vect
 // The scenario parent -> child: when both hold the same genes, `shared(parent, child)` itself;
 // otherwise one deletion per lost run, `shared` between the orders restricted to their common
 // genes, and one insertion per gained run, in that order. `shared` returns an operation_ptr.
+// `held` is scratch (a worker's, so that a pair allocates nothing for it).
 template <class Shared>
-operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared);
+operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared,
+                              std::vector<unsigned char>& held);
+template <class Shared>
+operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared) {
+  std::vector<unsigned char> held;
+  return branch_scenario(parent, child, shared, held);
+}
 
 // --- implementation of the template
 
@@ -66,8 +73,8 @@ operation_ptr assemble_branch_scenario(const gene_order& parent, const gene_orde
                                        operation_ptr middle);
 
 template <class Shared>
-operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared) {
-  std::vector<unsigned char> held;
+operation_ptr branch_scenario(const gene_order& parent, const gene_order& child, const Shared& shared,
+                              std::vector<unsigned char>& held) {
   if (same_gene_content(parent, child, held)) return shared_numbered(parent, child, shared);
   const gene_order a = restricted_to(parent, child, held);
   const gene_order b = restricted_to(child, parent, held);

@@ -3,6 +3,7 @@
 // invertebrates of examples/content-changes.txt where a loss and a gain are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -50,6 +51,12 @@ std::map<std::string, std::string> orders_by_name(const std::string& text) {
     }
   }
   return by_name;
+}
+
+// True when the gene line holds the gene, on either strand.
+bool holds(const std::string& line, const std::string& gene) {
+  const std::string l = " " + line + " ";
+  return l.find(" " + gene + " ") != std::string::npos || l.find(" -" + gene + " ") != std::string::npos;
 }
 
 TEST(ContentChanges, EveryOutputCarriesThem) {
@@ -147,10 +154,52 @@ TEST(ContentChanges, RealLossesAndGainsOnTheirBranches) {
                                             "deletion Platyhelminthes"}));
   EXPECT_EQ(muts, (std::vector<std::string>{"insertion Alcyonacea"}));
   const std::map<std::string, std::string> anc = orders_by_name(read_whole_file(dir.path + "/a"));
-  EXPECT_NE(anc.at("Nematoda").find("atp8"), std::string::npos);
-  EXPECT_EQ(anc.at("Chromadorea").find("atp8"), std::string::npos);
-  EXPECT_NE(anc.at("Alcyonacea").find("mutS"), std::string::npos);
-  EXPECT_EQ(anc.at("Anthozoa").find("mutS"), std::string::npos);
+  EXPECT_TRUE(holds(anc.at("Nematoda"), "atp8"));
+  EXPECT_FALSE(holds(anc.at("Chromadorea"), "atp8"));
+  EXPECT_TRUE(holds(anc.at("Alcyonacea"), "mutS"));
+  EXPECT_FALSE(holds(anc.at("Anthozoa"), "mutS"));
+}
+
+// All 582 real non-chordate gene orders of 62 gene contents on the tree of their lineages:
+// atp8 lost once on the stem of the chromadorean nematodes and once on that of the flatworms and
+// not below them, mutS gained once on the stem of the octocorals, atp9 on that of the sponges,
+// and the tRNAs every cnidarian lacks deleted on the branch into Cnidaria.
+TEST(ContentChanges, RealInvertebratesPlaceTheKnownChanges) {
+  const std::string orders = std::string(ORVANE2_TEST_DIR) + "/../../bench/data/invertebrates-mixed.txt";
+  ScratchDir dir;
+  const RunResult r = run_orvane2({"-d", "-t", "2", "-f", orders, "--tree", "taxonomy", "--events", dir.path + "/e",
+                                   "--ancestors", dir.path + "/a"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t leaves = 0;
+  for (std::size_t at = r.out.find('\n'); at != std::string::npos; at = r.out.find('\n', at + 1)) ++leaves;
+  EXPECT_EQ(leaves, 582u + orders_by_name(read_whole_file(dir.path + "/a")).size() - 1);  // every branch
+  std::map<std::string, std::vector<std::string>> changes;  // "type gene" -> children of the branches
+  for (const std::string& row : content_rows(read_whole_file(dir.path + "/e"))) {
+    std::istringstream f(row);
+    std::string parent, child, index, type, genes, gene;
+    for (std::string* field : {&parent, &child, &index, &type, &genes}) std::getline(f, *field, '\t');
+    std::istringstream g(genes);
+    while (g >> gene) changes[type + " " + gene].push_back(child);
+  }
+  const auto count = [&](const std::string& change, const std::string& child) {
+    const auto& c = changes[change];
+    return std::count(c.begin(), c.end(), child);
+  };
+  EXPECT_EQ(count("deletion atp8", "Chromadorea"), 1);
+  EXPECT_EQ(count("deletion atp8", "Platyhelminthes"), 1);
+  EXPECT_EQ(changes["insertion mutS"], std::vector<std::string>{"Alcyonacea"});
+  EXPECT_EQ(changes["insertion atp9"], std::vector<std::string>{"Porifera"});
+  EXPECT_TRUE(changes["insertion atp8"].empty());
+  const std::map<std::string, std::string> anc = orders_by_name(read_whole_file(dir.path + "/a"));
+  // no atp8 anywhere below the two stems
+  for (const char* name : {"Chromadorea", "Rhabditida", "Strongylida", "Platyhelminthes", "Cestoda", "Trematoda"}) {
+    ASSERT_EQ(anc.count(name), 1u) << name;
+    EXPECT_FALSE(holds(anc.at(name), "atp8")) << name;
+  }
+  EXPECT_TRUE(holds(anc.at("Nematoda"), "atp8"));
+  for (const char* trna : {"trnA", "trnR", "trnN", "trnD", "trnC", "trnQ", "trnE", "trnG", "trnH", "trnI", "trnL1",
+                           "trnL2", "trnK", "trnF", "trnP", "trnS1", "trnS2", "trnT", "trnY", "trnV"})
+    EXPECT_EQ(count(std::string("deletion ") + trna, "Cnidaria"), 1) << trna;
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ class search {
 
 std::uint32_t search::fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs) {
   if (_content.empty() || _pool.content(x) == _content[r]) return x;
-  return _pool.add_genes(projected_order(_pool[x].genes(), _pool.content_genes(_content[r]), refs, _pool[x].circular() != 0));
+  return _pool.add_genes(
+      projected_order(_pool[x].genes(), _pool.content_genes(_content[r]), refs, _pool[x].circular() != 0));
 }
 
 // The adjacency median of orders of one gene content (any gene numbers): computed on the
@@ -495,7 +496,8 @@ namespace {
 
 // The tree without its clades of one order (see the top of the file); reduced_of[v] is v's node
 // there, -1 for nodes inside such a clade below its top.
-reduced_tree reduce_tree(const phylo_tree& tree, const std::vector<std::uint32_t>& label, std::vector<int>& reduced_of) {
+reduced_tree reduce_tree(const phylo_tree& tree, const std::vector<std::uint32_t>& label,
+                         std::vector<int>& reduced_of) {
   const std::size_t n = tree.size();
   // the order shared by all leaves of each clade (none where they differ)
   std::vector<std::uint32_t> uniform(label);
@@ -536,10 +538,12 @@ std::vector<std::uint32_t> reduced_contents(const phylo_tree& tree, const std::v
   for (std::size_t v = 0; v < n; ++v)
     if (tree.is_leaf(static_cast<int>(v)) && pool.content(label[v]) != pool.content(0)) variable = true;
   if (variable) {
-    const std::vector<gene_set> content = ancestral_content(tree, leaf_orders, settings.weights->deletion, settings.weights->insertion);
+    const std::vector<gene_set> content =
+        ancestral_content(tree, leaf_orders, settings.weights->deletion, settings.weights->insertion);
     node_content.resize(rt.size());
     for (std::size_t r = 0; r < rt.size(); ++r)
-      node_content[r] = rt.fixed[r] != none ? pool.content(rt.fixed[r]) : pool.content_id(content[static_cast<std::size_t>(rt.node[r])]);
+      node_content[r] = rt.fixed[r] != none ? pool.content(rt.fixed[r])
+                                            : pool.content_id(content[static_cast<std::size_t>(rt.node[r])]);
   }
 
   return node_content;
@@ -704,7 +708,8 @@ std::vector<std::shared_ptr<const operation>> checked_scenarios(const phylo_tree
   for (std::size_t v = 1; v < n; ++v) {
     const order_pair b{label[static_cast<std::size_t>(tree.parent[v])], label[v]};
     if (b.first == b.second) continue;
-    scenario[v] = checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
+    scenario[v] =
+        checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
   }
 
   return scenario;
@@ -768,7 +773,6 @@ void node_support(const phylo_tree& tree, const reduced_tree& rt, const std::vec
     support[v] = margin;
     if (margin != 0) tie[v] = none;
   }
-
 }
 
 }  // namespace
@@ -794,7 +798,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   search s(rt, weights, pool, model->circular() != 0, node_content);
   std::vector<std::uint32_t> rlabel(rt.size(), none);
   scored_orders scored(rt.size());
-  if (rt.fixed[0] == none) search_reduced(rt, s, pool, weights, settings, model->circular() != 0, node_content, rlabel, scored);
+  search_reduced(rt, s, pool, weights, settings, model->circular() != 0, node_content, rlabel, scored);
 
   // every node's order: the reduced tree's, the clade's inside clades of one order
   for (std::size_t v = 0; v < n; ++v) {

@@ -107,14 +107,16 @@ std::vector<int> projected_order(const std::vector<int>& g, const gene_set& cont
       for (std::size_t k = 1; k < n && anchor == 0; ++k) {
         if (!circular && k > i) break;
         const int y = (*ref)[(i + n - k) % n];
-        if (static_cast<std::size_t>(std::abs(y)) < present.size() && present[static_cast<std::size_t>(std::abs(y))] != 0)
+        if (static_cast<std::size_t>(std::abs(y)) < present.size() &&
+            present[static_cast<std::size_t>(std::abs(y))] != 0)
           anchor = y;
       }
       if (anchor == 0) {
         before = false;
         for (std::size_t k = i + 1; k < n && anchor == 0; ++k) {
           const int y = (*ref)[k];
-          if (static_cast<std::size_t>(std::abs(y)) < present.size() && present[static_cast<std::size_t>(std::abs(y))] != 0)
+          if (static_cast<std::size_t>(std::abs(y)) < present.size() &&
+              present[static_cast<std::size_t>(std::abs(y))] != 0)
             anchor = y;
         }
       }

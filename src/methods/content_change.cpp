@@ -23,7 +23,9 @@ void mark(const gene_order& a, const gene_order& b, std::vector<unsigned char>& 
 template <class Use>
 void each_run(const gene_order& g, const std::vector<unsigned char>& held, unsigned char other, const Use& use) {
   const std::size_t n = g.size();
-  auto lacking = [&](std::size_t i) { return (held[static_cast<std::size_t>(std::abs(g[static_cast<unsigned>(i)]))] & other) == 0; };
+  auto lacking = [&](std::size_t i) {
+    return (held[static_cast<std::size_t>(std::abs(g[static_cast<unsigned>(i)]))] & other) == 0;
+  };
   std::size_t first = 0;
   if (g.circular() != 0) {
     // start after a gene the other holds, so that no run is cut at the end

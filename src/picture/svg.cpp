@@ -152,8 +152,8 @@ std::string arrow_points(double x, double y, double w, double h, bool forward, d
 // ---------------------------------------------------------------- the picture
 
 struct gene_marks {
-  std::set<int> in;   // moved by the operation above the row
-  std::set<int> out;  // moved by the operation below the row
+  std::set<int> in;        // moved by the operation above the row
+  std::set<int> out;       // moved by the operation below the row
   std::set<int> deleted;   // genes deleted by the operation below
   std::set<int> inserted;  // genes inserted by the operation above
 };

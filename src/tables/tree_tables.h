@@ -11,9 +11,9 @@
 // One node of the tree and the branch above it (nothing above the root).
 struct tree_node_record {
   std::string name;
-  double support = 0;       // inner nodes: the margin of its order over the next candidate
-  unsigned operations = 0;  // the branch's scenario length
-  operation_counts counts;  // its operations by type and their weight
+  double support = 0;                // inner nodes: the margin of its order over the next candidate
+  unsigned operations = 0;           // the branch's scenario length
+  operation_counts counts;           // its operations by type and their weight
   std::vector<operation_entry> ops;  // its operations in the scenario's order
   std::vector<double> op_support;    // per operation: the share of equally light labellings holding it
 };

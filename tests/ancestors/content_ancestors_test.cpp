@@ -22,7 +22,8 @@ phylo_tree tree_of(const std::vector<int>& parents) {
   t.children.resize(parents.size());
   t.label.resize(parents.size());
   t.length.assign(parents.size(), NAN);
-  for (std::size_t v = 1; v < parents.size(); ++v) t.children[static_cast<std::size_t>(parents[v])].push_back(static_cast<int>(v));
+  for (std::size_t v = 1; v < parents.size(); ++v)
+    t.children[static_cast<std::size_t>(parents[v])].push_back(static_cast<int>(v));
   return t;
 }
 
@@ -124,7 +125,8 @@ TEST(ContentSimulation, ContentAndOrdersRecovered) {
         std::reverse(g.begin() + static_cast<long>(i), g.begin() + static_cast<long>(j));
         for (std::size_t k = i; k < j; ++k) g[k] = -g[k];
       } else if (j < g.size()) {
-        std::rotate(g.begin() + static_cast<long>(i), g.begin() + static_cast<long>(j), g.begin() + static_cast<long>(j) + 1);
+        std::rotate(g.begin() + static_cast<long>(i), g.begin() + static_cast<long>(j),
+                    g.begin() + static_cast<long>(j) + 1);
       }
     }
     if (rng() % 4 == 0 && g.size() > 8) {

@@ -125,7 +125,8 @@ TEST(ContentChanges, WeightsOfDeletionAndInsertion) {
     const RunResult r = run_orvane2({"-f", in.path, "--tree", in.path, "--wDel", bad});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("error: --wDel takes the weight of one deletion in tree mode, a number above 0 and at "
-                                 "most 1000000, not '") + bad + "'\n");
+                                 "most 1000000, not '") +
+                         bad + "'\n");
   }
 }
 
@@ -135,8 +136,8 @@ TEST(ContentChanges, WeightsOfDeletionAndInsertion) {
 TEST(ContentChanges, RealLossesAndGainsOnTheirBranches) {
   const std::string orders = examples + "content-changes.txt";
   ScratchDir dir;
-  const RunResult r = run_orvane2({"-d", "-f", orders, "--tree", "taxonomy", "--events", dir.path + "/e",
-                                   "--ancestors", dir.path + "/a"});
+  const RunResult r = run_orvane2(
+      {"-d", "-f", orders, "--tree", "taxonomy", "--events", dir.path + "/e", "--ancestors", dir.path + "/a"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> atp8, muts;
   for (const std::string& row : content_rows(read_whole_file(dir.path + "/e"))) {
@@ -197,8 +198,8 @@ TEST(ContentChanges, RealInvertebratesPlaceTheKnownChanges) {
     EXPECT_FALSE(holds(anc.at(name), "atp8")) << name;
   }
   EXPECT_TRUE(holds(anc.at("Nematoda"), "atp8"));
-  for (const char* trna : {"trnA", "trnR", "trnN", "trnD", "trnC", "trnQ", "trnE", "trnG", "trnH", "trnI", "trnL1",
-                           "trnL2", "trnK", "trnF", "trnP", "trnS1", "trnS2", "trnT", "trnY", "trnV"})
+  for (const char* trna : {"trnA",  "trnR",  "trnN", "trnD", "trnC", "trnQ",  "trnE",  "trnG", "trnH", "trnI",
+                           "trnL1", "trnL2", "trnK", "trnF", "trnP", "trnS1", "trnS2", "trnT", "trnY", "trnV"})
     EXPECT_EQ(count(std::string("deletion ") + trna, "Cnidaria"), 1) << trna;
 }
 

@@ -30,8 +30,8 @@ TEST_P(BranchScenario, ReachesTheChildWithOneOperationPerRun) {
   c.set_circular(k.circular);
   const operation_weights w;
   weighted_workspace ws;
-  const operation_ptr s =
-      branch_scenario(p, c, [&](const gene_order& x, const gene_order& y) { return shared_genes_scenario(x, y, &w, ws); });
+  const operation_ptr s = branch_scenario(
+      p, c, [&](const gene_order& x, const gene_order& y) { return shared_genes_scenario(x, y, &w, ws); });
   gene_order reached = p;
   s->apply(reached);
   EXPECT_EQ(reached, c);
@@ -43,7 +43,8 @@ TEST_P(BranchScenario, ReachesTheChildWithOneOperationPerRun) {
   EXPECT_EQ(counts.of[printed_insertion], k.insertions);
   EXPECT_EQ(counts.weight, static_cast<float>(counts.of[printed_inversion] + counts.of[printed_transposition] +
                                               counts.of[printed_inverse_transposition] + counts.of[printed_tdrl]) +
-                               w.deletion * static_cast<float>(k.deletions) + w.insertion * static_cast<float>(k.insertions));
+                               w.deletion * static_cast<float>(k.deletions) +
+                               w.insertion * static_cast<float>(k.insertions));
   if (*k.text != '\0') {
     std::string text;
     s->append_text(text, 0, 0, std::string());
@@ -53,17 +54,32 @@ TEST_P(BranchScenario, ReachesTheChildWithOneOperationPerRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, BranchScenario,
-    ::testing::Values(
-        content_case{"run_through_the_end", {1, 2, 3, 4, 5, 6}, {2, 3, 4, 5}, 1, 1, 0,
-                     "ordered[\n\tinDel(b c d e ,f a ,,)\n] complete=1\n"},
-        content_case{"lost_and_gained", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 8, 7}, 1, 1, 1,
-                     "ordered[\n\tinDel(a b c d ,e f ,,)\n,\tIndel(a b c d ,h g ,,)\n] complete=1\n"},
-        content_case{"gained_run_through_the_end", {1, 2, 3}, {7, 1, 2, 3, 8}, 1, 0, 1, ""},
-        content_case{"two_runs_and_a_rearrangement", {1, 2, 3, 4, 5, 6}, {5, 6, 8, 2}, 1, 2, 1, ""},
-        content_case{"linear_with_an_inversion", {1, 2, 3, 4}, {-4, -3, 7}, 0, 1, 1, ""},
-        content_case{"nothing_shared", {1, 2, 3}, {4, 5}, 1, 1, 1, "ordered[\n\tinDel(,a b c ,,)\n,\tIndel(,d e ,,)\n] complete=1\n"},
-        content_case{"one_gene_left", {1, 2}, {2}, 1, 1, 0, ""},
-        content_case{"inverted_gain", {1, 2, 3, 4}, {1, 2, -6, -5, 3, 4}, 1, 0, 1, ""}),
+    ::testing::Values(content_case{"run_through_the_end",
+                                   {1, 2, 3, 4, 5, 6},
+                                   {2, 3, 4, 5},
+                                   1,
+                                   1,
+                                   0,
+                                   "ordered[\n\tinDel(b c d e ,f a ,,)\n] complete=1\n"},
+                      content_case{"lost_and_gained",
+                                   {1, 2, 3, 4, 5, 6},
+                                   {1, 2, 3, 4, 8, 7},
+                                   1,
+                                   1,
+                                   1,
+                                   "ordered[\n\tinDel(a b c d ,e f ,,)\n,\tIndel(a b c d ,h g ,,)\n] complete=1\n"},
+                      content_case{"gained_run_through_the_end", {1, 2, 3}, {7, 1, 2, 3, 8}, 1, 0, 1, ""},
+                      content_case{"two_runs_and_a_rearrangement", {1, 2, 3, 4, 5, 6}, {5, 6, 8, 2}, 1, 2, 1, ""},
+                      content_case{"linear_with_an_inversion", {1, 2, 3, 4}, {-4, -3, 7}, 0, 1, 1, ""},
+                      content_case{"nothing_shared",
+                                   {1, 2, 3},
+                                   {4, 5},
+                                   1,
+                                   1,
+                                   1,
+                                   "ordered[\n\tinDel(,a b c ,,)\n,\tIndel(,d e ,,)\n] complete=1\n"},
+                      content_case{"one_gene_left", {1, 2}, {2}, 1, 1, 0, ""},
+                      content_case{"inverted_gain", {1, 2, 3, 4}, {1, 2, -6, -5, 3, 4}, 1, 0, 1, ""}),
     [](const ::testing::TestParamInfo<content_case>& i) { return std::string(i.param.name); });
 
 // Orders of the same genes get the shared genes' scenario itself, numbered as they are when the
@@ -75,8 +91,8 @@ TEST(BranchScenario, SameContentIsTheSharedScenario) {
   for (const auto& [from, to] : {std::pair<std::vector<int>, std::vector<int>>{{1, 2, 3, 4}, {1, 3, 2, 4}},
                                  std::pair<std::vector<int>, std::vector<int>>{{2, 5, 7, 8}, {2, 7, 5, 8}}}) {
     gene_order p(from, 1, &names, 0), c(to, 1, &names, 0);
-    const operation_ptr s =
-        branch_scenario(p, c, [&](const gene_order& x, const gene_order& y) { return shared_genes_scenario(x, y, &w, ws); });
+    const operation_ptr s = branch_scenario(
+        p, c, [&](const gene_order& x, const gene_order& y) { return shared_genes_scenario(x, y, &w, ws); });
     EXPECT_EQ(s->type(), ALTERNATIVE);
     gene_order reached = p;
     s->apply(reached);

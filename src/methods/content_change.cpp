@@ -92,14 +92,6 @@ content_runs content_change_runs(const gene_order& parent, const gene_order& chi
   return out;
 }
 
-run_counts count_content_runs(const gene_order& parent, const gene_order& child, std::vector<unsigned char>& held) {
-  mark(parent, child, held);
-  run_counts c;
-  each_run(parent, held, 2, [&](std::size_t, std::size_t) { ++c.lost; });
-  each_run(child, held, 1, [&](std::size_t, std::size_t) { ++c.gained; });
-  return c;
-}
-
 bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map& back) {
   int top = 0;
   for (int x : a.genes()) top = std::max(top, std::abs(x));

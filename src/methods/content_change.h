@@ -10,8 +10,9 @@
 #include "methods/weighted.h"
 #include "operations/operation.h"
 
-// The scenario of a branch whose parent and child hold the same genes. Every scenario of a
-// tree-mode branch on shared genes, in the search and in the final branches, is made here.
+// The scenario of a branch whose parent and child hold the same genes (numbered 1..n:
+// branch_scenario renumbers them when they are not). Every scenario of a tree-mode branch on
+// shared genes, in the search, in the final branches and for the support, is made here.
 operation_ptr shared_genes_scenario(const gene_order& parent, const gene_order& child, const operation_weights* weights,
                                     weighted_workspace& ws);
 
@@ -24,14 +25,6 @@ struct content_runs {
   std::vector<std::vector<int>> gained;
 };
 content_runs content_change_runs(const gene_order& parent, const gene_order& child);
-
-// The number of lost and gained runs without listing them (for the search's weights);
-// `held` is scratch.
-struct run_counts {
-  unsigned lost = 0;
-  unsigned gained = 0;
-};
-run_counts count_content_runs(const gene_order& parent, const gene_order& child, std::vector<unsigned char>& held);
 
 // True when both orders hold the same genes.
 bool same_gene_content(const gene_order& a, const gene_order& b, std::vector<unsigned char>& held);

@@ -189,6 +189,28 @@ operation_ptr branch_scenario_of(const gene_order& a, const gene_order& b, const
 
 namespace {
 
+// The weight of branch_scenario_of(a, b, ...), without building its deletions and insertions or
+// naming renumbered shared genes back: the same operations' weights summed in the same order.
+float branch_weight_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                       weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held) {
+  const auto shared = [&](const gene_order& x, const gene_order& y) -> operation_ptr {
+    if (!s.exact) return shared_genes_scenario(x, y, s.weights, weighted);
+    exact_result ex = exact_scenario(x, y, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
+    return std::move(ex.scenario);
+  };
+  gene_order a2, b2;
+  rename_map back;
+  if (same_gene_content(a, b, held)) {
+    const operation_ptr scen = compact_numbering(a, b, a2, b2, back) ? shared(a2, b2) : shared(a, b);
+    return count_operations(*scen, s.weights).weight;
+  }
+  const auto [lost, gained] = content_run_counts(a, b, held);
+  const gene_order ra = restricted_to(a, b, held);
+  const gene_order rb = restricted_to(b, a, held);
+  const operation_ptr middle = compact_numbering(ra, rb, a2, b2, back) ? shared(a2, b2) : shared(ra, rb);
+  return content_change_weight(lost, *middle, gained, s.weights);
+}
+
 // The scenario from a to b by the run's method, handed to `use` with its weight.
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
@@ -209,7 +231,7 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
   run(todo.size(), [&](std::size_t i, worker& wk) {
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
-    with_scenario(a, b, _settings, wk.weighted, wk.exact, wk.held, [&](const operation&, float weight) { w[i].weight = weight; });
+    w[i].weight = branch_weight_of(a, b, _settings, wk.weighted, wk.exact, wk.held);
     w[i].breakpoints = shared_breakpoints(a, b, wk.next, wk.held);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);

@@ -92,6 +92,27 @@ content_runs content_change_runs(const gene_order& parent, const gene_order& chi
   return out;
 }
 
+std::pair<unsigned, unsigned> content_run_counts(const gene_order& parent, const gene_order& child,
+                                                 std::vector<unsigned char>& held) {
+  mark(parent, child, held);
+  unsigned lost = 0, gained = 0;
+  each_run(parent, held, 2, [&](std::size_t, std::size_t) { ++lost; });
+  each_run(child, held, 1, [&](std::size_t, std::size_t) { ++gained; });
+  return {lost, gained};
+}
+
+float content_change_weight(unsigned deletions, const operation& middle, unsigned insertions,
+                            const operation_weights* weights) {
+  if (weights == nullptr) return 0;
+  float w = 0;
+  for (unsigned k = 0; k < deletions; ++k) w += weights->deletion;
+  std::vector<const operation*> ops;
+  middle.counted_operations(ops);
+  for (const operation* op : ops) w += weights->price(*op);
+  for (unsigned k = 0; k < insertions; ++k) w += weights->insertion;
+  return w;
+}
+
 bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map& back) {
   int top = 0;
   for (int x : a.genes()) top = std::max(top, std::abs(x));

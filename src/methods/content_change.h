@@ -3,6 +3,7 @@
 // inserted.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "costs/operation_weights.h"
@@ -62,6 +63,15 @@ operation_ptr shared_numbered(const gene_order& a, const gene_order& b, const Sh
   return renamed_back(shared(a2, b2), back, a);
 }
 
+// For weights without the scenario (see branch_weights): the number of runs lost (the
+// parent's genes the child lacks) and gained.
+std::pair<unsigned, unsigned> content_run_counts(const gene_order& parent, const gene_order& child,
+                                                 std::vector<unsigned char>& held);
+// The weight of `deletions` deletions, the operations of `middle` and `insertions` insertions,
+// summed in that order (as count_operations sums the branch scenario's).
+float content_change_weight(unsigned deletions, const operation& middle, unsigned insertions,
+                            const operation_weights* weights);
+
 operation_ptr assemble_branch_scenario(const gene_order& parent, const gene_order& child, const content_runs& runs,
                                        operation_ptr middle);
 
@@ -73,3 +83,4 @@ operation_ptr branch_scenario(const gene_order& parent, const gene_order& child,
   const gene_order b = restricted_to(child, parent, held);
   return assemble_branch_scenario(parent, child, content_change_runs(parent, child), shared_numbered(a, b, shared));
 }
+

@@ -199,15 +199,14 @@ float branch_weight_of(const gene_order& a, const gene_order& b, const ancestor_
     return std::move(ex.scenario);
   };
   gene_order a2, b2;
-  rename_map back;
   if (same_gene_content(a, b, held)) {
-    const operation_ptr scen = compact_numbering(a, b, a2, b2, back) ? shared(a2, b2) : shared(a, b);
+    const operation_ptr scen = compact_numbering(a, b, a2, b2, nullptr) ? shared(a2, b2) : shared(a, b);
     return count_operations(*scen, s.weights).weight;
   }
   const auto [lost, gained] = content_run_counts(a, b, held);
   const gene_order ra = restricted_to(a, b, held);
   const gene_order rb = restricted_to(b, a, held);
-  const operation_ptr middle = compact_numbering(ra, rb, a2, b2, back) ? shared(a2, b2) : shared(ra, rb);
+  const operation_ptr middle = compact_numbering(ra, rb, a2, b2, nullptr) ? shared(a2, b2) : shared(ra, rb);
   return content_change_weight(lost, *middle, gained, s.weights);
 }
 

@@ -113,17 +113,18 @@ float content_change_weight(unsigned deletions, const operation& middle, unsigne
   return w;
 }
 
-bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map& back) {
+bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map* back) {
   int top = 0;
   for (int x : a.genes()) top = std::max(top, std::abs(x));
   if (top == static_cast<int>(a.size())) return false;  // one each of 1..n
   std::vector<int> to(static_cast<std::size_t>(top) + 1, 0);
   for (int x : a.genes()) to[static_cast<std::size_t>(std::abs(x))] = 1;
-  back.assign(1, {});
+  if (back != nullptr) back->assign(1, {});
+  int next = 1;
   for (int g = 1; g <= top; ++g)
     if (to[static_cast<std::size_t>(g)] != 0) {
-      to[static_cast<std::size_t>(g)] = static_cast<int>(back.size());
-      back.push_back({g});
+      to[static_cast<std::size_t>(g)] = next++;
+      if (back != nullptr) back->push_back({g});
     }
   for (auto [from, into] : {std::pair{&a, &a2}, std::pair{&b, &b2}}) {
     *into = *from;

@@ -49,9 +49,9 @@ operation_ptr branch_scenario(const gene_order& parent, const gene_order& child,
 // --- implementation of the template
 
 // When the genes of a (which b holds as well) are not 1..n: a and b with their genes
-// renumbered 1..n in ascending order into a2 and b2, `back` the map to the former numbers,
-// and true. The methods number genes from 1 without gaps.
-bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map& back);
+// renumbered 1..n in ascending order into a2 and b2, `back` (unless nullptr) the map to the
+// former numbers, and true. The methods number genes from 1 without gaps.
+bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2, gene_order& b2, rename_map* back);
 // The scenario found between renumbered orders, in the former gene numbers.
 operation_ptr renamed_back(operation_ptr scen, const rename_map& back, const gene_order& a);
 
@@ -59,7 +59,7 @@ template <class Shared>
 operation_ptr shared_numbered(const gene_order& a, const gene_order& b, const Shared& shared) {
   gene_order a2, b2;
   rename_map back;
-  if (!compact_numbering(a, b, a2, b2, back)) return shared(a, b);
+  if (!compact_numbering(a, b, a2, b2, &back)) return shared(a, b);
   return renamed_back(shared(a2, b2), back, a);
 }
 

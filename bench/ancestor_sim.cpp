@@ -311,12 +311,6 @@ void simulate_content(int leaves, double rate, unsigned seed, const gene_order& 
     if (t.is_leaf(static_cast<int>(v))) continue;
     ++o.inner;
     o.content_exact += found[v] == real[v];
-    if (std::getenv("SIM_DEBUG") != nullptr && found[v] != real[v]) {
-      std::fprintf(stderr, "node %zu:", v);
-      for (int x : found[v]) if (real[v].count(x) == 0) std::fprintf(stderr, " +%s", names[static_cast<std::size_t>(x)].c_str());
-      for (int x : real[v]) if (found[v].count(x) == 0) std::fprintf(stderr, " -%s", names[static_cast<std::size_t>(x)].c_str());
-      std::fprintf(stderr, "\n");
-    }
     o.exact += r.orders[r.chosen[v]].genes() == orders[v].genes();
   }
   // which leaves below each node hold a gene

@@ -10,6 +10,17 @@
 // only), ceiling (small parsimony over the leaves' and the true ancestors' orders: about the
 // best any parsimony method can reach on the same trees).
 //   orvane2-ancestor-sim scale [leaves] [rate] [threads]   one large tree, timed
+//   orvane2-ancestor-sim content [seeds] [threads] [rates] [leaves]   with losses and gains
+//
+// `content`: the same trees and the four operation types, and besides them on every branch
+// Poisson(0.3 x rate x length) content changes: nine in ten the loss of a gene (a tRNA four
+// times as likely as another gene; cox1, the gene orders' first gene, is kept; a lost gene is
+// never regained), one in ten the gain of a new gene at a random place and strand. Reports the
+// share of inner nodes whose inferred gene content is the true one, of those whose order is,
+// of the placeable losses and gains (a loss whose sister side still holds the gene, a gain some
+// leaf below still holds) that the inferred contents put on their true branch, and how often
+// the tree weight found exceeds (or falls below) that of the true labelling. With `leaves`
+// (and no seeds beyond the first) one large tree, timed.
 //
 // Trees: random binary trees (every step splits a random leaf in two), exponential branch
 // lengths of mean 1, Poisson(rate x length) operations per branch. Reports per setting the
@@ -28,6 +39,8 @@
 #include <vector>
 
 #include "ancestors/ancestors.h"
+#include "ancestors/branch_weights.h"
+#include "methods/content_change.h"
 #include "methods/circular_readings.h"
 #include "methods/weighted.h"
 #include "reader/gene_order_reader.h"
@@ -216,6 +229,131 @@ void simulate(int leaves, double rate, const mix& m, unsigned seed, const gene_o
   ++o.runs;
 }
 
+struct content_outcome {
+  long inner = 0, content_exact = 0, exact = 0;
+  long losses = 0, losses_placed = 0, gains = 0, gains_placed = 0;
+  int heavier = 0, lighter = 0, runs = 0;
+  double seconds = 0;
+};
+
+// The weight of the branch scenario a -> b (any gene contents).
+float branch_weight(const gene_order& a, const gene_order& b, const operation_weights& w, weighted_workspace& ws) {
+  if (a == b) return 0;
+  const read_scenario s = branch_scenario(
+      a, b, [&](const gene_order& x, const gene_order& y) { return shared_genes_scenario(x, y, &w, ws); });
+  return count_operations(*s.scenario, &w).weight;
+}
+
+// One simulated tree with content changes (see the top of the file).
+void simulate_content(int leaves, double rate, unsigned seed, const gene_order& start, std::vector<std::string>& names,
+                      unsigned threads, content_outcome& o, bool weights) {
+  std::mt19937 rng(seed);
+  const phylo_tree t = random_tree(leaves, rng);
+  const mix& m = mixes[0];
+  std::vector<genes> truth(t.size());
+  truth[0] = start.genes();
+  struct change {
+    int gene;
+    std::size_t node;  // the branch above it
+    bool loss;
+  };
+  std::vector<change> changes;
+  int next_gene = static_cast<int>(names.size());
+  for (std::size_t v = 1; v < t.size(); ++v) {
+    genes& g = truth[v];
+    g = truth[static_cast<std::size_t>(t.parent[v])];
+    std::poisson_distribution<int> events(rate * t.length[v]), content(0.3 * rate * t.length[v]);
+    int e = events(rng), c = content(rng);
+    // the content changes at random places among the rearrangements
+    while (e + c > 0) {
+      if (std::uniform_int_distribution<int>(1, e + c)(rng) <= e) {
+        random_operation(g, m, rng);
+        --e;
+        continue;
+      }
+      --c;
+      if (rng() % 10 != 0 && g.size() > 12) {
+        std::vector<double> odds;
+        for (int x : g) odds.push_back(std::abs(x) == 1 ? 0.0 : names[static_cast<std::size_t>(std::abs(x))].rfind("trn", 0) == 0 ? 4.0 : 1.0);
+        const std::size_t at = std::discrete_distribution<std::size_t>(odds.begin(), odds.end())(rng);
+        changes.push_back({std::abs(g[at]), v, true});
+        g.erase(g.begin() + static_cast<long>(at));
+      } else {
+        names.push_back("new" + std::to_string(next_gene));
+        const int x = next_gene++;
+        const std::size_t at = 1 + rng() % g.size();
+        g.insert(g.begin() + static_cast<long>(at), rng() % 2 == 0 ? x : -x);
+        changes.push_back({x, v, false});
+      }
+    }
+  }
+  std::vector<gene_order> orders(t.size());
+  std::vector<const gene_order*> leaf(t.size(), nullptr);
+  for (std::size_t v = 0; v < t.size(); ++v) {
+    orders[v] = gene_order(truth[v], 1, &names, 1);
+    if (t.is_leaf(static_cast<int>(v))) leaf[v] = &orders[v];
+  }
+  const operation_weights w;
+  ancestor_settings s;
+  s.weights = &w;
+  s.threads = threads;
+  const auto t0 = std::chrono::steady_clock::now();
+  const ancestor_labelling r = infer_ancestors(t, leaf, s);
+  o.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto content_of = [](const genes& g) {
+    std::set<int> c;
+    for (int x : g) c.insert(std::abs(x));
+    return c;
+  };
+  std::vector<std::set<int>> found(t.size()), real(t.size());
+  for (std::size_t v = 0; v < t.size(); ++v) {
+    found[v] = content_of(r.orders[r.chosen[v]].genes());
+    real[v] = content_of(truth[v]);
+    if (t.is_leaf(static_cast<int>(v))) continue;
+    ++o.inner;
+    o.content_exact += found[v] == real[v];
+    o.exact += r.orders[r.chosen[v]].genes() == orders[v].genes();
+  }
+  // which leaves below each node hold a gene
+  auto held_below = [&](std::size_t v, int gene) {
+    std::vector<std::size_t> stack{v};
+    while (!stack.empty()) {
+      const std::size_t u = stack.back();
+      stack.pop_back();
+      if (t.is_leaf(static_cast<int>(u))) {
+        if (real[u].count(gene) != 0) return true;
+        continue;
+      }
+      for (int c : t.children[u]) stack.push_back(static_cast<std::size_t>(c));
+    }
+    return false;
+  };
+  for (const change& ch : changes) {
+    const std::size_t p = static_cast<std::size_t>(t.parent[ch.node]);
+    if (ch.loss) {
+      bool sister_holds = false;
+      for (int c : t.children[p])
+        if (static_cast<std::size_t>(c) != ch.node) sister_holds = sister_holds || held_below(static_cast<std::size_t>(c), ch.gene);
+      if (!sister_holds) continue;
+      ++o.losses;
+      o.losses_placed += found[p].count(ch.gene) != 0 && found[ch.node].count(ch.gene) == 0;
+    } else {
+      if (!held_below(ch.node, ch.gene)) continue;
+      ++o.gains;
+      o.gains_placed += found[p].count(ch.gene) == 0 && found[ch.node].count(ch.gene) != 0;
+    }
+  }
+  if (weights) {
+    weighted_workspace ws;
+    double true_weight = 0;
+    for (std::size_t v = 1; v < t.size(); ++v)
+      true_weight += branch_weight(orders[static_cast<std::size_t>(t.parent[v])], orders[v], w, ws);
+    o.heavier += r.total_weight > true_weight + 1e-6;
+    o.lighter += r.total_weight < true_weight - 1e-6;
+  }
+  ++o.runs;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -232,6 +370,38 @@ int main(int argc, char* argv[]) {
     simulate(leaves, rate, mixes[0], 7, human, threads, o, 0, true);
     std::printf("%d leaves, %zu distinct gene orders (rate %.3f), %u threads: %.2f s, exact ancestors %.4f\n", leaves,
                 o.distinct, rate, threads, o.seconds, static_cast<double>(o.exact) / static_cast<double>(o.inner));
+    return 0;
+  }
+  if (mode == "content") {
+    const int seeds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 2;
+    std::vector<double> rates;
+    const std::string list = argc > 4 ? argv[4] : "0.5,1,2";
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      rates.push_back(std::atof(list.substr(at, end - at).c_str()));
+      at = end + 1;
+    }
+    std::vector<int> sizes{48, 200};
+    if (argc > 5) sizes = {std::atoi(argv[5])};
+    for (double rate : rates)
+      for (int leaves : sizes) {
+        content_outcome o;
+        for (int k = 0; k < seeds; ++k) {
+          std::vector<std::string> names = nmap;
+          simulate_content(leaves, rate, static_cast<unsigned>(7000 * leaves + 100 * k + static_cast<int>(10 * rate)),
+                           human, names, threads, o, leaves <= 1000);
+        }
+        std::printf("content rate %.1f %5d leaves: content exact %.3f  exact %.3f  losses placed %.3f (%ld)  gains "
+                    "placed %.3f (%ld)  found>true %d/%d  found<true %d  %.2f s\n",
+                    rate, leaves, static_cast<double>(o.content_exact) / static_cast<double>(o.inner),
+                    static_cast<double>(o.exact) / static_cast<double>(o.inner),
+                    static_cast<double>(o.losses_placed) / static_cast<double>(std::max(1L, o.losses)), o.losses,
+                    static_cast<double>(o.gains_placed) / static_cast<double>(std::max(1L, o.gains)), o.gains, o.heavier,
+                    o.runs, o.lighter, o.seconds);
+        std::fflush(stdout);
+      }
     return 0;
   }
   const int seeds = argc > 2 ? std::atoi(argv[2]) : 5;

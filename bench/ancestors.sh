@@ -2,8 +2,9 @@
 # Ancestral gene orders on simulated trees: accuracy at three rates of events, and the time of
 # a 20,000-leaf tree on two threads; then tree mode run whole (inference and every branch) on
 # the real sets with the trees of their lineages, on 20,000 leaves made of twelve copies of
-# the metazoan set, on 5,000 of those with and without --exact, and on trees whose shape alone
-# costs (stars, chains, caterpillars).
+# the metazoan set, on 5,000 of those with and without --exact, on trees whose shape alone
+# costs (stars, chains, caterpillars); then with content changes: simulated, the real
+# invertebrates of mixed gene content, and 20,370 leaves made of 35 copies of them.
 # usage: bench/ancestors.sh <build-dir> [seeds]
 set -euo pipefail
 build=${1:?build directory}
@@ -12,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 sim="$build/bench/orvane2-ancestor-sim"
 bin="$build/orvane2"
 "$sim" accuracy "$seeds" 2
+"$sim" content "$seeds" 2
+/usr/bin/time -f '%e s wall, %M KiB peak' "$sim" content 1 2 0.2 20000
 for rate in 0.01 0.05; do
   /usr/bin/time -f '%e s wall, %M KiB peak' "$sim" scale 20000 "$rate" 2
 done
@@ -65,3 +68,10 @@ for levels in 100000 1000000; do
     > "$work/caterpillar.nwk"
   shape_run "caterpillar of $levels leaves of one order" "$work/caterpillar.nwk" "$work/same.txt"
 done
+# leaves of different gene content: the real invertebrates, and 35 renamed copies of them
+tree_run "tree mode invertebrates (lineages) -t 2" "$here/data/invertebrates-mixed.txt"
+for k in $(seq 1 35); do
+  awk -v k="$k" '/^#/ { next } /^>/ { sub(/,/, "_" k ","); if (!/,/) $0 = $0 "_" k } { print }' \
+    "$here/data/invertebrates-mixed.txt"
+done > "$work/invertebrates-x35.txt"
+tree_run "tree mode invertebrates x35 (lineages) -t 2" "$work/invertebrates-x35.txt"

@@ -21,3 +21,14 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
 // 1..n, each once, n >= 3): adjacencies by falling number of orders holding them, those of
 // `prefer` before others among equals, assembled greedily into one circle.
 std::vector<int> adjacency_median(const std::vector<const std::vector<int>*>& orders, const std::vector<int>& prefer);
+
+// The same over leaves of different gene content: `content[v]` the genes (ascending absolute
+// numbers) of every node, the fixed ones' included. A gene end absent from a fixed order tells
+// nothing about its neighbour there; every other node's order is assembled from adjacencies
+// between its own genes and starts with its smallest gene. Nothing when the table (nodes x
+// (2 x largest gene)^2 bytes) would be larger than `max_bytes`.
+std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent,
+                                                  const std::vector<std::vector<int>>& children,
+                                                  const std::vector<const std::vector<int>*>& fixed,
+                                                  const std::vector<const std::vector<int>*>& content,
+                                                  std::size_t max_bytes);

@@ -45,6 +45,7 @@
 #include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
 #include "ancestors/wide_nodes.h"
+#include "ancestors/gene_content.h"
 #include "support/failure.h"
 
 namespace {
@@ -126,8 +127,20 @@ struct reduced_tree {
 
 class search {
  public:
-  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians)
-      : _t(tree), _w(weights), _pool(pool), _medians(medians) {}
+  // `content`: per node of the reduced tree the number (in the pool) of the gene content its
+  // order must have; empty when every order holds the same genes.
+  search(const reduced_tree& tree, branch_weights& weights, order_pool& pool, bool medians,
+         std::vector<std::uint32_t> content)
+      : _t(tree), _w(weights), _pool(pool), _medians(medians), _content(std::move(content)) {}
+
+  bool variable_content() const { return !_content.empty(); }
+  // Order x as a candidate of node r: x itself when it has r's gene content, otherwise x
+  // projected onto it, genes x lacks placed as they stand in the references.
+  std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs);
+  std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<std::uint32_t>& label) {
+    if (_content.empty() || _pool.content(x) == _content[r]) return x;
+    return fit(x, r, std::vector<const std::vector<int>*>{&_pool[label[r]].genes()});
+  }
 
   // The price of a broken adjacency in the measure that the next steps minimise.
   void set_price(double price) { _price = price; }
@@ -178,8 +191,42 @@ class search {
   branch_weights& _w;
   order_pool& _pool;
   bool _medians;  // circular orders: the adjacency median of the neighbours is a candidate
+  std::vector<std::uint32_t> _content;
   double _price = 0;
 };
+
+std::uint32_t search::fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs) {
+  if (_content.empty() || _pool.content(x) == _content[r]) return x;
+  return _pool.add_genes(
+      projected_order(_pool[x].genes(), _pool.content_genes(_content[r]), refs, _pool[x].circular() != 0));
+}
+
+// The adjacency median of orders of one gene content (any gene numbers): computed on the
+// genes renumbered 1..n and numbered back.
+std::vector<int> median_of(const std::vector<const std::vector<int>*>& orders, const std::vector<int>& prefer) {
+  gene_set genes;
+  for (int x : prefer) genes.push_back(std::abs(x));
+  sort_unique_genes(genes);
+  bool compact = true;
+  for (std::size_t k = 0; k < genes.size() && compact; ++k) compact = genes[k] == static_cast<int>(k + 1);
+  if (compact) return adjacency_median(orders, prefer);
+  std::vector<int> to(static_cast<std::size_t>(genes.back()) + 1, 0);
+  for (std::size_t k = 0; k < genes.size(); ++k) to[static_cast<std::size_t>(genes[k])] = static_cast<int>(k + 1);
+  auto renumbered = [&](const std::vector<int>& o) {
+    std::vector<int> r;
+    r.reserve(o.size());
+    for (int x : o) r.push_back(x < 0 ? -to[static_cast<std::size_t>(-x)] : to[static_cast<std::size_t>(x)]);
+    return r;
+  };
+  std::vector<std::vector<int>> held;
+  held.reserve(orders.size());
+  for (const auto* o : orders) held.push_back(renumbered(*o));
+  std::vector<const std::vector<int>*> of;
+  for (const auto& o : held) of.push_back(&o);
+  std::vector<int> m = adjacency_median(of, renumbered(prefer));
+  for (int& x : m) x = x < 0 ? -genes[static_cast<std::size_t>(-x - 1)] : genes[static_cast<std::size_t>(x - 1)];
+  return m;
+}
 
 cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool shared,
                        std::vector<std::uint32_t>& label) {
@@ -336,10 +383,14 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     scenario_pairs(label[r], nb, paths);
   }
   _w.compute_paths(paths);
-  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from) {
+  auto add_paths = [&](std::vector<std::uint32_t>& c, const std::vector<order_pair>& from, std::size_t r) {
     for (const order_pair& p : from) {
       const auto& steps = _w.path(p.first, p.second);
-      c.insert(c.end(), steps.begin(), steps.end());
+      if (!variable_content()) {
+        c.insert(c.end(), steps.begin(), steps.end());
+        continue;
+      }
+      for (std::uint32_t x : steps) c.push_back(fit(x, r, label));
     }
   };
   auto tidy = [&](std::vector<std::uint32_t>& c, std::uint32_t x) {
@@ -353,15 +404,17 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     neighbour_orders(label, r, nb);
     std::vector<std::uint32_t>& c = cand[r];
     c.push_back(label[r]);
-    c.insert(c.end(), nb.begin(), nb.end());
+    for (std::uint32_t y : nb) c.push_back(fit(y, r, label));
     mine.clear();
     scenario_pairs(label[r], nb, mine);
-    add_paths(c, mine);
-    // the adjacency median of the neighbours
-    if (_medians && nb.size() >= 3) {
+    add_paths(c, mine, r);
+    // the adjacency median of the neighbours (on the node's genes)
+    if (_medians && nb.size() >= 3 && (!variable_content() || _pool[label[r]].size() >= 3)) {
+      std::vector<std::uint32_t> fitted;
+      for (std::uint32_t y : nb) fitted.push_back(fit(y, r, label));
       std::vector<const std::vector<int>*> of;
-      for (std::uint32_t y : nb) of.push_back(&_pool[y].genes());
-      c.push_back(_pool.add_genes(adjacency_median(of, _pool[label[r]].genes())));
+      for (std::uint32_t y : fitted) of.push_back(&_pool[y].genes());
+      c.push_back(_pool.add_genes(median_of(of, _pool[label[r]].genes())));
     }
     tidy(c, label[r]);
   }
@@ -391,7 +444,7 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
         mine.emplace_back(sc[i].id, y);
         mine.emplace_back(y, sc[i].id);
       }
-    add_paths(cand[r], mine);
+    add_paths(cand[r], mine, r);
     tidy(cand[r], label[r]);
   }
   score(label, cand, scored);
@@ -414,8 +467,10 @@ void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::ve
     auto take = [&](int u) {
       if (u < 0 || _t.fixed[static_cast<std::size_t>(u)] != none) return;
       const auto& o = own[static_cast<std::size_t>(u)];
-      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i)
-        if (wide || std::find(sets[r].begin(), sets[r].end(), o[i]) == sets[r].end()) sets[r].push_back(o[i]);
+      for (std::size_t i = 0; i < o.size() && i <= shared_with_neighbours; ++i) {
+        const std::uint32_t x = fit(o[i], r, label);
+        if (wide || std::find(sets[r].begin(), sets[r].end(), x) == sets[r].end()) sets[r].push_back(x);
+      }
     };
     take(_t.parent[r]);
     for (int c : _t.children[r]) take(c);
@@ -452,20 +507,13 @@ std::vector<std::uint32_t> nearest_leaf_orders(const reduced_tree& t, int r, std
 
 }  // namespace
 
-ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
-                                   const ancestor_settings& settings) {
-  const std::size_t n = tree.size();
-  ancestor_labelling out;
-  if (n == 0) return out;
-  const gene_order* model = nullptr;
-  for (std::size_t v = 0; v < n && model == nullptr; ++v)
-    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
-  order_pool pool(*model);
-  std::vector<std::uint32_t> label(n, none);
-  for (std::size_t v = 0; v < n; ++v)
-    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
-  const std::size_t leaf_order_count = pool.size();
+namespace {
 
+// The tree without its clades of one order (see the top of the file); reduced_of[v] is v's node
+// there, -1 for nodes inside such a clade below its top.
+reduced_tree reduce_tree(const phylo_tree& tree, const std::vector<std::uint32_t>& label,
+                         std::vector<int>& reduced_of) {
+  const std::size_t n = tree.size();
   // the order shared by all leaves of each clade (none where they differ)
   std::vector<std::uint32_t> uniform(label);
   for (std::size_t v = n; v-- > 0;) {
@@ -477,7 +525,7 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
 
   reduced_tree rt;
-  std::vector<int> reduced_of(n, -1);
+  reduced_of.assign(n, -1);
   for (std::size_t v = 0; v < n; ++v) {
     const int p = tree.parent[v];
     if (p >= 0 && uniform[static_cast<std::size_t>(p)] != none) continue;
@@ -490,127 +538,206 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     rt.fixed.push_back(uniform[v]);
   }
 
-  const auto progress = [&](ancestor_stage stage, unsigned round) {
-    if (settings.progress) settings.progress(stage, round);
-  };
-  unsigned rounds_done = 0;
-  progress(ancestor_stage::candidates, 0);
-  branch_weights weights(pool, settings);
-  search s(rt, weights, pool, model->circular() != 0);
-  std::vector<std::uint32_t> rlabel(rt.size(), none);
-  scored_orders scored(rt.size());
-  cost found;
-  if (rt.fixed[0] == none) {
-    // first round: the leaves' orders
-    std::vector<std::uint32_t> leaves;
+  return rt;
+}
+
+// The number (in the pool) of the gene content of every node of the reduced tree when the
+// leaves' contents differ: the clades' own, every other node's by per-gene parsimony
+// (ancestral_content). Empty when every leaf holds the same genes.
+std::vector<std::uint32_t> reduced_contents(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                            const std::vector<std::uint32_t>& label, const reduced_tree& rt,
+                                            order_pool& pool, const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
+  std::vector<std::uint32_t> node_content;
+  bool variable = false;
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v)) && pool.content(label[v]) != pool.content(0)) variable = true;
+  if (variable) {
+    const std::vector<gene_set> content =
+        ancestral_content(tree, leaf_orders, settings.weights->deletion, settings.weights->insertion);
+    node_content.resize(rt.size());
     for (std::size_t r = 0; r < rt.size(); ++r)
-      if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
-    for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
-    // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
-    // the adjacencies the leaves agree on
-    std::vector<std::uint32_t> adjacency(rt.size(), none);
-    if (settings.rounds && model->circular() != 0) {
-      std::vector<const std::vector<int>*> known(rt.size(), nullptr);
-      for (std::size_t r = 0; r < rt.size(); ++r)
-        if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
-      std::vector<std::vector<int>> built = adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
-      for (std::size_t r = 0; r < built.size(); ++r)
-        if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
-    }
-    std::sort(leaves.begin(), leaves.end());
-    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
-    std::vector<std::vector<std::uint32_t>> sets(rt.size());
-    const bool shared = leaves.size() <= shared_candidates;
+      node_content[r] = rt.fixed[r] != none ? pool.content(rt.fixed[r])
+                                            : pool.content_id(content[static_cast<std::size_t>(rt.node[r])]);
+  }
+
+  return node_content;
+}
+
+// The search on the reduced tree (steps 2 to 6 at the top of the file): its labelling into
+// `rlabel`, the candidates its last round scored into `scored`.
+// The first labelling of the reduced tree (steps 2 and 5 at the top of the file): small
+// parsimony over the leaves' orders (every node's nearest ones, fitted to its content, when the
+// contents differ), or the adjacency parsimony labelling when that is lighter. Returns its
+// measure; the candidate sets into `sets`, the leaves' distinct orders into `leaves`.
+cost first_labelling(const reduced_tree& rt, search& s, order_pool& pool, branch_weights& weights,
+                     const ancestor_settings& settings, bool circular, const std::vector<std::uint32_t>& node_content,
+                     std::vector<std::uint32_t>& rlabel, std::vector<std::vector<std::uint32_t>>& sets,
+                     std::vector<std::uint32_t>& leaves) {
+  const bool variable = !node_content.empty();
+  cost found;
+  // first round: the leaves' orders
+  leaves.clear();
+  for (std::size_t r = 0; r < rt.size(); ++r)
+    if (rt.fixed[r] != none) leaves.push_back(rt.fixed[r]);
+  for (const gene_order* g : settings.extra_candidates) leaves.push_back(pool.add_genes(g->genes()));
+  // an adjacency parsimony labelling (circular orders): orders no leaf has, assembled from
+  // the adjacencies the leaves agree on
+  std::vector<std::uint32_t> adjacency(rt.size(), none);
+  if (settings.rounds && circular) {
+    std::vector<const std::vector<int>*> known(rt.size(), nullptr), content(rt.size(), nullptr);
     for (std::size_t r = 0; r < rt.size(); ++r) {
-      if (rt.fixed[r] != none) {
-        sets[r] = {rt.fixed[r]};
-      } else {
-        sets[r] = shared ? leaves : nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+      if (rt.fixed[r] != none) known[r] = &pool[rt.fixed[r]].genes();
+      if (variable) content[r] = &pool.content_genes(node_content[r]);
+    }
+    std::vector<std::vector<int>> built =
+        variable ? adjacency_parsimony(rt.parent, rt.children, known, content, adjacency_table)
+                 : adjacency_parsimony(rt.parent, rt.children, known, adjacency_table);
+    for (std::size_t r = 0; r < built.size(); ++r)
+      if (rt.fixed[r] == none) adjacency[r] = pool.add_genes(std::move(built[r]));
+  }
+  std::sort(leaves.begin(), leaves.end());
+  leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+  sets.assign(rt.size(), {});
+  // one set for all nodes needs one gene content; otherwise every node the orders of its
+  // nearest leaves, projected onto its content (genes a leaf lacks placed as the nearer
+  // leaves that hold them place them)
+  const bool shared = leaves.size() <= shared_candidates && !variable;
+  for (std::size_t r = 0; r < rt.size(); ++r) {
+    if (rt.fixed[r] != none) {
+      sets[r] = {rt.fixed[r]};
+    } else if (shared) {
+      sets[r] = leaves;
+    } else {
+      sets[r] = nearest_leaf_orders(rt, static_cast<int>(r), nearest_candidates);
+      if (variable) {
+        // copies: fitting adds orders to the pool, which may move its orders
+        std::vector<std::vector<int>> held;
+        for (std::uint32_t x : sets[r]) held.push_back(pool[x].genes());
+        std::vector<const std::vector<int>*> refs;
+        for (const auto& h : held) refs.push_back(&h);
+        std::vector<std::uint32_t> fitted;
+        for (std::uint32_t x : sets[r]) {
+          const std::uint32_t y = s.fit(x, r, refs);
+          if (std::find(fitted.begin(), fitted.end(), y) == fitted.end()) fitted.push_back(y);
+        }
+        sets[r] = std::move(fitted);
       }
     }
-    // without rounds the labelling of least tree weight among these candidates, exactly
-    if (settings.rounds) s.set_price(breakpoint_prices[0]);
-    found = s.sankoff(sets, shared, rlabel);
-    // the adjacency parsimony labelling instead when it is lighter
-    if (adjacency[0] != none) {
-      std::vector<std::uint32_t> start(rt.size());
-      std::vector<order_pair> br;
-      for (std::size_t r = 0; r < rt.size(); ++r) start[r] = rt.fixed[r] != none ? rt.fixed[r] : adjacency[r];
-      for (std::size_t r = 1; r < rt.size(); ++r) br.emplace_back(start[static_cast<std::size_t>(rt.parent[r])], start[r]);
-      weights.compute(br);
-      const cost w = s.total(start);
-      if (s.lighter(w, found)) {
-        found = w;
-        rlabel = std::move(start);
-      }
+  }
+  // without rounds the labelling of least tree weight among these candidates, exactly
+  if (settings.rounds) s.set_price(breakpoint_prices[0]);
+  found = s.sankoff(sets, shared, rlabel);
+  // the adjacency parsimony labelling instead when it is lighter
+  if (adjacency[0] != none) {
+    std::vector<std::uint32_t> start(rt.size());
+    std::vector<order_pair> br;
+    for (std::size_t r = 0; r < rt.size(); ++r) start[r] = rt.fixed[r] != none ? rt.fixed[r] : adjacency[r];
+    for (std::size_t r = 1; r < rt.size(); ++r) br.emplace_back(start[static_cast<std::size_t>(rt.parent[r])], start[r]);
+    weights.compute(br);
+    const cost w = s.total(start);
+    if (s.lighter(w, found)) {
+      found = w;
+      rlabel = std::move(start);
     }
-    if (!settings.rounds) sets.clear();
-    // rounds of candidates around the labelling while the measure goes down, in phases of
-    // falling prices
-    std::vector<std::uint32_t> kept_label;
-    double kept_weight = 0;
-    for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
-      if (phase + 1 == std::size(breakpoint_prices)) {
-        kept_label = rlabel;
-        kept_weight = found.w;
-      }
-      s.set_price(breakpoint_prices[phase]);
-      for (bool pooled_helped = true; pooled_helped;) {
-        for (;;) {
-          s.gather(rlabel, sets, scored);
-          std::vector<std::uint32_t> next;
-          const cost w = s.sankoff(sets, false, next);
-          progress(ancestor_stage::round, ++rounds_done);
-          if (!s.lighter(w, found)) break;
-          found = w;
-          rlabel = std::move(next);
-        }
-        // then every order the labelling and the best candidates hold, shared by all nodes:
-        // orders found in one part of the tree may serve in another
-        std::vector<std::uint32_t> pooled(leaves);
-        for (std::size_t r = 0; r < rt.size(); ++r) {
-          if (rt.fixed[r] != none) continue;
-          const auto& sc = scored[r];
-          for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
-        }
-        std::sort(pooled.begin(), pooled.end());
-        pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
-        pooled_helped = false;
-        if (pooled.size() > shared_candidates) break;
-        std::vector<std::vector<std::uint32_t>> shared_sets(sets);
-        for (std::size_t r = 0; r < rt.size(); ++r)
-          if (rt.fixed[r] == none) shared_sets[r] = pooled;
+  }
+  return found;
+}
+
+// The progress callback of the settings at the stages of infer_ancestors, with the rounds
+// done so far.
+struct stage_progress {
+  const ancestor_settings& settings;
+  unsigned rounds = 0;
+  void at(ancestor_stage stage) const {
+    if (settings.progress) settings.progress(stage, rounds);
+  }
+  void round_done() {
+    ++rounds;
+    at(ancestor_stage::round);
+  }
+};
+
+// The rounds of candidates around the labelling while the measure goes down, in phases of
+// falling prices (steps 3 and 4 at the top of the file).
+void search_rounds(const reduced_tree& rt, search& s, bool variable, const std::vector<std::uint32_t>& leaves,
+                   std::vector<std::vector<std::uint32_t>>& sets, cost found, std::vector<std::uint32_t>& rlabel,
+                   scored_orders& scored, stage_progress& progress) {
+  // rounds of candidates around the labelling while the measure goes down, in phases of
+  // falling prices
+  std::vector<std::uint32_t> kept_label;
+  double kept_weight = 0;
+  for (std::size_t phase = 0; phase < std::size(breakpoint_prices) && !sets.empty(); ++phase) {
+    if (phase + 1 == std::size(breakpoint_prices)) {
+      kept_label = rlabel;
+      kept_weight = found.w;
+    }
+    s.set_price(breakpoint_prices[phase]);
+    for (bool pooled_helped = true; pooled_helped;) {
+      for (;;) {
+        s.gather(rlabel, sets, scored);
         std::vector<std::uint32_t> next;
-        const cost w = s.sankoff(shared_sets, true, next);
+        const cost w = s.sankoff(sets, false, next);
+        progress.round_done();
         if (!s.lighter(w, found)) break;
         found = w;
         rlabel = std::move(next);
-        pooled_helped = true;
       }
+      // then every order the labelling and the best candidates hold, shared by all nodes:
+      // orders found in one part of the tree may serve in another
+      std::vector<std::uint32_t> pooled(leaves);
+      for (std::size_t r = 0; r < rt.size(); ++r) {
+        if (rt.fixed[r] != none) continue;
+        const auto& sc = scored[r];
+        for (std::size_t i = 0; i < sc.size() && i <= pooled_per_node; ++i) pooled.push_back(sc[i].id);
+      }
+      std::sort(pooled.begin(), pooled.end());
+      pooled.erase(std::unique(pooled.begin(), pooled.end()), pooled.end());
+      pooled_helped = false;
+      if (pooled.size() > shared_candidates || variable) break;
+      std::vector<std::vector<std::uint32_t>> shared_sets(sets);
+      for (std::size_t r = 0; r < rt.size(); ++r)
+        if (rt.fixed[r] == none) shared_sets[r] = pooled;
+      std::vector<std::uint32_t> next;
+      const cost w = s.sankoff(shared_sets, true, next);
+      if (!s.lighter(w, found)) break;
+      found = w;
+      rlabel = std::move(next);
+      pooled_helped = true;
     }
-    // the labelling before the last phase when that phase did not take the weight down: it
-    // keeps more adjacencies
-    if (!kept_label.empty() && kept_label != rlabel && kept_weight <= found.w + tolerance) {
-      rlabel = std::move(kept_label);
-      s.set_price(0);
-      found = s.total(rlabel);
-      s.gather(rlabel, sets, scored);
-    }
-    // the candidates around the final labelling, for its support
-    if (!settings.rounds) s.gather(rlabel, sets, scored);
   }
-
-  // every node's order: the reduced tree's, the clade's inside clades of one order
-  for (std::size_t v = 0; v < n; ++v) {
-    if (reduced_of[v] >= 0) {
-      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
-      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
-    } else {
-      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
-    }
+  // the labelling before the last phase when that phase did not take the weight down: it
+  // keeps more adjacencies
+  if (!kept_label.empty() && kept_label != rlabel && kept_weight <= found.w + tolerance) {
+    rlabel = std::move(kept_label);
+    s.set_price(0);
+    found = s.total(rlabel);
+    s.gather(rlabel, sets, scored);
   }
+}
 
-  // the weight of every branch, and the check of every branch's scenario
+// The search on the reduced tree: its labelling into `rlabel`, the candidates its last round
+// scored into `scored`.
+void search_reduced(const reduced_tree& rt, search& s, order_pool& pool, branch_weights& weights,
+                    const ancestor_settings& settings, bool circular, const std::vector<std::uint32_t>& node_content,
+                    std::vector<std::uint32_t>& rlabel, scored_orders& scored, stage_progress& progress) {
+  if (rt.fixed[0] != none) return;
+  std::vector<std::vector<std::uint32_t>> sets;
+  std::vector<std::uint32_t> leaves;
+  const cost found = first_labelling(rt, s, pool, weights, settings, circular, node_content, rlabel, sets, leaves);
+  if (settings.rounds) {
+    search_rounds(rt, s, !node_content.empty(), leaves, sets, found, rlabel, scored, progress);
+  } else {
+    s.gather(rlabel, sets, scored);  // the candidates around the labelling, for its support
+  }
+}
+
+// Every branch's weight and checked scenario (per node, nullptr at the root and where parent
+// and child share one order).
+std::vector<std::shared_ptr<const read_scenario>> checked_scenarios(const phylo_tree& tree,
+                                                                    const std::vector<std::uint32_t>& label,
+                                                                    branch_weights& weights) {
+  const std::size_t n = tree.size();
   std::vector<order_pair> branches;
   for (std::size_t v = 1; v < n; ++v) {
     const std::uint32_t a = label[static_cast<std::size_t>(tree.parent[v])];
@@ -618,20 +745,33 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   }
   std::sort(branches.begin(), branches.end());
   branches.erase(std::unique(branches.begin(), branches.end()), branches.end());
-  progress(ancestor_stage::branches, rounds_done);
   weights.compute(branches);
-  weights.check(branches);
+  std::vector<std::shared_ptr<const read_scenario>> checked;
+  for (read_scenario& scen : weights.check(branches)) checked.push_back(std::make_shared<read_scenario>(std::move(scen)));
+  std::vector<std::shared_ptr<const read_scenario>> scenario(n, nullptr);
+  for (std::size_t v = 1; v < n; ++v) {
+    const order_pair b{label[static_cast<std::size_t>(tree.parent[v])], label[v]};
+    if (b.first == b.second) continue;
+    scenario[v] =
+        checked[static_cast<std::size_t>(std::lower_bound(branches.begin(), branches.end(), b) - branches.begin())];
+  }
 
+  return scenario;
+}
+
+// Every inner node's support (see ancestor_labelling) into `support`, and the candidate that
+// ties with its order (none where the support is above 0) into `tie`.
+void node_support(const phylo_tree& tree, const reduced_tree& rt, const std::vector<int>& reduced_of,
+                  const std::vector<std::uint32_t>& label, const scored_orders& scored, branch_weights& weights,
+                  std::vector<double>& support, std::vector<std::uint32_t>& tie) {
+  const std::size_t n = tree.size();
+  support.assign(n, 0.0);
+  tie.assign(n, none);
   // the top of the clade of one order every node lies in (the node itself when the search
   // labels it), in one pass down the tree
   std::vector<int> clade_top(n);
   for (std::size_t v = 0; v < n; ++v)
     clade_top[v] = reduced_of[v] >= 0 ? static_cast<int>(v) : clade_top[static_cast<std::size_t>(tree.parent[v])];
-
-  // support: the margin of the chosen order over the best other candidate
-  progress(ancestor_stage::support, rounds_done);
-  std::vector<double> support(n, 0.0);
-  std::vector<std::uint32_t> tie(n, none);
   std::vector<order_pair> clade_pairs;
   for (std::size_t v = 0; v < n; ++v) {
     if (tree.is_leaf(static_cast<int>(v))) continue;
@@ -676,6 +816,52 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
     support[v] = margin;
     if (margin != 0) tie[v] = none;
   }
+}
+
+}  // namespace
+
+ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
+                                   const ancestor_settings& settings) {
+  const std::size_t n = tree.size();
+  ancestor_labelling out;
+  if (n == 0) return out;
+  const gene_order* model = nullptr;
+  for (std::size_t v = 0; v < n && model == nullptr; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) model = leaf_orders[v];
+  order_pool pool(*model);
+  std::vector<std::uint32_t> label(n, none);
+  for (std::size_t v = 0; v < n; ++v)
+    if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
+  const std::size_t leaf_order_count = pool.size();
+
+  stage_progress progress{settings};
+  progress.at(ancestor_stage::candidates);
+  std::vector<int> reduced_of;
+  const reduced_tree rt = reduce_tree(tree, label, reduced_of);
+  const std::vector<std::uint32_t> node_content = reduced_contents(tree, leaf_orders, label, rt, pool, settings);
+  branch_weights weights(pool, settings);
+  search s(rt, weights, pool, model->circular() != 0, node_content);
+  std::vector<std::uint32_t> rlabel(rt.size(), none);
+  scored_orders scored(rt.size());
+  search_reduced(rt, s, pool, weights, settings, model->circular() != 0, node_content, rlabel, scored, progress);
+
+  // every node's order: the reduced tree's, the clade's inside clades of one order
+  for (std::size_t v = 0; v < n; ++v) {
+    if (reduced_of[v] >= 0) {
+      const std::size_t r = static_cast<std::size_t>(reduced_of[v]);
+      label[v] = rt.fixed[r] != none ? rt.fixed[r] : rlabel[r];
+    } else {
+      label[v] = label[static_cast<std::size_t>(tree.parent[v])];
+    }
+  }
+
+  progress.at(ancestor_stage::branches);
+  out.scenario = checked_scenarios(tree, label, weights);
+
+  progress.at(ancestor_stage::support);
+  std::vector<double> support;
+  std::vector<std::uint32_t> tie;
+  node_support(tree, rt, reduced_of, label, scored, weights, support, tie);
 
   // labellings of the same weight: one tied node changed at a time
   std::vector<std::vector<std::uint32_t>> equal;

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "costs/operation_weights.h"
 #include "gene_order/gene_order.h"
+#include "methods/content_change.h"
+#include "operations/operation.h"
 #include "phylo/phylo_tree.h"
 
 // Where infer_ancestors is: the first candidates' labelling, the end of a round of the search
@@ -39,6 +42,11 @@ struct ancestor_labelling {
   // Per node: weight of the scenario from its parent's order to its own (0 at the root).
   std::vector<double> branch_weight;
   double total_weight = 0;  // sum of branch_weight
+  // Per node: the scenario from its parent's order to its own, checked; nullptr at the root and
+  // where both orders are one. Branches between the same two orders share one scenario.
+  // The orders are the scenario's readings of parent and child (circular orders rotated or
+  // reflected from `orders`).
+  std::vector<std::shared_ptr<const read_scenario>> scenario;
   // Per inner node: how well its order is determined, the weight by which the chosen order
   // beats the best other candidate with the rest of the labelling fixed (0: another is just as
   // good). Leaves: 0.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "methods/circular_readings.h"
+#include "methods/content_change.h"
 #include "methods/scenario_check.h"
 #include "operations/steps.h"
 #include "support/failure.h"
@@ -31,10 +32,45 @@ order_pool::order_pool(const gene_order& model)
       _circular(model.circular()),
       _normalise_to(model.size() > 0 ? std::abs(model[0]) : 1) {}
 
+void normalise_circular(gene_order& g, int first) {
+  if (g.size() == 0) return;
+  int to = std::abs(first);
+  bool held = false;
+  int smallest = std::abs(g[0]);
+  for (int x : g.genes()) {
+    held = held || std::abs(x) == to;
+    smallest = std::min(smallest, std::abs(x));
+  }
+  g.normalize(held ? to : smallest);
+}
+
+std::uint32_t order_pool::content_id(const gene_set& genes) {
+  const auto [it, added] = _content_ids.emplace(genes, static_cast<std::uint32_t>(_contents.size()));
+  if (added) _contents.push_back(genes);
+  return it->second;
+}
+
+std::uint32_t order_pool::add_new(gene_order g) {
+  gene_set c;
+  c.reserve(g.size());
+  for (int x : g.genes()) c.push_back(std::abs(x));
+  sort_unique_genes(c);
+  _content_of.push_back(content_id(c));
+  _orders.push_back(std::move(g));
+  return static_cast<std::uint32_t>(_orders.size() - 1);
+}
+
 std::uint32_t order_pool::add(const gene_order& g) {
   const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (added) _orders.push_back(g);
-  return it->second;
+  if (!added) return it->second;
+  const std::uint32_t id = add_new(g);
+  // a leaf keeps its order as read; built orders equal to it as circular orders find it too
+  if (_circular != 0) {
+    gene_order n = g;
+    normalise_circular(n, _normalise_to);
+    if (n.genes() != g.genes()) _ids.emplace(n.genes(), id);
+  }
+  return id;
 }
 
 std::uint32_t order_pool::add_genes(std::vector<int> genes) {
@@ -42,11 +78,11 @@ std::uint32_t order_pool::add_genes(std::vector<int> genes) {
   g.genes() = std::move(genes);
   if (_circular != 0) {
     g.set_circular(_circular);
-    g.normalize(_normalise_to);
+    normalise_circular(g, _normalise_to);
   }
   g.set_gene_names(_names);
   const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (added) _orders.push_back(std::move(g));
+  if (added) add_new(std::move(g));
   return it->second;
 }
 
@@ -60,29 +96,40 @@ struct branch_weights::worker {
   weighted_workspace weighted;
   exact_workspace exact;
   std::vector<int> next;  // per signed gene of b: the gene after it
+  std::vector<unsigned char> held;
 };
 
 namespace {
 
-// Breakpoints of a against b, with `next` as scratch. A linear order is read as a circle
-// closed by a frame gene n + 1.
+// Breakpoints of a against b (orders of the same genes), with `next` as scratch. A linear
+// order is read as a circle closed by a frame gene above every gene number.
 unsigned breakpoints_of(const gene_order& a, const gene_order& b, std::vector<int>& next) {
   const int n = static_cast<int>(b.size());
   if (n == 0) return 0;
+  int top = n;
+  for (int x : b.genes()) top = std::max(top, std::abs(x));
   const bool frame = b.circular() == 0;
-  const int m = frame ? n + 1 : n;
-  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : n + 1; };
+  const int m = frame ? top + 1 : top;
+  const int len = frame ? n + 1 : n;
+  auto gene = [&](const gene_order& g, int i) { return i < n ? g[static_cast<unsigned>(i)] : top + 1; };
   next.assign(static_cast<std::size_t>(2 * m + 1), 0);
   auto at = [&](int x) -> int& { return next[static_cast<std::size_t>(x + m)]; };
-  for (int i = 0; i < m; ++i) {
-    const int x = gene(b, i), y = gene(b, (i + 1) % m);
+  for (int i = 0; i < len; ++i) {
+    const int x = gene(b, i), y = gene(b, (i + 1) % len);
     at(x) = y;
     at(-y) = -x;  // the same adjacency read on the other strand
   }
   unsigned bp = 0;
-  for (int i = 0; i < m; ++i)
-    if (at(gene(a, i)) != gene(a, (i + 1) % m)) ++bp;
+  for (int i = 0; i < len; ++i)
+    if (at(gene(a, i)) != gene(a, (i + 1) % len)) ++bp;
   return bp;
+}
+
+// The breakpoints of a against b on the genes both hold.
+unsigned shared_breakpoints(const gene_order& a, const gene_order& b, std::vector<int>& next,
+                            std::vector<unsigned char>& held) {
+  if (a.size() == b.size() && same_gene_content(a, b, held)) return breakpoints_of(a, b, next);
+  return breakpoints_of(restricted_to(a, b, held), restricted_to(b, a, held), next);
 }
 
 }  // namespace
@@ -129,22 +176,49 @@ void branch_weights::run(std::size_t n, const Job& job) {
     if (f) std::rethrow_exception(f);
 }
 
+read_scenario shared_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                              weighted_workspace& weighted, exact_workspace& exact) {
+  if (!s.exact) return shared_genes_scenario(a, b, s.weights, weighted);
+  read_scenario r;
+  first_named_reading(a, b, r.source, r.target);
+  r.scenario = exact_scenario(r.source, r.target, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact)
+                   .scenario;
+  return r;
+}
+
+read_scenario branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                                 weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held) {
+  return branch_scenario(
+      a, b, [&](const gene_order& x, const gene_order& y) { return shared_scenario(x, y, s, weighted, exact); }, held);
+}
+
 namespace {
 
-// The scenario from a to b by the run's method, handed to `use` with its weight and the two
-// orders as it reads them.
+// The weight of branch_scenario_of(a, b, ...), without building its deletions and insertions or
+// naming renumbered shared genes back: the same operations' weights summed in the same order.
+float branch_weight_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                       weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held) {
+  gene_order a2, b2;
+  if (same_gene_content(a, b, held)) {
+    const read_scenario r = compact_numbering(a, b, a2, b2, nullptr) ? shared_scenario(a2, b2, s, weighted, exact)
+                                                                     : shared_scenario(a, b, s, weighted, exact);
+    return count_operations(*r.scenario, s.weights).weight;
+  }
+  const auto [lost, gained] = content_run_counts(a, b, held);
+  const gene_order ra = restricted_to(a, b, held);
+  const gene_order rb = restricted_to(b, a, held);
+  const read_scenario middle = compact_numbering(ra, rb, a2, b2, nullptr) ? shared_scenario(a2, b2, s, weighted, exact)
+                                                                          : shared_scenario(ra, rb, s, weighted, exact);
+  return content_change_weight(lost, *middle.scenario, gained, s.weights);
+}
+
+// The scenario from a to b by the run's method, handed to `use` with its weight and the order
+// a as the scenario reads it.
 template <class Use>
 void with_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s, weighted_workspace& weighted,
-                   exact_workspace& exact, const Use& use) {
-  if (s.exact) {
-    gene_order from, to;
-    first_named_reading(a, b, from, to);
-    const exact_result ex = exact_scenario(from, to, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact);
-    use(*ex.scenario, count_operations(*ex.scenario, s.weights).weight, from, to);
-  } else {
-    const circular_reading r = circular_scenario(a, b, s.weights, weighted);
-    use(*r.scenario, count_operations(*r.scenario, s.weights).weight, r.source, r.target);
-  }
+                   exact_workspace& exact, std::vector<unsigned char>& held, const Use& use) {
+  const read_scenario r = branch_scenario_of(a, b, s, weighted, exact, held);
+  use(*r.scenario, count_operations(*r.scenario, s.weights).weight, r.source);
 }
 
 }  // namespace
@@ -159,9 +233,8 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
   run(todo.size(), [&](std::size_t i, worker& wk) {
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
-    with_scenario(a, b, _settings, wk.weighted, wk.exact,
-                  [&](const operation&, float weight, const gene_order&, const gene_order&) { w[i].weight = weight; });
-    w[i].breakpoints = breakpoints_of(a, b, wk.next);
+    w[i].weight = branch_weight_of(a, b, _settings, wk.weighted, wk.exact, wk.held);
+    w[i].breakpoints = shared_breakpoints(a, b, wk.next, wk.held);
   });
   for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
 }
@@ -175,9 +248,9 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   std::vector<known_pair> w(todo.size());
   std::vector<std::vector<std::vector<int>>> steps(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
-    w[i].breakpoints = breakpoints_of(_pool[todo[i].first], _pool[todo[i].second], wk.next);
-    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact,
-                  [&](const operation& scen, float weight, const gene_order& from, const gene_order&) {
+    w[i].breakpoints = shared_breakpoints(_pool[todo[i].first], _pool[todo[i].second], wk.next, wk.held);
+    with_scenario(_pool[todo[i].first], _pool[todo[i].second], _settings, wk.weighted, wk.exact, wk.held,
+                  [&](const operation& scen, float weight, const gene_order& from) {
                     w[i].weight = weight;
                     std::vector<scenario_step> flat = flatten_scenario(scen, from);
                     if (!flat.empty()) flat.pop_back();  // the last one is the target itself
@@ -213,22 +286,18 @@ const std::vector<std::uint32_t>& branch_weights::path(std::uint32_t a, std::uin
   return _paths.at(key(a, b));
 }
 
-void branch_weights::check(const std::vector<order_pair>& pairs) {
-  std::vector<char> reached_target(pairs.size(), 1);
+std::vector<read_scenario> branch_weights::check(const std::vector<order_pair>& pairs) {
+  std::vector<read_scenario> scenarios(pairs.size());
   std::vector<std::optional<gene_order>> reached(pairs.size());
   run(pairs.size(), [&](std::size_t i, worker& wk) {
     const gene_order& src = _pool[pairs[i].first];
     const gene_order& tgt = _pool[pairs[i].second];
-    with_scenario(src, tgt, _settings, wk.weighted, wk.exact,
-                  [&](const operation& scen, float, const gene_order& from, const gene_order& to) {
-      gene_order g = from;
-      scen.apply(g);
-      if (g != to) {
-        reached_target[i] = 0;
-        reached[i] = std::move(g);
-      }
-    });
+    scenarios[i] = branch_scenario_of(src, tgt, _settings, wk.weighted, wk.exact, wk.held);
+    gene_order g = scenarios[i].source;
+    scenarios[i].scenario->apply(g);
+    if (g != scenarios[i].target) reached[i] = std::move(g);
   });
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    if (reached_target[i] == 0) throw scenario_not_reaching(_pool[pairs[i].first], *reached[i], _pool[pairs[i].second]);
+    if (reached[i]) throw scenario_not_reaching(scenarios[i].source, *reached[i], scenarios[i].target);
+  return scenarios;
 }

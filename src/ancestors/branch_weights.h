@@ -12,10 +12,17 @@
 #include "ancestors/ancestors.h"
 #include "exact/exact.h"
 #include "gene_order/gene_order.h"
+#include "methods/content_change.h"
 #include "methods/weighted.h"
+
+// The one normalisation of a circular order built by the search: rotated (and read on the
+// other strand if need be) so that +`first` comes first, or, in an order without that gene,
+// +its smallest gene number.
+void normalise_circular(gene_order& g, int first);
 
 // Distinct gene orders by number. Orders built by the search are normalised as the leaves are
 // (a circular order starts with the gene the leaves start with), so equal orders get one number.
+// Every order also has the number of its gene content (the set of its genes).
 class order_pool {
  public:
   // `model` gives the circular flag, the name table and the normalisation gene of every order.
@@ -27,6 +34,12 @@ class order_pool {
   std::uint32_t add_genes(std::vector<int> genes);
 
   const gene_order& operator[](std::uint32_t id) const { return _orders[id]; }
+  // The number of the gene content of order `id`; orders of one content share it.
+  std::uint32_t content(std::uint32_t id) const { return _content_of[id]; }
+  // The number of a gene content (ascending absolute gene numbers), new when unseen.
+  std::uint32_t content_id(const gene_set& genes);
+  // The genes of content number c.
+  const gene_set& content_genes(std::uint32_t c) const { return _contents[c]; }
   std::size_t size() const { return _orders.size(); }
   // Moves the orders out; the pool is empty afterwards.
   std::vector<gene_order> release();
@@ -35,14 +48,27 @@ class order_pool {
   struct genes_hash {
     std::size_t operator()(const std::vector<int>& v) const noexcept;
   };
+  std::uint32_t add_new(gene_order g);
   std::vector<gene_order> _orders;
+  std::vector<std::uint32_t> _content_of;
+  std::vector<gene_set> _contents;
   std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _ids;
+  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _content_ids;
   std::vector<std::string>* _names;
   char _circular;
   int _normalise_to;
 };
 
 using order_pair = std::pair<std::uint32_t, std::uint32_t>;
+
+// The scenario a -> b of orders of the same genes by the run's method: the weighted method's
+// lightest over the readings of circular orders, or exact mode's from the first-named gene.
+read_scenario shared_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                              weighted_workspace& weighted, exact_workspace& exact);
+// The scenario a -> b of a tree-mode branch by the run's method (shared_scenario on the shared
+// genes, with the content change around it), with a and b as it reads them. `held` is scratch.
+read_scenario branch_scenario_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
+                                 weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held);
 
 class branch_weights {
  public:
@@ -65,8 +91,8 @@ class branch_weights {
   const std::vector<std::uint32_t>& path(std::uint32_t a, std::uint32_t b) const;
 
   // Applies the scenario of every listed pair to its source and throws a run_failure for the
-  // first pair (in list order) whose scenario does not reach its target.
-  void check(const std::vector<order_pair>& pairs);
+  // first pair (in list order) whose scenario does not reach its target; returns the scenarios.
+  std::vector<read_scenario> check(const std::vector<order_pair>& pairs);
 
  private:
   struct worker;

@@ -15,6 +15,10 @@ struct operation_weights {
   float transposition = 1.0f;
   float inverse_transposition = 1.0f;
   float tdrl = 1.0f;
+  // Tree mode's content changes: one deletion (a run of genes lost together) and one
+  // insertion (a run gained). Only scenarios between orders of different gene content hold them.
+  float deletion = 1.0f;
+  float insertion = 2.0f;
 
   // The weight of the operation type `type`; nullptr for the types that carry none (indels
   // and scenarios).
@@ -29,10 +33,11 @@ struct operation_weights {
   }
 
   // The weight of operation r (any class with type() and type_name(1)); an operation whose
-  // type carries no weight ends the run.
+  // type carries no weight ends the run. A deletion's short name is "iD", an insertion's "Id".
   template <class Operation>
   float price(const Operation& r) const {
     if (const float* w = of_type(r.type())) return *w;
+    if (r.type() == INDEL) return r.type_name(1) == "iD" ? deletion : insertion;
     no_weight_defined(r.type_name(1));
   }
 };

@@ -10,6 +10,7 @@
 #include "exact/exact.h"
 #include "gene_order/common_genes.h"
 #include "methods/circular_readings.h"
+#include "methods/content_change.h"
 #include "methods/scenario_check.h"
 #include "methods/scenario_methods.h"
 #include "picture/svg.h"
@@ -51,28 +52,42 @@ void weighted_pair(const pair_context& ctx, std::size_t i, std::size_t j, pair_w
   const gene_order& given_src = (*ctx.genomes)[i];
   const gene_order& given_tgt = (*ctx.genomes)[j];
   const std::uint32_t ci = ctx.classes.of[i], cj = ctx.classes.of[j];
-  if (ctx.content_class[ci] != ctx.content_class[cj]) {
+  if (!ctx.branches && ctx.content_class[ci] != ctx.content_class[cj]) {
     res.failure = unequal_gene_content((*ctx.shortnames)[i], given_src, (*ctx.shortnames)[j], given_tgt);
     return;
   }
   const run_settings& s = *ctx.settings;
   std::optional<weighted_scenario> approx;
   exact_result ex;
-  circular_reading read;
-  if (s.exact && ctx.circular_readings) {
-    first_named_reading(given_src, given_tgt, read.source, read.target);
-    ex = exact_scenario(read.source, read.target, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
+  read_scenario branch;  // a tree-mode branch's scenario
+  const read_scenario* given = ctx.scenarios != nullptr && !s.exact ? (*ctx.scenarios)[j].get() : nullptr;
+  if (given != nullptr) {
+    // computed and checked by the inference
+  } else if (ctx.branches) {
+    branch = branch_scenario(
+        given_src, given_tgt,
+        [&](const gene_order& a, const gene_order& b) {
+          if (!s.exact) return shared_genes_scenario(a, b, &s.weights, ws.weighted);
+          read_scenario r;
+          first_named_reading(a, b, r.source, r.target);
+          ex = exact_scenario(r.source, r.target, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds,
+                              ws.exact);
+          r.scenario = std::move(ex.scenario);
+          return r;
+        },
+        ws.content_held);
+    given = &branch;
   } else if (s.exact) {
     ex = exact_scenario(given_src, given_tgt, &s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, ws.exact);
-  } else if (ctx.circular_readings) {
-    read = circular_scenario(given_src, given_tgt, &s.weights, ws.weighted);
   } else {
     approx.emplace(given_src, given_tgt, &s.weights, ws.weighted);
   }
   // the orders as the scenario reads them
-  const gene_order& src = ctx.circular_readings ? read.source : given_src;
-  const gene_order& tgt = ctx.circular_readings ? read.target : given_tgt;
-  const operation& scen = s.exact ? *ex.scenario : read.scenario ? *read.scenario : static_cast<const operation&>(*approx);
+  const gene_order& src = given != nullptr ? given->source : given_src;
+  const gene_order& tgt = given != nullptr ? given->target : given_tgt;
+  const operation& scen = given != nullptr ? *given->scenario
+                          : s.exact        ? *ex.scenario
+                                           : static_cast<const operation&>(*approx);
   auto r = std::make_unique<pair_result>();
   r->exact = ex.proven;
   r->lower_bound = ex.lower_bound;

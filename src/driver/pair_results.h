@@ -17,6 +17,7 @@
 #include "gene_order/gene_order.h"
 #include "intervals/strong_intervals.h"
 #include "exact/exact.h"
+#include "methods/content_change.h"
 #include "methods/first_generation.h"
 #include "methods/weighted.h"
 #include "support/failure.h"
@@ -49,9 +50,13 @@ struct pair_context {
   order_classes classes;
   // weighted method: gene-content class of every identical-order class
   std::vector<int> content_class;
-  // weighted method: the lightest scenario over the readings of two circular orders, shown
-  // as it reads them (tree mode)
-  bool circular_readings = false;
+  // tree mode's branches: the pairs are parent -> child, which may differ in gene content; the
+  // scenario is the branch's (methods/content_change.h), the lightest over the readings of
+  // circular orders, shown as it reads them
+  bool branches = false;
+  // tree mode, weighted method: per child node the branch's scenario computed and checked
+  // before (nullptr: none, computed here)
+  const std::vector<std::shared_ptr<const read_scenario>>* scenarios = nullptr;
 };
 
 // The scratch of one worker: its own copy of the gene name table, which the first-generation
@@ -64,6 +69,7 @@ struct pair_workspace {
   gene_order src, tgt;
   std::string text;
   weighted_workspace weighted;
+  std::vector<unsigned char> content_held;  // tree mode's branch scenarios: which genes each order holds
   first_generation_workspace first_generation;
   exact_workspace exact;
 };

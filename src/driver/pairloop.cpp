@@ -547,7 +547,8 @@ namespace {
 // Every ordered pair of the settings' slice, or the `listed` pairs with their results in `kept`.
 int run_all(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
             const std::vector<std::string>& nmap, const run_settings& settings,
-            const std::vector<std::pair<std::uint32_t, std::uint32_t>>* listed, std::vector<pair_result>* kept) {
+            const std::vector<std::pair<std::uint32_t, std::uint32_t>>* listed, std::vector<pair_result>* kept,
+            const std::vector<std::shared_ptr<const read_scenario>>* scenarios) {
   std::vector<std::string> shortnames;
   shortnames.reserve(names.size());
   for (const auto& name : names) shortnames.push_back(short_name(name));
@@ -586,9 +587,10 @@ int run_all(const std::vector<gene_order>& genomes, const std::vector<std::strin
   ctx.settings = &compute;
   ctx.count_operations = table || kept != nullptr;
   ctx.list_operations = kept != nullptr;
-  ctx.circular_readings = kept != nullptr;  // the branches of tree mode
   ctx.classes = identical_order_classes(genomes);
   if (!settings.first_generation) gene_content_classes(ctx);
+  ctx.branches = listed != nullptr;
+  ctx.scenarios = scenarios;
 
   const pair_source index{{genomes.size()}, listed};
   std::uint64_t first = 0, last = 0;
@@ -646,11 +648,12 @@ int run_all(const std::vector<gene_order>& genomes, const std::vector<std::strin
 
 int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
               const std::vector<std::string>& nmap, const run_settings& settings) {
-  return run_all(genomes, names, nmap, settings, nullptr, nullptr);
+  return run_all(genomes, names, nmap, settings, nullptr, nullptr, nullptr);
 }
 
 int run_pair_list(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings,
-                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results) {
-  return run_all(genomes, names, nmap, settings, &pairs, &results);
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results,
+                  const std::vector<std::shared_ptr<const read_scenario>>* scenarios) {
+  return run_all(genomes, names, nmap, settings, &pairs, &results, scenarios);
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
+#include "methods/content_change.h"
 #include "tables/pair_result.h"
 
 // The pairs (i, j), i != j, numbered row by row from 0.
@@ -36,7 +38,10 @@ int run_pairs(const std::vector<gene_order>& genomes, const std::vector<std::str
 // Writes the output of the pairs `pairs` (source, target) of `genomes` in their order, as run_pairs
 // writes every pair (the same formats, tables, pictures, threads and failures), and leaves in
 // `results[p]` the result of pair p without its text, its operations counted and listed. The
-// weighted method only; every pair (no slice) and no matrix.
+// weighted method only; every pair (no slice) and no matrix. The pairs are tree-mode branches
+// (parent, child), whose gene content may differ; `scenarios` (per child, may be nullptr) holds
+// scenarios computed and checked before, used instead of computing them again.
 int run_pair_list(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings,
-                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results);
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::vector<pair_result>& results,
+                  const std::vector<std::shared_ptr<const read_scenario>>* scenarios = nullptr);

@@ -102,6 +102,8 @@ enum long_only : int {
   opt_tree_itol,
   opt_tree_itol_events,
   opt_show_records,
+  opt_deletion_weight,
+  opt_insertion_weight,
 };
 
 const option long_options[] = {
@@ -144,6 +146,8 @@ const option long_options[] = {
     {"tree-itol", required_argument, nullptr, opt_tree_itol},
     {"tree-itol-events", required_argument, nullptr, opt_tree_itol_events},
     {"show-records", no_argument, nullptr, opt_show_records},
+    {"wDel", required_argument, nullptr, opt_deletion_weight},
+    {"wGain", required_argument, nullptr, opt_insertion_weight},
     // --c and --co abbreviated --common-genes before --core-genes began alike; an exact name
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
@@ -467,6 +471,19 @@ bool parse_settings(int argc, char* argv[], run_settings& s, std::ostream& out) 
           refuse(err);
         }
         break;
+      case opt_deletion_weight:
+      case opt_insertion_weight: {
+        double w = 0;
+        const bool del = c == opt_deletion_weight;
+        if (!read_decimal(optarg, 1e6, w) || !(w > 0)) {
+          err << "error: " << (del ? "--wDel" : "--wGain") << " takes the weight of one "
+              << (del ? "deletion" : "insertion") << " in tree mode, a number above 0 and at most 1000000, not '"
+              << optarg << "'" << std::endl;
+          refuse(err);
+        }
+        (del ? s.weights.deletion : s.weights.insertion) = static_cast<float>(w);
+        break;
+      }
       case '?': throw run_failure(failure_text{});  // getopt_long has written its diagnostic
       case 'h': {
         std::ostringstream text;

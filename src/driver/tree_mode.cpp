@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ancestors/ancestors.h"
+#include "ancestors/operation_support.h"
 #include "driver/name_match.h"
 #include "driver/output_files.h"
 #include "driver/pair_results.h"
@@ -29,6 +30,7 @@
 #include "tables/itol.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
+#include "tables/tree_tables.h"
 
 namespace {
 
@@ -89,154 +91,6 @@ bool usable_label(const std::string& s) {
   char* end = nullptr;
   std::strtod(s.c_str(), &end);
   return end != s.c_str() + s.size();  // a number is a support value
-}
-
-// The shortest text that reads back as the same double, at most six significant digits.
-void append_number(std::string& out, double x) {
-  char num[64];
-  const auto res = std::to_chars(num, num + sizeof num, x, std::chars_format::general, 6);
-  out.append(num, res.ptr);
-}
-
-// Every leaf of the tree holds the same genes as the first, else the pair run's failure.
-void check_gene_content(const run_tree& rt, const std::vector<gene_order>& genomes) {
-  const auto content = [](const gene_order& g) {
-    std::vector<int> c;
-    c.reserve(g.size());
-    for (unsigned k = 0; k < g.size(); ++k) c.push_back(std::abs(g[k]));
-    std::sort(c.begin(), c.end());
-    return c;
-  };
-  int first = -1;
-  std::vector<int> first_content;
-  for (std::size_t v = 0; v < rt.tree.size(); ++v) {
-    if (rt.order_of[v] < 0) continue;
-    const gene_order& g = genomes[static_cast<std::size_t>(rt.order_of[v])];
-    if (first < 0) {
-      first = static_cast<int>(v);
-      first_content = content(g);
-      continue;
-    }
-    const std::vector<int> c = content(g);
-    if (c != first_content) {
-      const gene_order& a = genomes[static_cast<std::size_t>(rt.order_of[static_cast<std::size_t>(first)])];
-      throw unequal_gene_content(rt.names[static_cast<std::size_t>(first)], a, rt.names[v], g);
-    }
-  }
-}
-
-// The key of an operation: the same type and genes make the same operation.
-std::string operation_key(const operation_entry& e) { return e.type + '\t' + e.genes; }
-
-// Per branch (by child node) and operation: the share of the equally light labellings found,
-// the chosen one included, whose scenario on that branch holds the same operation. The
-// scenarios of the other labellings are computed as the branches' are, once per pair of orders.
-std::vector<std::vector<double>> operation_support(const ancestor_labelling& lab, const run_tree& rt,
-                                                   const std::vector<pair_result>& results,
-                                                   const std::vector<std::string>& nmap,
-                                                   const run_settings& settings) {
-  const phylo_tree& tree = rt.tree;
-  std::vector<std::vector<double>> support(tree.size());
-  const double labellings = 1.0 + static_cast<double>(lab.equal_labellings.size());
-  std::vector<std::vector<unsigned>> shared(tree.size());
-  for (std::size_t v = 1; v < tree.size(); ++v) shared[v].assign(results[v - 1].operations.size(), 1);
-
-  if (!lab.equal_labellings.empty()) {
-    run_settings compute = settings;
-    compute.distance = true;
-    compute.svg_given = false;
-    std::vector<std::string> order_names;
-    for (std::size_t k = 0; k < lab.orders.size(); ++k) order_names.push_back("candidate " + std::to_string(k + 1));
-    for (std::size_t v = tree.size(); v-- > 0;) order_names[lab.chosen[v]] = rt.names[v];
-    pair_context ctx;
-    ctx.genomes = &lab.orders;
-    ctx.shortnames = &order_names;
-    ctx.settings = &compute;
-    ctx.list_operations = true;
-    ctx.circular_readings = true;
-    ctx.classes = identical_order_classes(lab.orders);
-    ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
-    pair_workspace ws(nmap);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::string>> memo;
-    for (const std::vector<std::uint32_t>& other : lab.equal_labellings) {
-      for (std::size_t v = 1; v < tree.size(); ++v) {
-        const std::vector<operation_entry>& ops = results[v - 1].operations;
-        if (ops.empty()) continue;
-        const auto p = static_cast<std::size_t>(tree.parent[v]);
-        const std::pair<std::uint32_t, std::uint32_t> branch{other[p], other[v]};
-        if (branch == std::pair<std::uint32_t, std::uint32_t>{lab.chosen[p], lab.chosen[v]}) {
-          for (unsigned& s : shared[v]) ++s;
-          continue;
-        }
-        auto it = memo.find(branch);
-        if (it == memo.end()) {
-          pair_outcome o = compute_pair(ctx, branch.first, branch.second, ws);
-          if (o.abnormal) std::rethrow_exception(o.abnormal);
-          if (o.failure) throw std::move(*o.failure);
-          std::set<std::string> keys;
-          for (const operation_entry& e : o.result->operations) keys.insert(operation_key(e));
-          it = memo.emplace(branch, std::move(keys)).first;
-        }
-        for (std::size_t k = 0; k < ops.size(); ++k) shared[v][k] += it->second.count(operation_key(ops[k])) != 0;
-      }
-    }
-  }
-  for (std::size_t v = 1; v < tree.size(); ++v) {
-    for (unsigned s : shared[v]) support[v].push_back(s / labellings);
-  }
-  return support;
-}
-
-std::string tree_out_text(const run_tree& rt, const ancestor_labelling& lab, const std::vector<pair_result>& results) {
-  const phylo_tree& tree = rt.tree;
-  std::vector<double> lengths(tree.size(), 0.0);
-  std::vector<std::string> comments(tree.size());
-  for (std::size_t v = 0; v < tree.size(); ++v) {
-    const operation_counts counts = v == 0 ? operation_counts() : results[v - 1].counts;
-    lengths[v] = v == 0 ? std::nan("") : static_cast<double>(results[v - 1].distance);  // none above the root
-    std::string& c = comments[v];
-    c = "&&NHX:weight=";
-    append_exact_weight(c, counts.weight);
-    c += ":ops=" + std::to_string(v == 0 ? 0 : results[v - 1].distance);
-    c += ":I=" + std::to_string(counts.of[printed_inversion]);
-    c += ":T=" + std::to_string(counts.of[printed_transposition]);
-    c += ":iT=" + std::to_string(counts.of[printed_inverse_transposition]);
-    c += ":TDRL=" + std::to_string(counts.of[printed_tdrl]);
-    c += ":support=";
-    append_number(c, v < lab.support.size() && !tree.is_leaf(static_cast<int>(v)) ? lab.support[v] : 0.0);
-  }
-  return readable_newick(newick_text(tree, unquoted_names(rt.names), lengths, comments));
-}
-
-// With `shares` (a file of several trees) a column `trees` after `support`.
-std::string events_text(const run_tree& rt, const std::vector<pair_result>& results,
-                        const std::vector<std::vector<double>>& support, const std::vector<std::vector<double>>* shares) {
-  std::string out = shares != nullptr ? "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\ttrees\n"
-                                      : "parent\tchild\tindex\ttype\tgenes\tweight\tsupport\n";
-  for (std::size_t v = 1; v < rt.tree.size(); ++v) {
-    const std::vector<operation_entry>& ops = results[v - 1].operations;
-    for (std::size_t k = 0; k < ops.size(); ++k) {
-      out += rt.names[static_cast<std::size_t>(rt.tree.parent[v])];
-      out += '\t';
-      out += rt.names[v];
-      out += '\t';
-      out += std::to_string(k + 1);
-      out += '\t';
-      out += ops[k].type;
-      out += '\t';
-      out += ops[k].genes;
-      out += '\t';
-      append_exact_weight(out, ops[k].weight);
-      out += '\t';
-      append_number(out, support[v][k]);
-      if (shares != nullptr) {
-        out += '\t';
-        append_number(out, (*shares)[v][k]);
-      }
-      out += '\n';
-    }
-  }
-  return out;
 }
 
 // Writes `text` to the file and completes it; false after a failed write (reported).
@@ -354,14 +208,101 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
   return std::move(prepared.front());
 }
 
+namespace {
+
+// Per branch (entry v - 1 for the branch above node v) the scenario the run printed, when the
+// pair loop took the inference's (the weighted method): the report's steps.
+std::vector<const read_scenario*> final_scenarios(const ancestor_labelling& lab, const run_settings& settings) {
+  std::vector<const read_scenario*> out;
+  if (settings.exact) return out;
+  for (std::size_t v = 1; v < lab.scenario.size(); ++v) out.push_back(lab.scenario[v].get());
+  return out;
+}
+
+// The inference's scenario in the numbering `back` leads to, with the name table `names`.
+std::shared_ptr<const read_scenario> renumbered_scenario(const read_scenario& r, const canonical_numbering& back,
+                                                         std::vector<std::string>* names) {
+  rename_map to(back.number_of.size());
+  int top = 0;
+  for (std::size_t g = 1; g < back.number_of.size(); ++g) {
+    to[g] = {back.number_of[g]};
+    top = std::max(top, back.number_of[g]);
+  }
+  auto out = std::make_shared<read_scenario>();
+  out->scenario = r.scenario->clone();
+  if (!out->scenario->is_empty()) out->scenario->rename(to, names, static_cast<unsigned>(top));
+  for (auto [from, into] : {std::pair{&r.source, &out->source}, std::pair{&r.target, &out->target}}) {
+    std::vector<int> genes(from->genes());
+    for (int& x : genes) x = x < 0 ? -back.number_of[static_cast<std::size_t>(-x)] : back.number_of[static_cast<std::size_t>(x)];
+    *into = *from;
+    into->genes() = std::move(genes);
+    into->set_gene_names(names);
+  }
+  return out;
+}
+
+}  // namespace
+
+inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& genomes, const std::vector<std::string>& nmap,
+                         const run_settings& settings, unsigned threads,
+                         const std::function<void(ancestor_stage, unsigned)>& progress) {
+  const phylo_tree& tree = rt.tree;
+  const std::size_t n = tree.size();
+  inferred_tree out;
+  // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
+  // depends on the gene the file starts with
+  const canonical_numbering canonical = number_by_name(nmap);
+  std::vector<std::string> canonical_names = canonical.names;
+  std::vector<gene_order> leaves(n);
+  std::vector<const gene_order*> leaf_orders(n, nullptr);
+  for (std::size_t v = 0; v < n; ++v) {
+    if (rt.order_of[v] < 0) continue;
+    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical_names);
+    leaf_orders[v] = &leaves[v];
+  }
+  ancestor_settings as;
+  as.weights = &settings.weights;
+  // --exact: the search weighs its candidates with the weighted method, whose scenarios cost a
+  // small share of exact mode's; the chosen tree's branches get exact mode's scenarios in the
+  // pair loop
+  as.exact = false;
+  as.exact_limit = settings.exact_limit;
+  as.exact_seconds = settings.exact_seconds;
+  as.threads = threads;
+  as.progress = progress;
+  out.lab = infer_ancestors(tree, leaf_orders, as);
+  // back in the file's numbering, read from its first gene, for the branches and the outputs
+  // (a branch's reading depends on the circular orders and the genes' names alone)
+  if (!genomes.empty()) {
+    std::vector<std::string>* names = genomes.front().gene_names();
+    const canonical_numbering back = inverse_numbering(canonical, nmap);
+    for (gene_order& g : out.lab.orders) g = renumbered(g, back, names);
+    std::map<const read_scenario*, std::shared_ptr<const read_scenario>> done;
+    for (std::shared_ptr<const read_scenario>& scen : out.lab.scenario) {
+      if (scen == nullptr) continue;
+      auto it = done.find(scen.get());
+      if (it == done.end()) it = done.emplace(scen.get(), renumbered_scenario(*scen, back, names)).first;
+      scen = it->second;
+    }
+  }
+
+  // every node's gene order, and the branches parent -> child in pre-order of the children
+  out.node_orders.reserve(n);
+  for (std::size_t v = 0; v < n; ++v)
+    out.node_orders.push_back(rt.order_of[v] >= 0 ? genomes[static_cast<std::size_t>(rt.order_of[v])]
+                                                  : out.lab.orders[out.lab.chosen[v]]);
+  out.branches.reserve(n);
+  for (std::size_t v = 1; v < n; ++v)
+    out.branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
+  return out;
+}
+
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings) {
   std::string notes;
   std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
   const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() && settings.report.empty() ? nullptr : &more_trees);
   std::cerr << notes << std::flush;
-  check_gene_content(rt, genomes);
-  for (const run_tree& other : more_trees) check_gene_content(other, genomes);
   const phylo_tree& tree = rt.tree;
   const std::size_t n = tree.size();
 
@@ -378,46 +319,16 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const std::unique_ptr<table_file> itol_out = file(settings.tree_itol, "iTOL gene orders");
   const std::unique_ptr<table_file> itol_events_out = file(settings.tree_itol_events, "iTOL events");
 
-  // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
-  // depends on the gene the file starts with
-  const canonical_numbering canonical = number_by_name(nmap);
-  std::vector<std::string> canonical_names = canonical.names;
-  std::vector<gene_order> leaves(n);
-  std::vector<const gene_order*> leaf_orders(n, nullptr);
-  for (std::size_t v = 0; v < n; ++v) {
-    if (rt.order_of[v] < 0) continue;
-    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical_names);
-    leaf_orders[v] = &leaves[v];
-  }
-  ancestor_settings as;
-  as.weights = &settings.weights;
-  // --exact: the search weighs its candidates with the weighted method, whose scenarios cost a
-  // small share of exact mode's; the chosen tree's branches get exact mode's scenarios below
-  as.exact = false;
-  as.exact_limit = settings.exact_limit;
-  as.exact_seconds = settings.exact_seconds;
-  as.threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
   tree_progress progress;
-  as.progress = [&progress](ancestor_stage stage, unsigned round) { progress.update(stage, round); };
-  ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
+  const unsigned threads = settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  const inferred_tree inferred =
+      infer_tree(rt, genomes, nmap, settings, threads,
+                 [&progress](ancestor_stage stage, unsigned round) { progress.update(stage, round); });
   progress.clear();
-  // back in the file's numbering, read from its first gene, for the branches and the outputs
-  // (a branch's reading depends on the circular orders and the genes' names alone)
-  if (!genomes.empty()) {
-    const canonical_numbering back = inverse_numbering(canonical, nmap);
-    for (gene_order& g : lab.orders) g = renumbered(g, back, genomes.front().gene_names());
-  }
-
-  // every node's gene order, and the branches parent -> child in pre-order of the children
-  std::vector<gene_order> node_orders;
-  node_orders.reserve(n);
-  for (std::size_t v = 0; v < n; ++v)
-    node_orders.push_back(rt.order_of[v] >= 0 ? genomes[static_cast<std::size_t>(rt.order_of[v])] : lab.orders[lab.chosen[v]]);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;
-  branches.reserve(n);
-  for (std::size_t v = 1; v < n; ++v) branches.emplace_back(static_cast<std::uint32_t>(tree.parent[v]), static_cast<std::uint32_t>(v));
+  const ancestor_labelling& lab = inferred.lab;
+  const std::vector<gene_order>& node_orders = inferred.node_orders;
   std::vector<pair_result> results;
-  const int status = run_pair_list(node_orders, rt.names, nmap, settings, branches, results);
+  const int status = run_pair_list(node_orders, rt.names, nmap, settings, inferred.branches, results, &lab.scenario);
   if (status != 0) return status;
 
   if (ancestors_out != nullptr) {
@@ -432,16 +343,45 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (!problem.empty()) raise_failure("error: cannot write the ancestral gene orders to '" + settings.ancestors + "': " + problem);
     if (!write_file(ancestors_out.get(), gene_orders_text(inner, inner_names))) return 1;
   }
-  if (!write_file(tree_out.get(), tree_out != nullptr ? tree_out_text(rt, lab, results) : std::string())) return 1;
   // the operations' support and, with several trees, their shares, for the events and the report
   const bool per_event = events_out != nullptr || report_out != nullptr;
-  const std::vector<std::vector<double>> support =
-      per_event ? operation_support(lab, rt, results, nmap, settings) : std::vector<std::vector<double>>();
+  std::vector<std::vector<double>> support(n);
+  if (per_event) {
+    std::vector<std::vector<operation_entry>> ops(n);
+    for (std::size_t v = 1; v < n; ++v) ops[v] = results[v - 1].operations;
+    ancestor_settings as;
+    as.weights = &settings.weights;
+    as.exact = settings.exact;  // the other labellings' branches as the final ones are computed
+    as.exact_limit = settings.exact_limit;
+    as.exact_seconds = settings.exact_seconds;
+    support = operation_support(tree, lab, ops, as);
+  }
   const std::vector<std::vector<double>> shares = per_event && !more_trees.empty()
                                                       ? tree_shares(rt, results, more_trees, genomes, nmap, settings)
                                                       : std::vector<std::vector<double>>();
   const std::vector<std::vector<double>>* shares_given = more_trees.empty() ? nullptr : &shares;
-  if (events_out != nullptr && !write_file(events_out.get(), events_text(rt, results, support, shares_given))) return 1;
+  // every node's record for the tree outputs
+  std::vector<tree_node_record> records(n);
+  bool content_changes = false;
+  for (std::size_t v = 0; v < n; ++v) {
+    tree_node_record& r = records[v];
+    r.name = rt.names[v];
+    r.support = v < lab.support.size() ? lab.support[v] : 0.0;
+    if (v == 0) continue;
+    const pair_result& res = results[v - 1];
+    r.operations = res.distance;
+    r.counts = res.counts;
+    r.ops = res.operations;
+    if (per_event) r.op_support = support[v];
+    if (shares_given != nullptr) r.op_share = shares[v];
+    content_changes = content_changes || res.counts.of[printed_deletion] + res.counts.of[printed_insertion] > 0;
+  }
+  if (!write_file(tree_out.get(),
+                  tree_out != nullptr ? readable_newick(tree_nhx_text(tree, records, content_changes)) : std::string()))
+    return 1;
+  if (!write_file(events_out.get(),
+                  events_out != nullptr ? events_table_text(tree, records, shares_given != nullptr) : std::string()))
+    return 1;
   if (svg_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);
@@ -454,7 +394,8 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   if (report_out != nullptr &&
       !write_file(report_out.get(),
                   tree_report_html(tree_report_input(tree, rt.names, node_orders, results, support, lab.support, settings,
-                                                     shares_given, static_cast<unsigned>(1 + more_trees.size())))))
+                                                     shares_given, static_cast<unsigned>(1 + more_trees.size()),
+                                                     final_scenarios(lab, settings)))))
     return 1;
   if (itol_out != nullptr || itol_events_out != nullptr) {
     if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results)) return 1;

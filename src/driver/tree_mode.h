@@ -1,9 +1,13 @@
 // Tree mode: ancestral gene orders on a phylogeny and the scenario of every branch.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ancestors/ancestors.h"
 #include "driver/settings.h"
 #include "gene_order/gene_order.h"
 #include "phylo/phylo_tree.h"
@@ -28,6 +32,23 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
 // name (not empty, not a number, which is a support value, without commas, control characters or
 // surrounding blanks, on no other node), otherwise the first of N1, N2, ... no node has.
 std::vector<std::string> node_names(const phylo_tree& tree);
+
+// A tree's ancestors inferred and its branches ready for the pair loop.
+struct inferred_tree {
+  // in the file's gene numbering; its scenarios (the branches' final ones) read the orders as
+  // they are shown
+  ancestor_labelling lab;
+  std::vector<gene_order> node_orders;                          // per node: leaves their own
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;  // parent -> child, children in pre-order
+};
+
+// The inference of the run, for the tree of the run and every further tree of a tree file
+// alike: the leaves numbered by gene name and read from gene 1 (nothing depends on the gene the
+// file starts with), the ancestors of any gene content, the labelling in the file's numbering.
+// `progress` may be empty.
+inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& genomes, const std::vector<std::string>& nmap,
+                         const run_settings& settings, unsigned threads,
+                         const std::function<void(ancestor_stage, unsigned)>& progress);
 
 // The tree mode run: the branches on standard output in the mode's format and the tree outputs.
 // Returns the exit status.

@@ -76,7 +76,7 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
                               const std::vector<gene_order>& node_orders, const std::vector<pair_result>& results,
                               const std::vector<std::vector<double>>& support, const std::vector<double>& node_support,
                               const run_settings& settings, const std::vector<std::vector<double>>* shares,
-                              unsigned tree_count, const std::vector<const operation*>& final_scenarios) {
+                              unsigned tree_count, const std::vector<const read_scenario*>& final_scenarios) {
   const std::size_t n = tree.size();
   report_data d;
   d.title = "Phylogeny with ancestral gene orders";
@@ -111,7 +111,8 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
     const gene_order& src = node_orders[static_cast<std::size_t>(tree.parent[v])];
     const gene_order& tgt = node_orders[v];
     if (v - 1 < final_scenarios.size() && final_scenarios[v - 1] != nullptr) {
-      b.steps = steps_of(*final_scenarios[v - 1], src, tgt);
+      const read_scenario& r = *final_scenarios[v - 1];
+      b.steps = steps_of(*r.scenario, r.source, r.target);
       continue;
     }
     auto key = std::make_pair(src.genes(), tgt.genes());

@@ -7,7 +7,6 @@
 #include <set>
 #include <thread>
 
-#include "ancestors/ancestors.h"
 #include "driver/pair_results.h"
 #include "support/failure.h"
 
@@ -54,20 +53,8 @@ placed_operations operations_of(const run_tree& rt, const std::vector<gene_order
                                 const std::vector<std::string>& nmap, const run_settings& settings) {
   const phylo_tree& tree = rt.tree;
   const std::size_t n = tree.size();
-  std::vector<const gene_order*> leaf_orders(n, nullptr);
-  for (std::size_t v = 0; v < n; ++v) {
-    if (rt.order_of[v] >= 0) leaf_orders[v] = &genomes[static_cast<std::size_t>(rt.order_of[v])];
-  }
-  ancestor_settings as;
-  as.weights = &settings.weights;
-  as.exact = settings.exact;
-  as.exact_limit = settings.exact_limit;
-  as.exact_seconds = settings.exact_seconds;
-  as.threads = 1;
-  const ancestor_labelling lab = infer_ancestors(tree, leaf_orders, as);
-  std::vector<gene_order> orders;
-  orders.reserve(n);
-  for (std::size_t v = 0; v < n; ++v) orders.push_back(leaf_orders[v] != nullptr ? *leaf_orders[v] : lab.orders[lab.chosen[v]]);
+  const inferred_tree inferred = infer_tree(rt, genomes, nmap, settings, 1, {});
+  const std::vector<gene_order>& orders = inferred.node_orders;
   run_settings compute = settings;
   compute.distance = true;
   compute.svg_given = false;
@@ -76,8 +63,10 @@ placed_operations operations_of(const run_tree& rt, const std::vector<gene_order
   ctx.shortnames = &rt.names;
   ctx.settings = &compute;
   ctx.list_operations = true;
+  ctx.branches = true;
+  ctx.scenarios = &inferred.lab.scenario;
   ctx.classes = identical_order_classes(orders);
-  ctx.content_class.assign(ctx.classes.representative.size(), 0);  // the leaves' content is checked equal
+  ctx.content_class.assign(ctx.classes.representative.size(), 0);  // branches may differ in content
   pair_workspace ws(nmap);
   const std::vector<clade_key> key = clades(rt);
   placed_operations placed;

@@ -333,11 +333,76 @@ indel::indel(int e, bool del, const gene_order& g) : _nmap(g.gene_names()), _del
   }
 }
 
-void indel::apply(gene_order& g) const { insertdelete(g, _d, _del, _inv); }
+indel::indel(const std::vector<int>& run, bool del, const gene_order& g)
+    : _nmap(g.gene_names()), _del(del), _d(3), _run(run) {
+  std::set<int> in;
+  for (int x : run) in.insert(std::abs(x));
+  // where the run starts and whether it wraps: its first gene's position
+  const unsigned n = g.size();
+  unsigned start = 0;
+  while (start < n && std::abs(g[start]) != std::abs(run.front())) ++start;
+  if (start + run.size() > n) _wrap = n - start;
+  for (unsigned p = 0; p < n; ++p) {
+    const int a = std::abs(g[p]);
+    if (in.count(a) != 0) continue;
+    // a wrapping run: the genes between its two parts come before it
+    _d[_wrap > 0 || p < start ? 0 : 2].insert(a);
+  }
+  _d[1] = std::move(in);
+}
+
+std::vector<int> indel::run_genes() const {
+  if (!_run.empty()) return _run;
+  std::vector<int> genes(_d[1].begin(), _d[1].end());
+  if (_inv) {
+    std::reverse(genes.begin(), genes.end());
+    for (int& x : genes) x = -x;
+  }
+  return genes;
+}
+
+void indel::insert_run(gene_order& g) const {
+  auto& c = g.genes();
+  if (_wrap > 0) {
+    c.insert(c.end(), _run.begin(), _run.begin() + static_cast<std::ptrdiff_t>(_wrap));
+    c.insert(c.begin(), _run.begin() + static_cast<std::ptrdiff_t>(_wrap), _run.end());
+    return;
+  }
+  const std::size_t at = std::min(_d[0].size(), c.size());
+  c.insert(c.begin() + static_cast<std::ptrdiff_t>(at), _run.begin(), _run.end());
+}
+
+namespace {
+
+// Removes the genes of `genes` from g wherever they stand.
+void erase_genes(gene_order& g, const std::set<int>& genes) {
+  auto& c = g.genes();
+  c.erase(std::remove_if(c.begin(), c.end(), [&](int x) { return genes.count(std::abs(x)) != 0; }), c.end());
+}
+
+}  // namespace
+
+void indel::apply(gene_order& g) const {
+  if (_run.empty()) {
+    insertdelete(g, _d, _del, _inv);
+  } else if (_del) {
+    erase_genes(g, _d[1]);
+  } else {
+    insert_run(g);
+  }
+}
 
 operation_ptr indel::clone() const { return std::make_unique<indel>(*this); }
 
-void indel::unapply(gene_order& g) const { insertdelete(g, _d, !_del, _inv); }
+void indel::unapply(gene_order& g) const {
+  if (_run.empty()) {
+    insertdelete(g, _d, !_del, _inv);
+  } else if (_del) {
+    insert_run(g);
+  } else {
+    erase_genes(g, _d[1]);
+  }
+}
 
 void indel::basic_operations(operation_set& rset, int) const { add_clone(*this, rset); }
 
@@ -353,7 +418,19 @@ std::ostream& indel::output(std::ostream& out, unsigned l, unsigned d, std::stri
 }
 
 void indel::append_text(std::string& text, unsigned l, unsigned d, const std::string& pquot) const {
-  append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) { append_set_list(s, _d, _nmap); });
+  if (_run.empty()) {
+    append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) { append_set_list(s, _d, _nmap); });
+    return;
+  }
+  // a run: its genes in their order between the frames
+  append_basic(text, l, d, pquot, type_name(d), [&](std::string& s) {
+    append_gene_text(s, _d[0], _nmap);
+    s += ',';
+    append_gene_text(s, _run, _nmap);
+    s += ',';
+    append_gene_text(s, _d[2], _nmap);
+    s += ',';
+  });
 }
 
 void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {
@@ -361,6 +438,10 @@ void indel::rename(const rename_map& mapping, name_table* nmap, unsigned) {
   nd.reserve(_d.size());
   for (const auto& s : _d) nd.push_back(rename_set(s, mapping));
   _d = std::move(nd);
+  std::vector<int> run;
+  for (int x : _run)
+    for (int y : mapping[static_cast<std::size_t>(std::abs(x))]) run.push_back(x < 0 ? -y : y);
+  _run = std::move(run);
   _nmap = nmap;
 }
 

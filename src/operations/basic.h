@@ -99,6 +99,10 @@ class indel : public operation {
  public:
   // Gene |e| of g (for an insertion: g is the gene order after the insertion).
   indel(int e, bool del, const gene_order& g);
+  // A run of genes adjacent in g, one operation however long: `run` holds them signed as they
+  // stand in g, from the run's first gene around the circle (a run of a circular order may
+  // wrap past its last position to its first). For an insertion g is the order after it.
+  indel(const std::vector<int>& run, bool del, const gene_order& g);
   void apply(gene_order& g) const override;
   operation_ptr clone() const override;
   void unapply(gene_order& g) const override;
@@ -113,12 +117,21 @@ class indel : public operation {
 
   // True for a deletion, false for an insertion.
   bool is_deletion() const { return _del; }
-  // The gene deleted or inserted (as a set of one absolute gene number).
+  // The genes deleted or inserted (absolute gene numbers).
   const std::set<int>& gene() const { return _d[1]; }
+  // The genes deleted or inserted, signed, in the order they stand in.
+  std::vector<int> run_genes() const;
+  name_table* gene_names() const { return _nmap; }
 
  private:
+  // A run: inserts _run into g (the order without it) where it stands in the order after.
+  void insert_run(gene_order& g) const;
   name_table* _nmap = nullptr;
   bool _del = false;
   bool _inv = false;
   std::vector<std::set<int>> _d;  // left frame, the gene, right frame
+  // A run: its genes signed and in order (empty for a single gene made by the first
+  // constructor), and how many of them stand at the end of the order when it wraps.
+  std::vector<int> _run;
+  std::size_t _wrap = 0;
 };

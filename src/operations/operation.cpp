@@ -18,6 +18,8 @@ bool operation::is_empty() const { return false; }
 
 unsigned operation::length(int) const { return 1; }
 
+void operation::counted_operations(std::vector<const operation*>& out) const { out.push_back(this); }
+
 operation_ptr operation::make_alternatives() { return std::make_unique<empty_scenario>(); }
 
 unsigned operation::alternative_count() const { return 1; }

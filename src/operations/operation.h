@@ -79,6 +79,11 @@ class operation {
   // The type's name as the text form prints it: d 0 the full name ("inversion"), else the short
   // one ("I", "T", "iT", "tdrl", "iD", "Id"; empty for scenarios).
   virtual std::string type_name(unsigned d) const = 0;
+  // Appends the basic operations a count of this scenario takes, in the order its text lists
+  // them: a basic operation itself; every member of an unordered or ordered scenario; of an
+  // alternative its first member of least length(1); nothing for the empty scenario. Their
+  // number is length(1).
+  virtual void counted_operations(std::vector<const operation*>& out) const;
   // Moves the members of a composite scenario to `out` and leaves it without members; a
   // basic operation has none. Lets scenarios of any nesting depth be released without recursion.
   virtual void release_members(operation_list&) {}
@@ -108,6 +113,7 @@ class empty_scenario : public operation {
   void rename(const rename_map&, name_table*, unsigned) override {}
   int type() const override { return EMPTY; }
   std::string type_name(unsigned d) const override;
+  void counted_operations(std::vector<const operation*>&) const override {}
 };
 
 // Appends the text of the genes of a set, each followed by a space: the number, or "-" for an

@@ -544,3 +544,25 @@ operation_ptr ordered::simplify() const {
 }
 
 std::string ordered::type_name(unsigned d) const { return d == 0 ? "ordered" : ""; }
+
+void unordered::counted_operations(std::vector<const operation*>& out) const {
+  for (const auto& m : members()) m->counted_operations(out);
+}
+
+void alternative::counted_operations(std::vector<const operation*>& out) const {
+  // the member length(1) and basic_operations(., 1) choose: the first shortest one
+  const operation* chosen = nullptr;
+  unsigned shortest = 4294967295u;
+  for (const auto& m : members()) {
+    const unsigned len = m->length(1);
+    if (len < shortest) {
+      shortest = len;
+      chosen = m.get();
+    }
+  }
+  if (chosen != nullptr) chosen->counted_operations(out);
+}
+
+void ordered::counted_operations(std::vector<const operation*>& out) const {
+  for (const auto& m : members()) m->counted_operations(out);
+}

@@ -31,6 +31,7 @@ class unordered : public operation {
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
+  void counted_operations(std::vector<const operation*>& out) const override;
   operation_ptr make_alternatives() override;
   unsigned alternative_count() const override;
   float min_cost(const operation_weights* weights) const override;
@@ -71,6 +72,7 @@ class alternative : public unordered {
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
+  void counted_operations(std::vector<const operation*>& out) const override;
   unsigned alternative_count() const override;
   float min_cost(const operation_weights* weights) const override;
   std::ostream& output(std::ostream& out, unsigned l, unsigned d, std::string pquot) const override;
@@ -106,6 +108,7 @@ class ordered : public operation {
   bool is_complete() const override;
   bool is_empty() const override;
   unsigned length(int mode) const override;
+  void counted_operations(std::vector<const operation*>& out) const override;
   operation_ptr make_alternatives() override;
   unsigned alternative_count() const override;
   float min_cost(const operation_weights* weights) const override;

@@ -153,10 +153,10 @@ std::string arrow_points(double x, double y, double w, double h, bool forward, d
 // ---------------------------------------------------------------- the picture
 
 struct gene_marks {
-  std::set<int> in;   // moved by the operation above the row
-  std::set<int> out;  // moved by the operation below the row
-  int deleted = 0;    // gene deleted by the operation below, 0 for none
-  int inserted = 0;   // gene inserted by the operation above, 0 for none
+  std::set<int> in;        // moved by the operation above the row
+  std::set<int> out;       // moved by the operation below the row
+  std::set<int> deleted;   // genes deleted by the operation below
+  std::set<int> inserted;  // genes inserted by the operation above
 };
 
 class picture {
@@ -236,8 +236,8 @@ class picture {
         (static_cast<const indel*>(s.op)->is_deletion() ? deletions : insertions) += 1;
       } else {
         ++rearrangements;
-        if (_weights != nullptr) total += _weights->price(*s.op);
       }
+      if (_weights != nullptr) total += _weights->price(*s.op);
     }
     const std::string dot = " \xC2\xB7 ";
     std::string t = escaped(method);
@@ -276,16 +276,12 @@ class picture {
     if (r > 0) {
       const operation& above = *_steps[r - 1].op;
       m.in = moved_genes(above);
-      if (above.type() == INDEL && !static_cast<const indel&>(above).is_deletion() && !m.in.empty()) {
-        m.inserted = *m.in.begin();
-      }
+      if (above.type() == INDEL && !static_cast<const indel&>(above).is_deletion()) m.inserted = m.in;
     }
     if (r < _steps.size()) {
       const operation& below = *_steps[r].op;
       m.out = moved_genes(below);
-      if (below.type() == INDEL && static_cast<const indel&>(below).is_deletion() && !m.out.empty()) {
-        m.deleted = *m.out.begin();
-      }
+      if (below.type() == INDEL && static_cast<const indel&>(below).is_deletion()) m.deleted = m.out;
     }
     return m;
   }
@@ -323,8 +319,9 @@ class picture {
     out += forward ? " forward" : " inverted";
     if (moved_in) out += " moved-in";
     if (moved_out) out += " moved-out";
-    if (a == m.inserted) out += " inserted";
-    if (a == m.deleted) out += " deleted";
+    const bool inserted = m.inserted.count(a) > 0, deleted = m.deleted.count(a) > 0;
+    if (inserted) out += " inserted";
+    if (deleted) out += " deleted";
     out += "\" data-gene=\"" + escaped(name) + "\">";
     out += "<title>" + escaped(name) + (forward ? "" : " (inverted)") + "</title>";
     out += "<polygon points=\"" + arrow_points(x, y, kBoxW, kBoxH, forward, 0) + "\" fill=\"" + kKindFill[kind] +
@@ -349,9 +346,9 @@ class picture {
     if (moved_out) {
       out += "<polygon class=\"outline-out\" points=\"" + arrow_points(x, y, kBoxW, kBoxH, forward, 0) +
              "\" fill=\"none\" stroke=\"" + op_colour(r) + "\" stroke-width=\"2.5\"";
-      if (a == m.deleted) out += " stroke-dasharray=\"4 2\"";
+      if (deleted) out += " stroke-dasharray=\"4 2\"";
       out += "/>";
-      if (a == m.deleted) {
+      if (deleted) {
         out += "<line x1=\"" + svg_number(x) + "\" y1=\"" + svg_number(y + kBoxH) + "\" x2=\"" + svg_number(x + kBoxW) + "\" y2=\"" +
                svg_number(y) + "\" stroke=\"" + op_colour(r) + "\" stroke-width=\"1.5\"/>";
       }
@@ -359,7 +356,7 @@ class picture {
     if (moved_in) {
       out += "<polygon class=\"outline-in\" points=\"" + arrow_points(x, y, kBoxW, kBoxH, forward, kHalo) +
              "\" fill=\"none\" stroke=\"" + op_colour(r - 1) + "\" stroke-width=\"2\"";
-      if (a == m.inserted) out += " stroke-dasharray=\"4 2\"";
+      if (inserted) out += " stroke-dasharray=\"4 2\"";
       out += "/>";
     }
     out += "</g>\n";
@@ -390,8 +387,13 @@ class picture {
     std::string text = std::to_string(s + 1) + ". " + op_name(op);
     std::string weight;
     if (op.type() == INDEL) {
-      const auto& genes = static_cast<const indel&>(op).gene();
-      if (!genes.empty()) text += " of " + gene_name(*genes.begin());
+      // the genes deleted or inserted, in their order; weighed in tree mode's branches
+      const std::vector<int> genes = static_cast<const indel&>(op).run_genes();
+      for (std::size_t k = 0; k < genes.size(); ++k) text += (k == 0 ? " of " : " ") + gene_name(std::abs(genes[k]));
+      if (_weights != nullptr) {
+        weight = weight_text(_weights->price(op));
+        text += " \xC2\xB7 weight " + weight;
+      }
     } else if (_weights != nullptr) {
       weight = weight_text(_weights->price(op));
       text += " \xC2\xB7 weight " + weight;

@@ -1,55 +1,27 @@
 #include "tables/counts.h"
 
 #include <climits>
+#include <cstdlib>
 #include <string_view>
 
 #include "costs/operation_weights.h"
+#include "operations/basic.h"
 #include "operations/operation.h"
 #include "operations/scenarios.h"
+#include "support/failure.h"
 
 namespace {
 
-template <typename Members>
-void count_each(const Members& members, const operation_weights* weights, operation_counts& c);
-
-// The member of an alternative that alternative::length(1) and basic_operations(., 1) choose:
-// the first shortest one.
-const operation* shortest_member(const alternative& a) {
-  const operation* chosen = nullptr;
-  unsigned shortest = UINT_MAX;
-  for (const auto& m : a.members()) {
-    const unsigned len = m->length(1);
-    if (len < shortest) {
-      shortest = len;
-      chosen = m.get();
-    }
-  }
-  return chosen;
-}
-
-void count(const operation& r, const operation_weights* weights, operation_counts& c) {
+// The column of a basic operation. A type without one is an internal error, never left out.
+printed_type column_of(const operation& r) {
   switch (r.type()) {
-    case EMPTY: return;
-    case ALTERNATIVE: {
-      const operation* chosen = shortest_member(static_cast<const alternative&>(r));
-      if (chosen != nullptr) count(*chosen, weights, c);
-      return;
-    }
-    case UNORDERED: count_each(static_cast<const unordered&>(r).members(), weights, c); return;
-    case ORDERED: count_each(static_cast<const ordered&>(r).members(), weights, c); return;
-    case INVERSION: ++c.of[printed_inversion]; break;
-    case TRANSPOSITION: ++c.of[printed_transposition]; break;
-    case INVERSE_TRANSPOSITION: ++c.of[printed_inverse_transposition]; break;
-    case TDRL: ++c.of[printed_tdrl]; break;
-    case INDEL: ++c.of[r.type_name(1) == "iD" ? printed_deletion : printed_insertion]; return;
-    default: return;
+    case INVERSION: return printed_inversion;
+    case TRANSPOSITION: return printed_transposition;
+    case INVERSE_TRANSPOSITION: return printed_inverse_transposition;
+    case TDRL: return printed_tdrl;
+    case INDEL: return static_cast<const indel&>(r).is_deletion() ? printed_deletion : printed_insertion;
   }
-  if (weights != nullptr) c.weight += weights->price(r);
-}
-
-template <typename Members>
-void count_each(const Members& members, const operation_weights* weights, operation_counts& c) {
-  for (const auto& m : members) count(*m, weights, c);
+  raise_failure("internal error: no count column for the operation type " + r.type_name(0));
 }
 
 // The operation's genes from its one-line text "name(genes)": every gene is followed by a blank
@@ -74,39 +46,35 @@ std::string operation_genes(const operation& r) {
   return genes;
 }
 
-void list(const operation& r, const operation_weights* weights, std::vector<operation_entry>& out) {
-  switch (r.type()) {
-    case EMPTY: return;
-    case ALTERNATIVE: {
-      const operation* chosen = shortest_member(static_cast<const alternative&>(r));
-      if (chosen != nullptr) list(*chosen, weights, out);
-      return;
-    }
-    case UNORDERED:
-      for (const auto& m : static_cast<const unordered&>(r).members()) list(*m, weights, out);
-      return;
-    case ORDERED:
-      for (const auto& m : static_cast<const ordered&>(r).members()) list(*m, weights, out);
-      return;
-    case INVERSION:
-    case TRANSPOSITION:
-    case INVERSE_TRANSPOSITION:
-    case TDRL:
-      out.push_back({r.type_name(0), r.type_name(1), operation_genes(r), weights != nullptr ? weights->price(r) : 0.0f});
-      return;
-    case INDEL: out.push_back({r.type_name(0), r.type_name(1), operation_genes(r), 0.0f}); return;
-    default: return;
-  }
+// One basic operation as a row of the lists: a deletion or an insertion with the genes lost or
+// gained in their order, without the frames its text shows.
+operation_entry entry_of(const operation& r, const operation_weights* weights) {
+  const float w = weights != nullptr ? weights->price(r) : 0.0f;
+  if (r.type() != INDEL) return {r.type_name(0), r.type_name(1), operation_genes(r), w};
+  const indel& d = static_cast<const indel&>(r);
+  std::vector<int> run = d.run_genes();
+  for (int& x : run) x = std::abs(x);
+  std::string genes;
+  append_gene_text(genes, run, d.gene_names());
+  if (!genes.empty()) genes.pop_back();
+  return {d.is_deletion() ? "deletion" : "insertion", d.is_deletion() ? "del" : "ins", std::move(genes), w};
 }
 
 }  // namespace
 
 void list_operations(const operation& scen, const operation_weights* weights, std::vector<operation_entry>& out) {
-  list(scen, weights, out);
+  std::vector<const operation*> ops;
+  scen.counted_operations(ops);
+  for (const operation* r : ops) out.push_back(entry_of(*r, weights));
 }
 
 operation_counts count_operations(const operation& scen, const operation_weights* weights) {
+  std::vector<const operation*> ops;
+  scen.counted_operations(ops);
   operation_counts c;
-  count(scen, weights, c);
+  for (const operation* r : ops) {
+    ++c.of[column_of(*r)];
+    if (weights != nullptr) c.weight += weights->price(*r);
+  }
   return c;
 }

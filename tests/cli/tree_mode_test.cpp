@@ -113,7 +113,6 @@ TEST(TreeMode, UnrootedTreeAndOutgroup) {
 TEST(TreeMode, RefusedRuns) {
   TempFile in(fixture);
   TempFile twice(">a\ng1 g2 g3\n>b, one\ng1 g3 g2\n>b, two\ng1 g2 g3\n");
-  TempFile unequal(">a\ng1 g2 g3 g4\n>b\ng1 g3 g2 g4\n>f\ng1 g2 g3\n");
   TempFile bad_tree("((a,b),(c,d);\n");
   TempFile odd_leaves("((a,b,zz),(b,yy),b2,'');");
   ScratchDir dir;
@@ -130,7 +129,6 @@ TEST(TreeMode, RefusedRuns) {
       {{"-f", in.path, "--tree", in.path, "--select", "a,b,c"},
        "error: every leaf of the tree " + in.path + " must name one gene order of the run: no gene order is named d\n"},
       {{"-f", in.path, "--tree", bad_tree.path}, "error: ..."},
-      {{"-f", unequal.path, "--tree", "taxonomy"}, "error: gene orders a and f do not hold the same genes (f lacks g4)..."},
       {{"-f", in.path, "--tree", in.path, "--root", "a,zz"}, "error: --root names no leaf of the tree: zz\n"},
       {{"-f", in.path, "--events", out}, "error: --ancestors needs --tree FILE, the tree whose branches it describes\n"},
       {{"-f", in.path, "--root", "a"}, "error: --root needs --tree FILE, the tree whose branches it describes\n"},
@@ -237,11 +235,12 @@ TEST(TreeMode, AncestorsReadBackToTheBranchesOrders) {
 }
 
 // The same bytes on every output for one and for two threads, on a tree and on the names'
-// lineages.
+// lineages, with content changes as well.
 TEST(TreeMode, ThreadsWriteWhatOneThreadWrites) {
   for (const std::vector<std::string>& run :
        {std::vector<std::string>{"-f", vertebrates, "--tree", vertebrate_tree},
-        std::vector<std::string>{"-f", examples + "metazoa.txt", "--tree", "taxonomy"}}) {
+        std::vector<std::string>{"-f", examples + "metazoa.txt", "--tree", "taxonomy"},
+        std::vector<std::string>{"-f", examples + "content-changes.txt", "--tree", "taxonomy"}}) {
     std::vector<std::string> files[2];
     std::string out[2];
     for (int t = 0; t < 2; ++t) {

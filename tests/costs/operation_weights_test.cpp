@@ -33,13 +33,17 @@ TEST(OperationWeights, PricingAnOperationWithoutWeightFails) {
   const operation_weights w;
   empty_scenario e;
   unordered u;
-  const gene_order g(std::vector<int>{1, 2}, 0, nullptr, 0);
-  indel del(1, true, g);
-  indel ins(1, false, g);
   EXPECT_TRUE(fails_with([&] { w.price(e); }, "error: no cost defined for \n"));
   EXPECT_TRUE(fails_with([&] { w.price(u); }, "error: no cost defined for \n"));
-  EXPECT_TRUE(fails_with([&] { w.price(del); }, "error: no cost defined for iD\n"));
-  EXPECT_TRUE(fails_with([&] { w.price(ins); }, "error: no cost defined for Id\n"));
+}
+
+TEST(OperationWeights, DeletionsAndInsertionsTakeTheContentWeights) {
+  operation_weights w;
+  w.deletion = 2;
+  w.insertion = 5;
+  const gene_order g(std::vector<int>{1, 2}, 0, nullptr, 0);
+  EXPECT_EQ(w.price(indel(1, true, g)), 2.0f);
+  EXPECT_EQ(w.price(indel(1, false, g)), 5.0f);
 }
 
 }  // namespace

@@ -131,9 +131,10 @@ TEST(TreeReportInput, StepsFromTheFinalScenario) {
   run_settings settings;
   settings.tree = "taxonomy";
 
-  ordered scenario;
-  scenario.push_back(std::make_unique<indel>(2, true, orders[0]));
-  scenario.push_back(std::make_unique<indel>(4, false, orders[2]));
+  auto steps = std::make_unique<ordered>();
+  steps->push_back(std::make_unique<indel>(2, true, orders[0]));
+  steps->push_back(std::make_unique<indel>(4, false, orders[2]));
+  read_scenario scenario{orders[0], orders[2], std::move(steps)};
   const report_data d =
       tree_report_input(tree, tree.label, orders, results, support, node_support, settings, nullptr, 1, {nullptr, &scenario});
   ASSERT_EQ(d.branches.size(), 3u);

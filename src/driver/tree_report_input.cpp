@@ -38,6 +38,25 @@ std::vector<report_step> steps_of(const operation& scen, const gene_order& src, 
   return out;
 }
 
+// Steps of a scenario that reads circular orders from elsewhere, read as the nodes' orders are
+// shown: each from the parent's first gene (the child's where it lacks that gene), the last one
+// the child's order itself.
+void as_shown(std::vector<report_step>& steps, const gene_order& src, const gene_order& tgt) {
+  if (steps.empty() || src.size() == 0) return;
+  gene_order g = src;
+  for (report_step& step : steps) {
+    g.genes() = step.after;
+    const bool held = std::any_of(g.genes().begin(), g.genes().end(), [&](int x) { return std::abs(x) == std::abs(src[0]); });
+    if (held) {
+      g.normalize(src[0]);
+    } else if (tgt.size() > 0) {
+      g.normalize(tgt[0]);
+    }
+    step.after = g.genes();
+  }
+  steps.back().after = tgt.genes();
+}
+
 bool same_gene_content(const gene_order& a, const gene_order& b) {
   std::vector<int> x, y;
   for (const int g : a.genes()) x.push_back(std::abs(g));
@@ -113,6 +132,7 @@ report_data tree_report_input(const phylo_tree& tree, const std::vector<std::str
     if (v - 1 < final_scenarios.size() && final_scenarios[v - 1] != nullptr) {
       const read_scenario& r = *final_scenarios[v - 1];
       b.steps = steps_of(*r.scenario, r.source, r.target);
+      if (src.circular() != 0) as_shown(b.steps, src, tgt);
       continue;
     }
     auto key = std::make_pair(src.genes(), tgt.genes());

@@ -16,8 +16,10 @@ std::string operation_key(const operation_entry& e) { return e.type + '\t' + e.g
 }  // namespace
 
 std::vector<std::vector<double>> operation_support(const phylo_tree& tree, const ancestor_labelling& lab,
+                                                   const std::vector<gene_order>& orders,
                                                    const std::vector<std::vector<operation_entry>>& ops,
-                                                   const ancestor_settings& settings) {
+                                                   const ancestor_settings& settings, const rename_map* to_ops,
+                                                   std::vector<std::string>* names) {
   std::vector<std::vector<double>> support(tree.size());
   const double labellings = 1.0 + static_cast<double>(lab.equal_labellings.size());
   std::vector<std::vector<unsigned>> shared(tree.size());
@@ -39,13 +41,15 @@ std::vector<std::vector<double>> operation_support(const phylo_tree& tree, const
       auto it = memo.find(branch);
       if (it == memo.end()) {
         std::set<std::string> keys;
-        const gene_order& a = lab.orders[branch.first];
-        const gene_order& b = lab.orders[branch.second];
+        const gene_order& a = orders[branch.first];
+        const gene_order& b = orders[branch.second];
         if (a != b) {
           const read_scenario r = branch_scenario_of(a, b, settings, weighted, exact, held);
           gene_order reached = r.source;
           r.scenario->apply(reached);
           if (reached != r.target) throw scenario_not_reaching(r.source, reached, r.target);
+          if (to_ops != nullptr && !r.scenario->is_empty())
+            r.scenario->rename(*to_ops, names, static_cast<unsigned>(to_ops->size() - 1));
           std::vector<operation_entry> listed;
           list_operations(*r.scenario, settings.weights, listed);
           for (const operation_entry& e : listed) keys.insert(operation_key(e));

@@ -219,18 +219,13 @@ std::vector<const read_scenario*> final_scenarios(const ancestor_labelling& lab,
   return out;
 }
 
-// The inference's scenario in the numbering `back` leads to, with the name table `names`.
+// The inference's scenario in the numbering `back` leads to (`to`, the same as a rename map),
+// with the name table `names`.
 std::shared_ptr<const read_scenario> renumbered_scenario(const read_scenario& r, const canonical_numbering& back,
-                                                         std::vector<std::string>* names) {
-  rename_map to(back.number_of.size());
-  int top = 0;
-  for (std::size_t g = 1; g < back.number_of.size(); ++g) {
-    to[g] = {back.number_of[g]};
-    top = std::max(top, back.number_of[g]);
-  }
+                                                         const rename_map& to, std::vector<std::string>* names) {
   auto out = std::make_shared<read_scenario>();
   out->scenario = r.scenario->clone();
-  if (!out->scenario->is_empty()) out->scenario->rename(to, names, static_cast<unsigned>(top));
+  if (!out->scenario->is_empty()) out->scenario->rename(to, names, static_cast<unsigned>(to.size() - 1));
   for (auto [from, into] : {std::pair{&r.source, &out->source}, std::pair{&r.target, &out->target}}) {
     std::vector<int> genes(from->genes());
     for (int& x : genes) x = x < 0 ? -back.number_of[static_cast<std::size_t>(-x)] : back.number_of[static_cast<std::size_t>(x)];
@@ -252,12 +247,12 @@ inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& geno
   // the leaves with genes numbered by name, circular ones read from gene 1: nothing below
   // depends on the gene the file starts with
   const canonical_numbering canonical = number_by_name(nmap);
-  std::vector<std::string> canonical_names = canonical.names;
+  out.inferred_names = std::make_unique<std::vector<std::string>>(canonical.names);
   std::vector<gene_order> leaves(n);
   std::vector<const gene_order*> leaf_orders(n, nullptr);
   for (std::size_t v = 0; v < n; ++v) {
     if (rt.order_of[v] < 0) continue;
-    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, &canonical_names);
+    leaves[v] = renumbered(genomes[static_cast<std::size_t>(rt.order_of[v])], canonical, out.inferred_names.get());
     leaf_orders[v] = &leaves[v];
   }
   ancestor_settings as;
@@ -276,12 +271,15 @@ inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& geno
   if (!genomes.empty()) {
     std::vector<std::string>* names = genomes.front().gene_names();
     const canonical_numbering back = inverse_numbering(canonical, nmap);
+    out.to_file.assign(back.number_of.size(), {});
+    for (std::size_t g = 1; g < back.number_of.size(); ++g) out.to_file[g] = {back.number_of[g]};
+    out.inferred_orders = out.lab.orders;
     for (gene_order& g : out.lab.orders) g = renumbered(g, back, names);
     std::map<const read_scenario*, std::shared_ptr<const read_scenario>> done;
     for (std::shared_ptr<const read_scenario>& scen : out.lab.scenario) {
       if (scen == nullptr) continue;
       auto it = done.find(scen.get());
-      if (it == done.end()) it = done.emplace(scen.get(), renumbered_scenario(*scen, back, names)).first;
+      if (it == done.end()) it = done.emplace(scen.get(), renumbered_scenario(*scen, back, out.to_file, names)).first;
       scen = it->second;
     }
   }
@@ -347,14 +345,18 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
   const bool per_event = events_out != nullptr || report_out != nullptr;
   std::vector<std::vector<double>> support(n);
   if (per_event) {
-    std::vector<std::vector<operation_entry>> ops(n);
-    for (std::size_t v = 1; v < n; ++v) ops[v] = results[v - 1].operations;
     ancestor_settings as;
     as.weights = &settings.weights;
     as.exact = settings.exact;  // the other labellings' branches as the final ones are computed
     as.exact_limit = settings.exact_limit;
     as.exact_seconds = settings.exact_seconds;
-    support = operation_support(tree, lab, ops, as);
+    // the other labellings' scenarios in the inference's numbering, where no tie-break depends
+    // on the input's, their operations named in the file's as the printed ones are
+    std::vector<std::vector<operation_entry>> ops(n);
+    for (std::size_t v = 1; v < n; ++v) ops[v] = results[v - 1].operations;
+    const bool inferred_numbering = !inferred.inferred_orders.empty();
+    support = operation_support(tree, lab, inferred_numbering ? inferred.inferred_orders : lab.orders, ops, as,
+                                inferred_numbering ? &inferred.to_file : nullptr, node_orders.front().gene_names());
   }
   const std::vector<std::vector<double>> shares = per_event && !more_trees.empty()
                                                       ? tree_shares(rt, results, more_trees, genomes, nmap, settings)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ struct inferred_tree {
   // in the file's gene numbering; its scenarios (the branches' final ones) read the orders as
   // they are shown
   ancestor_labelling lab;
+  // lab.orders as the inference numbered them (genes by name), for computing more scenarios
+  std::vector<gene_order> inferred_orders;
+  std::unique_ptr<std::vector<std::string>> inferred_names;  // their name table
+  rename_map to_file;  // per gene of that numbering its number in the file's
   std::vector<gene_order> node_orders;                          // per node: leaves their own
   std::vector<std::pair<std::uint32_t, std::uint32_t>> branches;  // parent -> child, children in pre-order
 };

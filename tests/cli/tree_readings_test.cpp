@@ -1,6 +1,7 @@
 // Tree mode reads circular gene orders the same from any gene and on either strand: rotating or
 // reflecting the orders of the input (the file's first order included, which renumbers the
-// genes and moves the gene every order is written from) changes no ancestor and no branch.
+// genes and moves the gene every order is written from) changes no ancestor and no branch, with
+// leaves of one gene content and with losses and gains on the branches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string metazoa = std::string(ORVANE2_TEST_DIR) + "/../../examples/metazoa.txt";
+const std::string examples = std::string(ORVANE2_TEST_DIR) + "/../../examples/";
 
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> w;
@@ -124,14 +125,23 @@ tree_run run_tree(const std::string& input, const std::string& threads) {
   return {r.out, read_whole_file(nwk), event_rows(read_whole_file(events)), circular_orders(read_whole_file(anc))};
 }
 
-TEST(TreeReadings, RotatedAndReflectedInputsGiveTheSameTree) {
-  const std::string original = read_whole_file(metazoa);
-  const tree_run base = run_tree(metazoa, "1");
-  ASSERT_EQ(base.ancestors.size(), 3u);
+struct readings_case {
+  const char* name;
+  const char* file;       // in examples/
+  std::size_t ancestors;  // inner nodes of its tree of lineages
+};
+
+class TreeReadings : public ::testing::TestWithParam<readings_case> {};
+
+TEST_P(TreeReadings, RotatedAndReflectedInputsGiveTheSameTree) {
+  const std::string input = examples + GetParam().file;
+  const std::string original = read_whole_file(input);
+  const tree_run base = run_tree(input, "1");
+  ASSERT_EQ(base.ancestors.size(), GetParam().ancestors);
   ASSERT_GT(base.events.size(), 10u);
   {
     // the same input on two threads: every output byte for byte
-    const std::vector<std::string> args = {"-f", metazoa, "--tree", "taxonomy"};
+    const std::vector<std::string> args = {"-f", input, "--tree", "taxonomy"};
     EXPECT_EQ(run_orvane2(args + std::vector<std::string>{"-t", "1"}).out,
               run_orvane2(args + std::vector<std::string>{"-t", "2"}).out);
   }
@@ -144,5 +154,10 @@ TEST(TreeReadings, RotatedAndReflectedInputsGiveTheSameTree) {
     EXPECT_EQ(r.ancestors, base.ancestors) << "shift " << shift;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TreeReadings,
+                         ::testing::Values(readings_case{"one_content", "metazoa.txt", 3},
+                                           readings_case{"losses_and_gains", "content-changes.txt", 11}),
+                         [](const ::testing::TestParamInfo<readings_case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -57,8 +57,6 @@ std::string listed_with_and(const std::vector<std::string>& items) {
   return s;
 }
 
-namespace {
-
 std::string joined(const std::vector<std::string>& items) {
   std::string s;
   for (const std::string& x : items) {
@@ -67,6 +65,8 @@ std::string joined(const std::vector<std::string>& items) {
   }
   return s;
 }
+
+namespace {
 
 void add_once(std::vector<std::string>& list, const std::string& x) {
   if (std::find(list.begin(), list.end(), x) == list.end()) list.push_back(x);

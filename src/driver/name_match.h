@@ -32,6 +32,8 @@ class name_index {
 
 // "a", "a and b", "a, b and c".
 std::string listed_with_and(const std::vector<std::string>& items);
+// The items joined by ", ".
+std::string joined(const std::vector<std::string>& items);
 
 struct phylo_tree;
 

@@ -34,16 +34,6 @@
 
 namespace {
 
-// The list joined by ", ".
-std::string joined(const std::vector<std::string>& items) {
-  std::string s;
-  for (const std::string& x : items) {
-    if (!s.empty()) s += ", ";
-    s += x;
-  }
-  return s;
-}
-
 // The comma-separated names of --root, without empty ones and repeats, in the order given.
 std::vector<std::string> listed_names(const std::string& list) {
   std::vector<std::string> names;

@@ -13,19 +13,9 @@
 #include "methods/circular_readings.h"
 #include "methods/weighted.h"
 #include "tables/counts.h"
+#include "tree_of.h"
 
 namespace {
-
-// A tree from the parents of its nodes in pre-order (-1 for the root).
-phylo_tree tree_of(const std::vector<int>& parents) {
-  phylo_tree t;
-  t.parent = parents;
-  t.children.resize(parents.size());
-  t.label.resize(parents.size());
-  t.length.assign(parents.size(), NAN);
-  for (std::size_t v = 1; v < parents.size(); ++v) t.children[static_cast<std::size_t>(parents[v])].push_back(static_cast<int>(v));
-  return t;
-}
 
 gene_order circular(const std::vector<int>& genes) { return gene_order(genes, 1, nullptr, 1); }
 

@@ -13,19 +13,9 @@
 #include "ancestors/gene_content.h"
 #include "methods/content_change.h"
 #include "tables/counts.h"
+#include "tree_of.h"
 
 namespace {
-
-phylo_tree tree_of(const std::vector<int>& parents) {
-  phylo_tree t;
-  t.parent = parents;
-  t.children.resize(parents.size());
-  t.label.resize(parents.size());
-  t.length.assign(parents.size(), NAN);
-  for (std::size_t v = 1; v < parents.size(); ++v)
-    t.children[static_cast<std::size_t>(parents[v])].push_back(static_cast<int>(v));
-  return t;
-}
 
 struct content_case {
   const char* name;

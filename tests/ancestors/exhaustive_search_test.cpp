@@ -16,6 +16,7 @@
 #include "ancestors/ancestors.h"
 #include "methods/circular_readings.h"
 #include "tables/counts.h"
+#include "tree_of.h"
 
 namespace {
 
@@ -79,16 +80,6 @@ std::vector<int> random_tree(int leaves, bool star, std::mt19937& rng) {
     for (auto it = k.rbegin(); it != k.rend(); ++it) stack.emplace_back(*it, id);
   }
   return parents;
-}
-
-phylo_tree tree_of(const std::vector<int>& parents) {
-  phylo_tree t;
-  t.parent = parents;
-  t.children.resize(parents.size());
-  t.label.resize(parents.size());
-  t.length.assign(parents.size(), NAN);
-  for (std::size_t v = 1; v < parents.size(); ++v) t.children[static_cast<std::size_t>(parents[v])].push_back(static_cast<int>(v));
-  return t;
 }
 
 // One random rearrangement of a circular order: an inversion or a transposition of a block.

@@ -178,7 +178,7 @@ void branch_weights::run(std::size_t n, const Job& job) {
 
 read_scenario shared_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s,
                               weighted_workspace& weighted, exact_workspace& exact) {
-  if (!s.exact) return shared_genes_scenario(a, b, s.weights, weighted);
+  if (!s.exact) return shared_genes_scenario(a, b, s.weights, weighted, s.narrow_readings);
   read_scenario r;
   first_named_reading(a, b, r.source, r.target);
   r.scenario = exact_scenario(r.source, r.target, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact)

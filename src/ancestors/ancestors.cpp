@@ -46,6 +46,7 @@
 #include "ancestors/branch_weights.h"
 #include "ancestors/wide_nodes.h"
 #include "ancestors/gene_content.h"
+#include "methods/circular_readings.h"
 #include "support/failure.h"
 
 namespace {
@@ -821,7 +822,7 @@ void node_support(const phylo_tree& tree, const reduced_tree& rt, const std::vec
 }  // namespace
 
 ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<const gene_order*>& leaf_orders,
-                                   const ancestor_settings& settings) {
+                                   const ancestor_settings& given) {
   const std::size_t n = tree.size();
   ancestor_labelling out;
   if (n == 0) return out;
@@ -833,6 +834,9 @@ ancestor_labelling infer_ancestors(const phylo_tree& tree, const std::vector<con
   for (std::size_t v = 0; v < n; ++v)
     if (tree.is_leaf(static_cast<int>(v))) label[v] = pool.add(*leaf_orders[v]);
   const std::size_t leaf_order_count = pool.size();
+  ancestor_settings settings = given;
+  settings.narrow_readings = narrow_readings(leaf_order_count);
+  out.narrow_readings = settings.narrow_readings;
 
   stage_progress progress{settings};
   progress.at(ancestor_stage::candidates);

@@ -23,6 +23,10 @@ struct ancestor_settings {
   unsigned exact_limit = 0;                    // exact mode: its limit and budget, as in the pair run
   double exact_seconds = 0;
   unsigned threads = 1;  // worker threads; the result never depends on them
+  // Circular pairs read from the first-named gene alone. infer_ancestors sets it itself, by
+  // the leaves' distinct orders (methods/circular_readings.h's narrow_readings), and says so
+  // in its result, for operation_support to read the other labellings' branches alike.
+  bool narrow_readings = false;
   // Further gene orders taken into the first small parsimony's candidates besides the leaves'
   // (orders known or proposed as ancestors); same gene content and normalisation as the leaves.
   std::vector<const gene_order*> extra_candidates;
@@ -61,6 +65,8 @@ struct ancestor_labelling {
   //   Each is `chosen` with one node of support 0 changed to the candidate that ties with its
   // order, for the first such nodes in pre-order (none when every support is above 0).
   std::vector<std::vector<std::uint32_t>> equal_labellings;
+  // Whether the branches' circular pairs were read from the first-named gene alone.
+  bool narrow_readings = false;
 };
 
 // Labels every inner node of `tree`. `leaf_orders[v]` is the gene order of leaf v (nullptr for

@@ -28,7 +28,8 @@ std::size_t order_pool::genes_hash::operator()(const std::vector<int>& v) const 
 }
 
 order_pool::order_pool(const gene_order& model)
-    : _names(model.gene_names()),
+    : _ids(0, id_hash{&_orders}, id_equal{&_orders}),
+      _names(model.gene_names()),
       _circular(model.circular()),
       _normalise_to(model.size() > 0 ? std::abs(model[0]) : 1) {}
 
@@ -60,15 +61,23 @@ std::uint32_t order_pool::add_new(gene_order g) {
   return static_cast<std::uint32_t>(_orders.size() - 1);
 }
 
+std::optional<std::uint32_t> order_pool::find(const std::vector<int>& genes) const {
+  const auto it = _ids.find(genes);
+  if (it != _ids.end()) return *it;
+  const auto leaf = _normalised_leaves.find(genes);
+  if (leaf != _normalised_leaves.end()) return leaf->second;
+  return std::nullopt;
+}
+
 std::uint32_t order_pool::add(const gene_order& g) {
-  const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (!added) return it->second;
+  if (const std::optional<std::uint32_t> known = find(g.genes())) return *known;
   const std::uint32_t id = add_new(g);
+  _ids.insert(id);
   // a leaf keeps its order as read; built orders equal to it as circular orders find it too
   if (_circular != 0) {
     gene_order n = g;
     normalise_circular(n, _normalise_to);
-    if (n.genes() != g.genes()) _ids.emplace(n.genes(), id);
+    if (n.genes() != g.genes() && !find(n.genes())) _normalised_leaves.emplace(n.genes(), id);
   }
   return id;
 }
@@ -81,13 +90,15 @@ std::uint32_t order_pool::add_genes(std::vector<int> genes) {
     normalise_circular(g, _normalise_to);
   }
   g.set_gene_names(_names);
-  const auto [it, added] = _ids.emplace(g.genes(), static_cast<std::uint32_t>(_orders.size()));
-  if (added) add_new(std::move(g));
-  return it->second;
+  if (const std::optional<std::uint32_t> known = find(g.genes())) return *known;
+  const std::uint32_t id = add_new(std::move(g));
+  _ids.insert(id);
+  return id;
 }
 
 std::vector<gene_order> order_pool::release() {
   _ids.clear();
+  _normalised_leaves.clear();
   return std::move(_orders);
 }
 
@@ -178,7 +189,7 @@ void branch_weights::run(std::size_t n, const Job& job) {
 
 read_scenario shared_scenario(const gene_order& a, const gene_order& b, const ancestor_settings& s,
                               weighted_workspace& weighted, exact_workspace& exact) {
-  if (!s.exact) return shared_genes_scenario(a, b, s.weights, weighted);
+  if (!s.exact) return shared_genes_scenario(a, b, s.weights, weighted, s.narrow_readings);
   read_scenario r;
   first_named_reading(a, b, r.source, r.target);
   r.scenario = exact_scenario(r.source, r.target, s.weights, s.exact_limit, exact::default_budget, s.exact_seconds, exact)

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,8 @@ class order_pool {
  public:
   // `model` gives the circular flag, the name table and the normalisation gene of every order.
   explicit order_pool(const gene_order& model);
+  order_pool(const order_pool&) = delete;  // its index refers to its own orders
+  order_pool& operator=(const order_pool&) = delete;
 
   // The number of `g` as it is (leaves keep their gene orders); a new number when unseen.
   std::uint32_t add(const gene_order& g);
@@ -48,11 +52,33 @@ class order_pool {
   struct genes_hash {
     std::size_t operator()(const std::vector<int>& v) const noexcept;
   };
+  // The index of the orders by their genes holds only their numbers (the genes once, in
+  // `_orders`); it is looked up by a gene vector as well.
+  struct id_hash {
+    using is_transparent = void;
+    const std::vector<gene_order>* orders;
+    std::size_t operator()(std::uint32_t id) const noexcept { return genes_hash{}((*orders)[id].genes()); }
+    std::size_t operator()(const std::vector<int>& v) const noexcept { return genes_hash{}(v); }
+  };
+  struct id_equal {
+    using is_transparent = void;
+    const std::vector<gene_order>* orders;
+    const std::vector<int>& genes(std::uint32_t id) const { return (*orders)[id].genes(); }
+    static const std::vector<int>& genes(const std::vector<int>& v) { return v; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return genes(a) == genes(b);
+    }
+  };
+  // The number of the order `genes` (also a leaf's under its normalised reading), none if unseen.
+  std::optional<std::uint32_t> find(const std::vector<int>& genes) const;
   std::uint32_t add_new(gene_order g);
   std::vector<gene_order> _orders;
   std::vector<std::uint32_t> _content_of;
   std::vector<gene_set> _contents;
-  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _ids;
+  std::unordered_set<std::uint32_t, id_hash, id_equal> _ids;
+  // leaves' orders normalised as built orders are, where that differs from the leaf's reading
+  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _normalised_leaves;
   std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _content_ids;
   std::vector<std::string>* _names;
   char _circular;

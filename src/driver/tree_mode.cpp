@@ -340,6 +340,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     as.exact = settings.exact;  // the other labellings' branches as the final ones are computed
     as.exact_limit = settings.exact_limit;
     as.exact_seconds = settings.exact_seconds;
+    as.narrow_readings = lab.narrow_readings;  // as the inference read its branches
     // the other labellings' scenarios in the inference's numbering, where no tie-break depends
     // on the input's, their operations named in the file's as the printed ones are
     std::vector<std::vector<operation_entry>> ops(n);

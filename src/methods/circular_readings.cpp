@@ -66,7 +66,7 @@ float weight_of(const operation& scen, const operation_weights* weights) {
 }  // namespace
 
 circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
-                                   weighted_workspace& work) {
+                                   weighted_workspace& work, bool narrow) {
   circular_reading out;
   const std::size_t n = g1.size();
   if (g1.circular() == 0 || n < 2 || g2.size() != n) {
@@ -141,7 +141,7 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
   // one operation of the lightest type: no reading is lighter, and this one wins the ties
   const operation_weights& w = *weights_by_type;
   const float lightest = std::min({w.inversion, w.transposition, w.inverse_transposition, w.tdrl});
-  if (best.length == 1 && best.weight <= lightest) s.starts.clear();
+  if (narrow || (best.length == 1 && best.weight <= lightest)) s.starts.clear();
   for (unsigned i : s.starts) {
     // forward: from g1[i] on; reverse: from -g1[i - 1] backwards
     std::vector<int>& src = s.source.genes();

@@ -25,8 +25,18 @@ struct circular_reading {
 // longest shared strips. The reading from the first-named gene on its forward strand is tried
 // too. Among readings of equal weight: fewer operations, then that reading, then a forward
 // strand, then the first gene's name.
+// `narrow`: the reading from the first-named gene alone (trees of many leaves, below).
 circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, const operation_weights* weights_by_type,
-                                   weighted_workspace& work);
+                                   weighted_workspace& work, bool narrow = false);
+
+// Whether a tree whose leaves hold `orders` distinct gene orders reads each circular pair from
+// the first-named gene alone: the readings at the breakpoints cost about three times the
+// weighted method's time, which small and medium trees spend for lighter trees, and trees of
+// many thousand distinct orders cannot (20,000 simulated leaves with content changes at one
+// event per unit branch length: 246 s with the readings, 78 s without). By the leaves alone,
+// so the result depends on nothing else.
+constexpr std::size_t narrow_reading_orders = 5000;
+inline bool narrow_readings(std::size_t orders) { return orders > narrow_reading_orders; }
 
 // The reading from the first-named gene on its forward strand (for methods that take one
 // reading, as the exact mode): g1 and g2 as they are when linear.

@@ -56,8 +56,8 @@ void each_run(const gene_order& g, const std::vector<unsigned char>& held, unsig
 }  // namespace
 
 read_scenario shared_genes_scenario(const gene_order& parent, const gene_order& child, const operation_weights* weights,
-                                    weighted_workspace& ws) {
-  circular_reading r = circular_scenario(parent, child, weights, ws);
+                                    weighted_workspace& ws, bool narrow) {
+  circular_reading r = circular_scenario(parent, child, weights, ws, narrow);
   return {std::move(r.source), std::move(r.target), std::move(r.scenario)};
 }
 

@@ -23,7 +23,7 @@ struct read_scenario {
 // circular orders (methods/circular_readings.h). Every scenario of a tree-mode branch on shared
 // genes, in the search, in the final branches and for the support, is made here.
 read_scenario shared_genes_scenario(const gene_order& parent, const gene_order& child, const operation_weights* weights,
-                                    weighted_workspace& ws);
+                                    weighted_workspace& ws, bool narrow = false);
 
 // The content change of a branch: the runs of genes the parent has and the child lacks (each
 // run adjacent in the parent's order, read around the circle for circular orders), and the runs

@@ -1,6 +1,6 @@
 // The weighted method over the readings of two circular gene orders: a pair one operation
 // apart on the circle gets that one operation, and the scenario is the same whatever gene
-// either order starts with and on either strand.
+// either order starts with and on either strand, also when read from the first-named gene alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,22 +93,28 @@ TEST(CircularReadings, SameScenarioFromEveryGeneAndStrand) {
       {{3, -1, 2, 7, 5, 4, 6, 12, 11, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    const circular_reading base = circular_scenario(written(pairs[p].first, 0, false), written(pairs[p].second, 0, false), &w, ws);
-    const float weight = count_operations(*base.scenario, &w).weight;
-    const std::multiset<std::string> ops = operations_of(*base.scenario, w);
-    for (std::size_t k = 0; k < 12; k += 5)
-      for (bool reflect : {false, true}) {
-        const gene_order a = written(pairs[p].first, k, reflect), b = written(pairs[p].second, 7 * k + 3, !reflect);
-        const circular_reading r = circular_scenario(a, b, &w, ws);
-        EXPECT_EQ(count_operations(*r.scenario, &w).weight, weight) << "pair " << p << " from " << k;
-        EXPECT_EQ(operations_of(*r.scenario, w), ops) << "pair " << p << " from " << k;
-        EXPECT_EQ(r.source.genes(), base.source.genes()) << "pair " << p << " from " << k;  // the same reading
-        gene_order reached = r.source;
-        r.scenario->apply(reached);
-        EXPECT_EQ(reached, r.target) << "pair " << p;
+  // narrow: read from the first-named gene alone, as trees of many leaves are
+  for (bool narrow : {false, true})
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      const circular_reading base =
+          circular_scenario(written(pairs[p].first, 0, false), written(pairs[p].second, 0, false), &w, ws, narrow);
+      if (narrow) {
+        EXPECT_EQ(base.source[0], 1) << "pair " << p;
       }
-  }
+      const float weight = count_operations(*base.scenario, &w).weight;
+      const std::multiset<std::string> ops = operations_of(*base.scenario, w);
+      for (std::size_t k = 0; k < 12; k += 5)
+        for (bool reflect : {false, true}) {
+          const gene_order a = written(pairs[p].first, k, reflect), b = written(pairs[p].second, 7 * k + 3, !reflect);
+          const circular_reading r = circular_scenario(a, b, &w, ws, narrow);
+          EXPECT_EQ(count_operations(*r.scenario, &w).weight, weight) << "pair " << p << " from " << k;
+          EXPECT_EQ(operations_of(*r.scenario, w), ops) << "pair " << p << " from " << k;
+          EXPECT_EQ(r.source.genes(), base.source.genes()) << "pair " << p << " from " << k;  // the same reading
+          gene_order reached = r.source;
+          r.scenario->apply(reached);
+          EXPECT_EQ(reached, r.target) << "pair " << p;
+        }
+    }
 }
 
 }  // namespace

@@ -86,11 +86,9 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
   std::size_t n = 0;
   for (const auto* f : fixed)
     if (f != nullptr) n = f->size();
-  const std::size_t ends = 2 * n;
-  if (n < 3 || nodes * ends * ends > max_bytes) return {};
+  if (n < 3) return {};
 
-  // only orders of the genes 1..n, each once
-  std::vector<std::vector<int>> leaf_partner(nodes);
+  // only orders of the genes 1..n, each once; then every node holds them all
   std::vector<char> seen(n + 1);
   for (std::size_t v = 0; v < nodes; ++v) {
     if (fixed[v] == nullptr) continue;
@@ -101,64 +99,11 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
       if (a < 1 || a > n || seen[a] != 0) return {};
       seen[a] = 1;
     }
-    partners(*fixed[v], leaf_partner[v]);
   }
-
-  // excess[(v * ends + x) * ends + s]: how much more than the least the subtree of v costs when
-  // end x is adjacent to end s at v (clipped at 2, all that the top-down pass distinguishes)
-  std::vector<std::uint8_t> excess(nodes * ends * ends, 2);
-  std::vector<int> below(nodes * ends);
-  std::vector<int> least(nodes);
-  for (std::size_t x = 0; x < ends; ++x) {
-    for (std::size_t v = nodes; v-- > 0;) {
-      int* b = &below[v * ends];
-      if (fixed[v] != nullptr) {
-        std::fill(b, b + ends, 1 << 20);
-        b[leaf_partner[v][x]] = 0;
-        least[v] = 0;
-        continue;
-      }
-      std::fill(b, b + ends, 0);
-      for (int c : children[v]) {
-        const int* bc = &below[static_cast<std::size_t>(c) * ends];
-        const int change = least[static_cast<std::size_t>(c)] + 1;
-        for (std::size_t s = 0; s < ends; ++s) b[s] += std::min(bc[s], change);
-      }
-      b[x] = 1 << 20;  // no end is adjacent to itself
-      least[v] = *std::min_element(b, b + ends);
-      std::uint8_t* e = &excess[(v * ends + x) * ends];
-      for (std::size_t s = 0; s < ends; ++s) e[s] = static_cast<std::uint8_t>(std::min(b[s] - least[v], 2));
-    }
-  }
-
-  // top down: every node's adjacencies by their cost given its parent's order, assembled
-  // greedily (cheapest first, then by end number) into one circle
-  std::vector<std::vector<int>> out(nodes);
-  std::vector<std::vector<int>> partner(nodes);
-  std::vector<int> mine(ends), up(n);
-  std::vector<std::vector<std::pair<int, int>>> level(7);
-  for (std::size_t v = 0; v < nodes; ++v) {
-    if (fixed[v] != nullptr) {
-      partner[v] = leaf_partner[v];
-      continue;
-    }
-    const int p = parent[v];
-    const std::vector<int>* pp = p >= 0 ? &partner[static_cast<std::size_t>(p)] : nullptr;
-    auto cost = [&](std::size_t x, std::size_t s) {
-      int c = excess[(v * ends + x) * ends + s];
-      if (pp != nullptr && (*pp)[x] != static_cast<int>(s)) ++c;
-      return c;
-    };
-    for (auto& l : level) l.clear();
-    for (std::size_t x = 0; x < ends; ++x)
-      for (std::size_t y = x + 1; y < ends; ++y) {
-        if (x / 2 == y / 2) continue;
-        level[static_cast<std::size_t>(cost(x, y) + cost(y, x))].emplace_back(static_cast<int>(x), static_cast<int>(y));
-      }
-    assemble(level, n, mine, up, out[v]);
-    partner[v] = mine;
-  }
-  return out;
+  std::vector<int> all(n);
+  std::iota(all.begin(), all.end(), 1);
+  const std::vector<const std::vector<int>*> content(nodes, &all);
+  return adjacency_parsimony(parent, children, fixed, content, max_bytes);
 }
 
 namespace {
@@ -222,6 +167,8 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
   for (std::size_t v = 0; v < nodes; ++v)
     if (fixed[v] != nullptr) partners_of(*fixed[v], ends, leaf_partner[v]);
 
+  // excess[(v * ends + x) * ends + s]: how much more than the least the subtree of v costs when
+  // end x is adjacent to end s at v (clipped at 2, all that the top-down pass distinguishes)
   std::vector<std::uint8_t> excess(nodes * ends * ends, 2);
   std::vector<int> below(nodes * ends);
   std::vector<int> least(nodes);
@@ -249,6 +196,8 @@ std::vector<std::vector<int>> adjacency_parsimony(const std::vector<int>& parent
     }
   }
 
+  // top down: every node's adjacencies by their cost given its parent's order, assembled
+  // greedily (cheapest first, then by end number) into one circle of its own genes
   std::vector<std::vector<int>> out(nodes);
   std::vector<std::vector<int>> partner(nodes);
   std::vector<int> mine(ends), up;

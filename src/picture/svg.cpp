@@ -577,6 +577,7 @@ std::filesystem::path write_picture_file(const std::filesystem::path& dir, const
   if (error == 0 && std::rename(temp.path.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) unlink(temp.path.c_str());
   release_temporary_file(temp.entry);
+  if (error != 0) wait_if_ending();  // the file was removed by a process that is ending
   if (error != 0) throw std::runtime_error("cannot write " + path.string());
   return path;
 }

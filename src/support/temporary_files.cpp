@@ -132,10 +132,7 @@ temporary_file make_temporary_file(const std::string& prefix) {
   }
   // The process is ending (a signal, or a failure that ends it from another thread): this
   // thread waits for the end rather than report a file it was not let make.
-  while (ending) {
-    const timespec pause{1, 0};
-    nanosleep(&pause, nullptr);
-  }
+  if (ending) wait_if_ending();
   if (fd < 0) {
     errno = error;
     f.path.clear();
@@ -152,6 +149,13 @@ void release_temporary_file(temporary_file_entry* entry) noexcept {
   if (entry == nullptr) return;
   int expected = entry_listed;
   entry->state.compare_exchange_strong(expected, entry_free);  // fails only while it is being removed
+}
+
+void wait_if_ending() noexcept {
+  while (closing.load()) {
+    const timespec pause{1, 0};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 void remove_temporary_files() noexcept {

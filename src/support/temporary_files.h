@@ -30,6 +30,11 @@ void release_temporary_file(temporary_file_entry* entry) noexcept;
 // never leave, and calls unlink (and nanosleep, while another thread lists the file it makes).
 void remove_temporary_files() noexcept;
 
+// Returns at once while the process runs on; once remove_temporary_files has begun (a signal, or
+// a failure ending the process from another thread), sleeps until the process ends. A thread
+// whose file was removed under it calls this before reporting the failure, which is not one.
+void wait_if_ending() noexcept;
+
 // Holds off SIGINT, SIGTERM and SIGHUP in this thread while it lives (a signal that comes
 // meanwhile is handled after), for steps that must not be cut halfway.
 class removal_signals_blocked {

@@ -127,6 +127,7 @@ bool commit_all_tables() {
   bool ok = true;
   for (const committed_table& t : list.tables) {
     if (ok && std::rename(t.temp.c_str(), t.path.c_str()) != 0) {
+      wait_if_ending();  // removed by a signal handled on another thread
       std::cerr << "error: could not rename into place the " << t.what << " '" << t.path
                 << "': " << std::strerror(errno) << std::endl;
       ok = false;

@@ -96,17 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                         2500}),
     [](const ::testing::TestParamInfo<failed_run_case>& i) { return std::string(i.param.name); });
 
-// Starts orvane2 in `dir` (standard output and error to /dev/null), waits until `ready` holds,
-// sends SIGTERM and returns how the run ended (128 + signal number), or -1 when the run ended
-// before `ready` held.
-int terminate_when(const std::string& dir, const std::vector<std::string>& args, const std::function<bool()>& ready) {
+// Starts orvane2 in `dir` (standard output to /dev/null, standard error to `errors`), waits
+// until `ready` holds, sends SIGTERM and returns how the run ended (128 + signal number), or -1
+// when the run ended before `ready` held.
+int terminate_when(const std::string& dir, const std::vector<std::string>& args, const std::function<bool()>& ready,
+                   const std::string& errors) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int null_fd = open("/dev/null", O_RDWR);
+    const int errors_fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
-    dup2(null_fd, 2);
+    dup2(errors_fd, 2);
     std::vector<char*> argv{const_cast<char*>(ORVANE2_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -133,14 +135,17 @@ TEST(Interrupted, TreeModeRemovesEveryTemporaryFile) {
   const std::vector<std::string> args{"-d", "-f", bench_data + "metazoa37.txt", "--tree", "taxonomy",
                                       "--gene-orders", "g.txt", "--ancestors", "a.txt", "--tree-out", "t.nwk",
                                       "--events", "e.tsv", "--tree-svg", "t.svg", "--table", "tab.tsv"};
-  const int status = terminate_when(d.path, args, [&] { return files_with(d.path, ".partial-").size() >= 5; });
+  const TempFile errors("");
+  const int status =
+      terminate_when(d.path, args, [&] { return files_with(d.path, ".partial-").size() >= 5; }, errors.path);
   ASSERT_NE(status, -1) << "the run ended before its five outputs were made";
-  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_EQ(status, 128 + SIGTERM) << read_whole_file(errors.path);
   EXPECT_EQ(files_with(d.path, ""), std::vector<std::string>{});
 }
 
 // Pictures of 3540 pairs of small gene orders (each a few KB), written by four threads under
-// temporary names: SIGTERM while they are written leaves finished pictures only.
+// temporary names: SIGTERM while they are written leaves finished pictures only, and the run ends
+// by the signal, not by reporting a picture whose temporary file the ending removed under it.
 TEST(Interrupted, PicturesLeaveNoTemporaryFile) {
   std::string text, names;
   unsigned seed = 12345;
@@ -165,9 +170,11 @@ TEST(Interrupted, PicturesLeaveNoTemporaryFile) {
     const std::string pics = d.path + "/pics";
     const std::vector<std::string> args{"-d", "-t", "4", "--select", names, "--svg", "pics", "-f", in.path};
     const std::size_t after = 100 + 150 * static_cast<std::size_t>(attempt);
-    const int status = terminate_when(d.path, args, [&] { return files_with(pics, ".svg").size() >= after; });
+    const TempFile errors("");
+    const int status =
+        terminate_when(d.path, args, [&] { return files_with(pics, ".svg").size() >= after; }, errors.path);
     ASSERT_NE(status, -1) << "the run ended before " << after << " pictures were written";
-    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(status, 128 + SIGTERM) << read_whole_file(errors.path);
     EXPECT_EQ(files_with(pics, ".picture-"), std::vector<std::string>{});
   }
 }

@@ -152,6 +152,8 @@ const option long_options[] = {
     // wins over abbreviations, so they still do
     {"c", no_argument, nullptr, opt_common_genes},
     {"co", no_argument, nullptr, opt_common_genes},
+    // and --r abbreviated --root before --report
+    {"r", required_argument, nullptr, opt_root},
     {nullptr, 0, nullptr, 0},
 };
 

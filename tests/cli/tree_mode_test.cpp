@@ -132,6 +132,9 @@ TEST(TreeMode, RefusedRuns) {
       {{"-f", in.path, "--tree", in.path, "--root", "a,zz"}, "error: --root names no leaf of the tree: zz\n"},
       {{"-f", in.path, "--events", out}, "error: --ancestors needs --tree FILE, the tree whose branches it describes\n"},
       {{"-f", in.path, "--root", "a"}, "error: --root needs --tree FILE, the tree whose branches it describes\n"},
+      // --r abbreviated --root before --report began alike, and still does
+      {{"-f", in.path, "--r", "a"}, "error: --root needs --tree FILE, the tree whose branches it describes\n"},
+      {{"-f", in.path, "--r=a"}, "error: --root needs --tree FILE, the tree whose branches it describes\n"},
       {{"-f", in.path, "--tree", in.path, "--orvane1"},
        "error: --tree infers ancestors with the weighted method's weights and cannot be combined with --orvane1\n"},
       {{"-f", in.path, "--tree", in.path, "--part", "1/2"},

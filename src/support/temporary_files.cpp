@@ -44,9 +44,11 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 // out or freed (they live as long as the process, and are reused once released), so that a
 // signal handler may walk it at any moment without a lock.
 std::atomic<temporary_file_entry*> list_head{nullptr};
-// Threads between claiming an entry for a new file and listing the file; the removal waits for
-// them. They block the handled signals meanwhile, so a handler never waits for its own thread.
-std::atomic<int> making{0};
+// Threads inside a removal_signals_blocked section: listing a file they make, or renaming a set
+// of files that must all be renamed or none. The removal waits for them, so a signal handled on
+// another thread cannot cut such a step halfway; they block the handled signals meanwhile, so a
+// handler never waits for its own thread.
+std::atomic<int> held{0};
 // Set when the removal begins: the process is ending, and no file is made after it.
 std::atomic<bool> closing{false};
 
@@ -105,9 +107,13 @@ removal_signals_blocked::removal_signals_blocked() {
   sigemptyset(&set);
   for (int sig : handled_signals) sigaddset(&set, sig);
   pthread_sigmask(SIG_BLOCK, &set, &_old);
+  held.fetch_add(1);
 }
 
-removal_signals_blocked::~removal_signals_blocked() { pthread_sigmask(SIG_SETMASK, &_old, nullptr); }
+removal_signals_blocked::~removal_signals_blocked() {
+  held.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &_old, nullptr);
+}
 
 temporary_file make_temporary_file(const std::string& prefix) {
   std::call_once(installed, install_removal);
@@ -121,14 +127,12 @@ temporary_file make_temporary_file(const std::string& prefix) {
   bool ending = false;
   {
     const removal_signals_blocked blocked;
-    making.fetch_add(1);
     ending = closing.load();
     if (!ending) {
       fd = mkstemp(e->path.get());
       error = errno;
     }
     e->state.store(fd >= 0 ? entry_listed : entry_free, std::memory_order_release);
-    making.fetch_sub(1);
   }
   // The process is ending (a signal, or a failure that ends it from another thread): this
   // thread waits for the end rather than report a file it was not let make.
@@ -160,8 +164,9 @@ void wait_if_ending() noexcept {
 
 void remove_temporary_files() noexcept {
   closing.store(true);
-  // files being made are listed within a system call; wait for them, a bounded time
-  for (int k = 0; k < 2000 && making.load() != 0; ++k) {
+  // files being made are listed, and sets of files renamed, within a few system calls; wait for
+  // them, a bounded time
+  for (int k = 0; k < 2000 && held.load() != 0; ++k) {
     const timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
   }

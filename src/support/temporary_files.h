@@ -26,8 +26,10 @@ temporary_file make_temporary_file(const std::string& prefix);
 void release_temporary_file(temporary_file_entry* entry) noexcept;
 
 // Removes every listed file and takes it off the list, for a process that is ending: a thread
-// that asks for a file after it waits for the end. Async-signal-safe: it reads only the list, which entries join at its head and
-// never leave, and calls unlink (and nanosleep, while another thread lists the file it makes).
+// that asks for a file after it waits for the end. It first lets other threads finish their
+// removal_signals_blocked sections (a bounded time). Async-signal-safe: it reads only the list,
+// which entries join at its head and never leave, and calls unlink (and nanosleep, while another
+// thread is inside such a section).
 void remove_temporary_files() noexcept;
 
 // Returns at once while the process runs on; once remove_temporary_files has begun (a signal, or
@@ -36,7 +38,8 @@ void remove_temporary_files() noexcept;
 void wait_if_ending() noexcept;
 
 // Holds off SIGINT, SIGTERM and SIGHUP in this thread while it lives (a signal that comes
-// meanwhile is handled after), for steps that must not be cut halfway.
+// meanwhile is handled after), and the removal of the files on another thread's signal, for steps
+// that must not be cut halfway (renaming a set of outputs into place).
 class removal_signals_blocked {
  public:
   removal_signals_blocked();

@@ -122,12 +122,13 @@ bool table_file::commit() {
 bool commit_all_tables() {
   committed_tables& list = committed();
   const std::lock_guard<std::mutex> hold(list.lock);
-  // a signal now would leave some renamed and the others removed; it is handled after
+  // a signal now would leave some renamed and the others removed; it is handled after, on any
+  // thread
   const removal_signals_blocked blocked;
   bool ok = true;
   for (const committed_table& t : list.tables) {
     if (ok && std::rename(t.temp.c_str(), t.path.c_str()) != 0) {
-      wait_if_ending();  // removed by a signal handled on another thread
+      wait_if_ending();  // removed by a process ending on another thread
       std::cerr << "error: could not rename into place the " << t.what << " '" << t.path
                 << "': " << std::strerror(errno) << std::endl;
       ok = false;

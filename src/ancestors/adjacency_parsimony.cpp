@@ -27,12 +27,15 @@ int find(std::vector<int>& up, int x) {
   return x;
 }
 
-// The circle of n genes from adjacencies taken greedily in the order of `level` (both ends
-// free, no circle of only some genes); partner[e] the end adjacent to e, `genes` read from +1.
-void assemble(const std::vector<std::vector<std::pair<int, int>>>& level, std::size_t n, std::vector<int>& partner,
-              std::vector<int>& up, std::vector<int>& genes) {
-  partner.assign(2 * n, -1);
-  up.resize(n);
+// The circle of the genes `genes` from adjacencies taken greedily in the order of `level` (both
+// ends free, no circle of only some genes), read from +genes[0]; partner[e] the end adjacent to
+// e, for ends 0 .. partner.size() - 1.
+void assemble_genes(const std::vector<std::vector<std::pair<int, int>>>& level, const std::vector<int>& genes,
+                    std::vector<int>& partner, std::vector<int>& up, std::vector<int>& out) {
+  const std::size_t n = genes.size();
+  const std::size_t ends = partner.size();
+  std::fill(partner.begin(), partner.end(), -1);
+  up.resize(ends / 2);
   std::iota(up.begin(), up.end(), 0);
   std::size_t placed = 0;
   for (const auto& l : level)
@@ -46,11 +49,10 @@ void assemble(const std::vector<std::vector<std::pair<int, int>>>& level, std::s
       partner[static_cast<std::size_t>(y)] = x;
       ++placed;
     }
-  genes.clear();
-  genes.reserve(n);
-  int gene = 1;
+  out.clear();
+  int gene = genes.front();
   for (std::size_t i = 0; i < n; ++i) {
-    genes.push_back(gene);
+    out.push_back(gene);
     const int e = partner[static_cast<std::size_t>(right_end(gene))];
     gene = e % 2 == 0 ? e / 2 + 1 : -(e / 2 + 1);
   }
@@ -73,8 +75,9 @@ std::vector<int> adjacency_median(const std::vector<const std::vector<int>*>& or
       const std::size_t c = 2 * (k - static_cast<std::size_t>(votes[x * ends + y])) + (first[x] == static_cast<int>(y) ? 0 : 1);
       level[c].emplace_back(static_cast<int>(x), static_cast<int>(y));
     }
-  std::vector<int> partner, up, genes;
-  assemble(level, n, partner, up, genes);
+  std::vector<int> partner(ends), up, all(n), genes;
+  std::iota(all.begin(), all.end(), 1);
+  assemble_genes(level, all, partner, up, genes);
   return genes;
 }
 
@@ -117,36 +120,6 @@ void partners_of(const std::vector<int>& genes, std::size_t ends, std::vector<in
     const int a = right_end(genes[i]), b = left_end(genes[(i + 1) % n]);
     partner[static_cast<std::size_t>(a)] = b;
     partner[static_cast<std::size_t>(b)] = a;
-  }
-}
-
-// The circle of the genes `genes` from adjacencies taken greedily in the order of `level`, read
-// from +genes[0].
-void assemble_genes(const std::vector<std::vector<std::pair<int, int>>>& level, const std::vector<int>& genes,
-                    std::vector<int>& partner, std::vector<int>& up, std::vector<int>& out) {
-  const std::size_t n = genes.size();
-  const std::size_t ends = partner.size();
-  std::fill(partner.begin(), partner.end(), -1);
-  up.resize(ends / 2);
-  std::iota(up.begin(), up.end(), 0);
-  std::size_t placed = 0;
-  for (const auto& l : level)
-    for (const auto& [x, y] : l) {
-      if (placed == n) break;
-      if (partner[static_cast<std::size_t>(x)] >= 0 || partner[static_cast<std::size_t>(y)] >= 0) continue;
-      const int gx = find(up, x / 2), gy = find(up, y / 2);
-      if (gx == gy && placed + 1 < n) continue;
-      up[static_cast<std::size_t>(gx)] = gy;
-      partner[static_cast<std::size_t>(x)] = y;
-      partner[static_cast<std::size_t>(y)] = x;
-      ++placed;
-    }
-  out.clear();
-  int gene = genes.front();
-  for (std::size_t i = 0; i < n; ++i) {
-    out.push_back(gene);
-    const int e = partner[static_cast<std::size_t>(right_end(gene))];
-    gene = e % 2 == 0 ? e / 2 + 1 : -(e / 2 + 1);
   }
 }
 

@@ -66,8 +66,10 @@
         const g = r ? s.slice(r).concat(s.slice(0, r)) : s;
         // the genes that keep the parent's column: a longest run of shared genes whose
         // column less position never falls (so that the genes between them fit) nor passes
-        // what leaves the strip no wider than the parent's or its own length
-        const most = Math.max(0, pl.width - g.length);
+        // what leaves the strip no wider than the parent's and the genes it gains
+        let shared = 0;
+        for (const x of g) if (at[Math.abs(x)] >= 0) shared++;
+        const most = Math.max(0, pl.width - shared);
         const tails = [], tailAt = [], prev = new Int32Array(g.length).fill(-1);
         for (let k = 0; k < g.length; k++) {
           const a = at[Math.abs(g[k])];
@@ -892,6 +894,11 @@
     collapsed: (name) => collapsed[names.indexOf(name)] === 1,
     shown: (name) => rowOf[names.indexOf(name)] >= 0,
     label: (name) => displayName(names.indexOf(name)),
+    // the column of a gene in a node's strip, -1 when the node lacks it
+    column(name, gene) {
+      const L = layoutOf[names.indexOf(name)], k = L.g.findIndex((x) => genes[Math.abs(x)] === gene);
+      return k < 0 ? -1 : L.col[k];
+    },
     point(name, part) {
       const v = names.indexOf(name);
       if (v < 0 || rowOf[v] < 0) return null;

@@ -310,8 +310,8 @@ std::string tree_report_html(const report_data& d) {
   out += "</style>\n</head>\n<body>\n<header id=\"head\"><h1>" + html(d.title) + "</h1>\n<div id=\"legend\" class=\"legend\">";
   const gene_kind kinds[] = {gene_kind::protein, gene_kind::rrna, gene_kind::trna, gene_kind::other};
   for (const gene_kind k : kinds)
-    out += std::string("<span class=\"key\"><span class=\"swatch\" style=\"background:") + gene_kind_fill(k) + "\"></span>" +
-           gene_kind_label(k) + "</span>";
+    out += std::string("<span class=\"key\"><svg width=\"26\" height=\"14\"><polygon points=\"0.5,0.5 19.5,0.5 25.5,7 19.5,13.5 "
+                       "0.5,13.5\" fill=\"") + gene_kind_fill(k) + "\" stroke=\"#555\"/></svg>" + gene_kind_label(k) + "</span>";
   out += report_legend_rest;
   out += "</div></header>\n";
   out += static_content(d);

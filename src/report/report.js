@@ -452,7 +452,7 @@
           if (tw + 10 + evW > room) { ev = typesLabel(v); evW = ctx.measureText(ev).width; }
           ctx.font = nameFontText;
           if (tw + 10 + evW > room && text.length > 4) {
-            const keep = Math.max(24, room - 10 - evW);
+            const keep = Math.max(60, room - 10 - evW);
             let n = text.length;
             while (n > 3 && ctx.measureText(text.slice(0, n) + "\u2026").width > keep) n = Math.floor(n * 0.9);
             while (n < text.length && ctx.measureText(text.slice(0, n + 1) + "\u2026").width <= keep) n++;
@@ -836,7 +836,8 @@
     return g.length < 3 ? "<b>" + at(k) + "</b>" : at(k - 1) + " <b>" + at(k) + "</b> " + at(k + 1);
   }
   function showHighlight() {
-    let h = back() + "<h2>Where " + (hlGene ? esc(genes[hlGene]) : "an event") + (hlType >= 0 ? " (" + esc(types[hlType]) + ")" : "") + " changes</h2>";
+    let h = back() + "<h2>" + (hlGene ? "Where " + esc(genes[hlGene]) + " changes" + (hlType >= 0 ? " by " + esc(types[hlType]) : "")
+      : "Branches with " + esc(types[hlType]) + " events") + "</h2>";
     h += "<p>" + hlList.length + (hlList.length === 1 ? " branch" : " branches") + ", highlighted on the tree and marked along its right edge" +
       (hlGene ? "; under each, the gene with its neighbours in the parent \u2192 in the child" : "") + '.</p><table id="hl-list">';
     for (const v of hlList.slice(0, 500)) {

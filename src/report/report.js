@@ -93,10 +93,18 @@
     return best;
   }
   const contentOf = orders.map((g) => g.map(Math.abs).sort((a, b) => a - b).join(" "));
-  // a later layout of `c` after the layout `pl` of the order `p`
+  // the layout of the order c (number ci) after the layout pl of the order number pi
   function follow(c, ci, pl, pi) {
     if (ci === pi) return pl;
-    if (!pl.gaps && contentOf[ci] === contentOf[pi]) return compactOf[ci] || (compactOf[ci] = compact(c));
+    if (contentOf[ci] === contentOf[pi]) {
+      // the same genes rearranged: they take the parent's columns in their order, read from
+      // the gene the parent's strip starts with, so that its gaps stay where they are
+      if (!pl.gaps && c[0] === pl.g[0]) return compactOf[ci] || (compactOf[ci] = compact(c));
+      let s = c, j = c.indexOf(pl.g[0]);
+      if (j < 0) { s = c.slice().reverse().map((x) => -x); j = s.indexOf(pl.g[0]); }
+      const g = j > 0 ? s.slice(j).concat(s.slice(0, j)) : s;
+      return {g: g, col: pl.col, width: pl.width, gaps: pl.gaps};
+    }
     const l = align(c, pl);
     for (let k = 1; k < l.g.length; k++) if (l.col[k] !== l.col[k - 1] + 1) { l.gaps = true; break; }
     if (!l.gaps && l.col[0] !== 0) l.gaps = true;

@@ -453,11 +453,14 @@
         let tw = ctx.measureText(text).width, ev = "", evW = 0;
         if (events[v]) {
           // the events of the branch stay readable: the whole list when it fits, else their
-          // types, and the name is cut short before the types are
+          // types, else their number, and the name is cut short before they are
           const room = stripX - 8 - nx;
           ctx.font = eventFont;
           ev = eventLabel(v); evW = ctx.measureText(ev).width;
           if (tw + 10 + evW > room) { ev = typesLabel(v); evW = ctx.measureText(ev).width; }
+          if (Math.min(tw, 60) + 10 + evW > room) {
+            ev = events[v].length + (events[v].length === 1 ? " event" : " events"); evW = ctx.measureText(ev).width;
+          }
           ctx.font = nameFontText;
           if (tw + 10 + evW > room && text.length > 4) {
             const keep = Math.max(60, room - 10 - evW);

@@ -451,10 +451,10 @@
         if (hlBelow[v] > 0) text += " \u2013 " + hlBelow[v] + " highlighted inside";
         const nameFontText = ctx.font, eventFont = "bold " + Math.max(10, nameFont - 1) + "px DejaVu Sans, Verdana, sans-serif";
         let tw = ctx.measureText(text).width, ev = "", evW = 0;
+        const room = stripX - 8 - nx;
         if (events[v]) {
           // the events of the branch stay readable: the whole list when it fits, else their
           // types, else their number, and the name is cut short before they are
-          const room = stripX - 8 - nx;
           ctx.font = eventFont;
           ev = eventLabel(v); evW = ctx.measureText(ev).width;
           if (tw + 10 + evW > room) { ev = typesLabel(v); evW = ctx.measureText(ev).width; }
@@ -462,14 +462,16 @@
             ev = events[v].length + (events[v].length === 1 ? " event" : " events"); evW = ctx.measureText(ev).width;
           }
           ctx.font = nameFontText;
-          if (tw + 10 + evW > room && text.length > 4) {
-            const keep = Math.max(60, room - 10 - evW);
-            let n = text.length;
-            while (n > 3 && ctx.measureText(text.slice(0, n) + "\u2026").width > keep) n = Math.floor(n * 0.9);
-            while (n < text.length && ctx.measureText(text.slice(0, n + 1) + "\u2026").width <= keep) n++;
-            text = text.slice(0, n) + "\u2026";
-            tw = ctx.measureText(text).width;
-          }
+        }
+        const nameRoom = room - (ev ? 10 + evW : 0);
+        if (tw > nameRoom && text.length > 4) {
+          // a name too long for its room ends in an ellipsis; the pointer shows it whole
+          const keep = Math.max(60, nameRoom);
+          let n = text.length;
+          while (n > 3 && ctx.measureText(text.slice(0, n) + "\u2026").width > keep) n = Math.floor(n * 0.9);
+          while (n < text.length && ctx.measureText(text.slice(0, n + 1) + "\u2026").width <= keep) n++;
+          text = text.slice(0, n) + "\u2026";
+          tw = ctx.measureText(text).width;
         }
         ctx.fillText(text, nx, y);
         if (events[v]) {

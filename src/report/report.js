@@ -592,8 +592,22 @@
     view.scrollTop = centre * rowH - view.clientHeight / 2;
     fitCache.clear(); draw();
   }
-  document.getElementById("expand").onclick = () => { collapsed.fill(0); layout(); draw(); };
-  document.getElementById("collapse").onclick = () => { collapseUniform(); layout(); draw(); };
+  // a change of the whole tree's rows keeps the selected row where it is on the screen (or
+  // the top row when the selection is not in view), or the row of the clade now holding it
+  function keepingView(change) {
+    const sel = selNode >= 0 ? selNode : selBranch, H = view.clientHeight;
+    const shown = (v) => v >= 0 && rowOf[v] >= 0 && rowOf[v] * rowH >= view.scrollTop && rowOf[v] * rowH < view.scrollTop + H;
+    const a = shown(sel) ? sel : rows ? nodeAt[Math.min(rows - 1, Math.floor(view.scrollTop / rowH))] : 0;
+    const screenY = rowOf[a] * rowH - view.scrollTop;
+    change();
+    layout();
+    let u = a;
+    while (u > 0 && rowOf[u] < 0) u = parent[u];
+    view.scrollTop = Math.max(0, rowOf[u] * rowH - screenY);
+    draw();
+  }
+  document.getElementById("expand").onclick = () => keepingView(() => collapsed.fill(0));
+  document.getElementById("collapse").onclick = () => keepingView(collapseUniform);
   hg.onchange = () => {
     setHighlight(Number(hg.value || 0), ht.value === "" ? -1 : Number(ht.value));
     if (hlGene > 0 || hlType >= 0) showHighlight(); else showSummary();

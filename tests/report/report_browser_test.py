@@ -150,6 +150,19 @@ def main():
         check("a taxon is found", text(b, "#node-title") == "Ancestor Archosauria", text(b, "#node-title"))
         check("with the branches with events inside it", "Archosauria → Aves" in text(b, "#panel"))
 
+        # in a window too low for the tree, expanding every clade (the mammals above) keeps the
+        # selected row where it is on the screen
+        b.send("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 320, "deviceScaleFactor": 1, "mobile": False})
+        b.js("new Promise((done) => setTimeout(done, 100))")
+        click_on(b, "Chrysemys_picta_NC_002073", "node")
+        p = json.loads(b.js("JSON.stringify(orvaneReport.point('Chrysemys_picta_NC_002073', 'node'))"))
+        b.js("document.getElementById('expand').click()")
+        check("expand all opens Mammalia", not b.js("orvaneReport.collapsed('Mammalia')"))
+        b.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": p["x"], "y": p["y"]})
+        under = b.js("document.getElementById('view').title")
+        check("and keeps the selected row under the pointer", under == "Chrysemys_picta_NC_002073", under)
+        b.send("Emulation.clearDeviceMetricsOverride")
+
         check("no script error", not b.errors, b.errors)
         outside = [u for u in b.requests if u != "file://" + os.path.abspath(report)]
         check("the page asks for nothing but itself", not outside, outside)

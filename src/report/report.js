@@ -221,7 +221,8 @@
     }
     most = Math.max(1, most);
     const treeEnd = 14 + deepest * levelW;
-    const readable = 18 * zoom, largest = 29 * zoom, least = 5 * zoom;
+    // smaller rows keep strips as wide as the window allows, an overview of where orders change
+    const readable = 18 * zoom, largest = 29 * Math.max(1, zoom), least = 5 * zoom;
     stripX = Math.min(fullEnd, treeEnd + 460) + 14;  // whole event labels when there is room
     // up to the first zoom, the strips fit the window; larger rows scroll sideways
     if (zoom <= 1 && W - stripX < most * readable) stripX = Math.min(textEnd, treeEnd + 300) + 14;

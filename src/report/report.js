@@ -92,11 +92,13 @@
     }
     return best;
   }
-  const contentOf = orders.map((g) => g.map(Math.abs).sort((a, b) => a - b).join(" "));
+  // an order's gene content as text, made when first asked
+  const contents = new Array(orders.length);
+  const contentOf = (i) => contents[i] || (contents[i] = orders[i].map(Math.abs).sort((a, b) => a - b).join(" "));
   // the layout of the order c (number ci) after the layout pl of the order number pi
   function follow(c, ci, pl, pi) {
     if (ci === pi) return pl;
-    if (contentOf[ci] === contentOf[pi]) {
+    if (orders[ci].length === orders[pi].length && contentOf(ci) === contentOf(pi)) {
       // the same genes rearranged: they take the parent's columns in their order, read from
       // the gene the parent's strip starts with, so that its gaps stay where they are
       if (!pl.gaps && c[0] === pl.g[0]) return compactOf[ci] || (compactOf[ci] = compact(c));
@@ -112,8 +114,10 @@
   }
   const layoutOf = new Array(N);
   layoutOf[0] = compact(orders[orderOf[0]]);
-  for (let v = 1; v < N; v++)
-    layoutOf[v] = follow(orders[orderOf[v]], orderOf[v], layoutOf[parent[v]], orderOf[parent[v]]);
+  for (let v = 1; v < N; v++) {
+    const p = parent[v];
+    layoutOf[v] = orderOf[v] === orderOf[p] ? layoutOf[p] : follow(orders[orderOf[v]], orderOf[v], layoutOf[p], orderOf[p]);
+  }
 
   const collapsed = new Uint8Array(N);
   function collapseUniform() {

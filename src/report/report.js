@@ -41,6 +41,84 @@
   // the genes named by an event's gene list
   const eventGenes = (e) => e[1].split(/[\s,]+/).filter((s) => s.length).map((s) => s.replace(/^[-+]/, ""));
 
+  // ---------------------------------------------------------------- columns
+  // A strip's genes sit in columns. A node whose gene content differs from its parent's, or
+  // whose parent's strip has gaps, puts the genes it shares with the parent under the
+  // parent's columns as far as their order allows: a lost gene leaves a gap instead of
+  // shifting the rest of the strip. Its order may be read from another gene, or from the
+  // other strand, when that keeps more genes in their columns.
+  // A layout is {g: the signed genes as drawn, col: their columns, width}.
+  const compactOf = new Array(orders.length).fill(null);
+  const compact = (g) => ({g: g, col: Int32Array.from(g, (_, k) => k), width: g.length});
+  function align(c, pl) {
+    const at = new Int32Array(genes.length + 1).fill(-1);
+    for (let k = 0; k < pl.g.length; k++) at[Math.abs(pl.g[k])] = pl.col[k];
+    const reads = [c, c.slice().reverse().map((x) => -x)];
+    let best = null;
+    for (const s of reads) {
+      // from its own first gene, and from the shared gene that comes first in the parent
+      let first = -1;
+      for (let k = 0; k < s.length; k++) {
+        const a = at[Math.abs(s[k])];
+        if (a >= 0 && (first < 0 || a < at[Math.abs(s[first])])) first = k;
+      }
+      for (const r of first > 0 ? [0, first] : [0]) {
+        const g = r ? s.slice(r).concat(s.slice(0, r)) : s;
+        // the genes that keep the parent's column: a longest run of shared genes whose
+        // column less position never falls (so that the genes between them fit) nor passes
+        // what leaves the strip no wider than the parent's and the genes it gains
+        let shared = 0;
+        for (const x of g) if (at[Math.abs(x)] >= 0) shared++;
+        const most = Math.max(0, pl.width - shared);
+        const tails = [], tailAt = [], prev = new Int32Array(g.length).fill(-1);
+        for (let k = 0; k < g.length; k++) {
+          const a = at[Math.abs(g[k])];
+          const d = a - k;
+          if (d < 0 || d > most) continue;
+          let lo = 0, hi = tails.length;
+          while (lo < hi) { const m = (lo + hi) >> 1; if (tails[m] <= d) lo = m + 1; else hi = m; }
+          tails[lo] = d; tailAt[lo] = k;
+          prev[k] = lo > 0 ? tailAt[lo - 1] : -1;
+        }
+        if (best && tails.length <= best.kept) continue;
+        const col = new Int32Array(g.length).fill(-1);
+        for (let k = tails.length ? tailAt[tails.length - 1] : -1; k >= 0; k = prev[k]) col[k] = at[Math.abs(g[k])];
+        let k0 = col.findIndex((x) => x >= 0);
+        if (k0 < 0) k0 = 0;
+        for (let k = 0; k < k0; k++) col[k] = (col[k0] >= 0 ? col[k0] : k0) - (k0 - k);
+        for (let k = k0; k < g.length; k++) if (col[k] < 0) col[k] = k > 0 ? col[k - 1] + 1 : 0;
+        best = {g: g, col: col, width: g.length ? col[g.length - 1] + 1 : 0, kept: tails.length};
+      }
+    }
+    return best;
+  }
+  // an order's gene content as text, made when first asked
+  const contents = new Array(orders.length);
+  const contentOf = (i) => contents[i] || (contents[i] = orders[i].map(Math.abs).sort((a, b) => a - b).join(" "));
+  // the layout of the order c (number ci) after the layout pl of the order number pi
+  function follow(c, ci, pl, pi) {
+    if (ci === pi) return pl;
+    if (orders[ci].length === orders[pi].length && contentOf(ci) === contentOf(pi)) {
+      // the same genes rearranged: they take the parent's columns in their order, read from
+      // the gene the parent's strip starts with, so that its gaps stay where they are
+      if (!pl.gaps && c[0] === pl.g[0]) return compactOf[ci] || (compactOf[ci] = compact(c));
+      let s = c, j = c.indexOf(pl.g[0]);
+      if (j < 0) { s = c.slice().reverse().map((x) => -x); j = s.indexOf(pl.g[0]); }
+      const g = j > 0 ? s.slice(j).concat(s.slice(0, j)) : s;
+      return {g: g, col: pl.col, width: pl.width, gaps: pl.gaps};
+    }
+    const l = align(c, pl);
+    for (let k = 1; k < l.g.length; k++) if (l.col[k] !== l.col[k - 1] + 1) { l.gaps = true; break; }
+    if (!l.gaps && l.col[0] !== 0) l.gaps = true;
+    return l;
+  }
+  const layoutOf = new Array(N);
+  layoutOf[0] = compact(orders[orderOf[0]]);
+  for (let v = 1; v < N; v++) {
+    const p = parent[v];
+    layoutOf[v] = orderOf[v] === orderOf[p] ? layoutOf[p] : follow(orders[orderOf[v]], orderOf[v], layoutOf[p], orderOf[p]);
+  }
+
   const collapsed = new Uint8Array(N);
   function collapseUniform() {
     collapsed.fill(0);
@@ -143,15 +221,19 @@
       const end = nameX(v) + displayName(v).length * charW, label = events[v] ? eventLabel(v).length * charW + 12 : 0;
       textEnd = Math.max(textEnd, end + Math.min(label, 140));
       fullEnd = Math.max(fullEnd, end + Math.min(label, 400));
-      most = Math.max(most, orders[orderOf[v]].length);
+      most = Math.max(most, layoutOf[v].width);
     }
     most = Math.max(1, most);
     const treeEnd = 14 + deepest * levelW;
-    const readable = 18 * zoom, largest = 29 * zoom, least = 5 * zoom;
+    // smaller rows keep strips as wide as the window allows, an overview of where orders change
+    const readable = 18 * zoom, largest = 29 * Math.max(1, zoom), least = 5 * zoom;
     stripX = Math.min(fullEnd, treeEnd + 460) + 14;  // whole event labels when there is room
-    if (W - stripX < most * readable) stripX = Math.min(textEnd, treeEnd + 300) + 14;
-    if (W - stripX < most * readable) stripX = Math.max(Math.min(stripX, treeEnd + 140), W - most * readable);
+    // up to the first zoom, the strips fit the window; larger rows scroll sideways
+    if (zoom <= 1 && W - stripX < most * readable) stripX = Math.min(textEnd, treeEnd + 300) + 14;
+    if (zoom <= 1 && W - stripX < most * readable) stripX = Math.max(Math.min(stripX, treeEnd + 140), W - most * readable);
+    if (!nameFont) stripX = treeEnd + 24;  // rows too small for names: the strips come near
     pitch = Math.max(least, Math.min(largest, (W - stripX) / most));
+    if (zoom > 1) pitch = largest;
     geneW = pitch - Math.max(0.6, pitch / 29);
     tip = Math.min(4 * zoom, geneW * 0.3);
     contentW = stripX + most * pitch + 12;
@@ -222,24 +304,18 @@
     c.closePath();
   }
   // positions of `g` next to an adjacency that `p` lacks (read both ways, circular)
-  const changedCache = new Map();
-  function changedPositions(gi, pi) {
-    const key = gi * 1048576 + pi;
-    let ch = changedCache.get(key);
-    if (ch) return ch;
-    const g = orders[gi], p = orders[pi];
+  function changedPositions(g, p) {
     const next = new Map();
     for (let j = 0; j < p.length; j++) {
       const a = p[j], b = p[(j + 1) % p.length];
       next.set(a, b); next.set(-b, -a);
     }
-    ch = new Uint8Array(g.length);
+    const ch = new Uint8Array(g.length);
     if (g.length > 1)
       for (let j = 0; j < g.length; j++) {
         const k = (j + 1) % g.length;
         if (next.get(g[j]) !== g[k]) { ch[j] = 1; ch[k] = 1; }
       }
-    changedCache.set(key, ch);
     return ch;
   }
   // a gene's name in its box when it fits, a tRNA's letter (H for trnH) when only that fits,
@@ -256,16 +332,33 @@
     return t;
   }
 
+  // the free columns of the parent's genes that the child lacks, with the lost gene
+  function lostColumns(L, pl) {
+    const has = new Set(L.g.map(Math.abs)), used = new Set(L.col), out = [];
+    for (let k = 0; k < pl.g.length; k++) if (!has.has(Math.abs(pl.g[k])) && !used.has(pl.col[k])) out.push([pl.col[k], pl.g[k]]);
+    return out;
+  }
   function drawStrip(v, y) {
-    const gi = orderOf[v], g = orders[gi];
+    const gi = orderOf[v], L = layoutOf[v], g = L.g;
     const p = v > 0 ? orderOf[parent[v]] : -1;
     const same = p === gi;
-    const changed = p >= 0 && !same ? changedPositions(gi, p) : null;
+    if (p >= 0 && !same && L.chOf !== p) {
+      L.ch = changedPositions(g, orders[p]); L.chOf = p;
+      L.lost = lostColumns(L, layoutOf[parent[v]]);
+    }
+    const changed = p >= 0 && !same ? L.ch : null;
     const top = y - geneH / 2;
+    if (changed && L.lost.length) {
+      // where a gene of the parent was lost: its outline dashed in its column
+      ctx.strokeStyle = RED; ctx.lineWidth = 1.2;
+      ctx.setLineDash([Math.max(1.5, geneW / 6), Math.max(1.5, geneW / 8)]);
+      for (const [c, x] of L.lost) { arrowPath(ctx, stripX + c * pitch, top, geneW, geneH, x > 0, tip); ctx.stroke(); }
+      ctx.setLineDash([]);
+    }
     ctx.globalAlpha = same ? 0.38 : 1;
     if (geneFont) { ctx.font = geneFont + "px DejaVu Sans, Verdana, sans-serif"; ctx.textAlign = "center"; }
     for (let k = 0; k < g.length; k++) {
-      const x = stripX + k * pitch, a = Math.abs(g[k]), fw = g[k] > 0;
+      const x = stripX + L.col[k] * pitch, a = Math.abs(g[k]), fw = g[k] > 0;
       arrowPath(ctx, x, top, geneW, geneH, fw, tip);
       ctx.fillStyle = D.kindFill[D.kinds[a]] || "#d9d9d9";
       ctx.fill();
@@ -361,14 +454,37 @@
         ctx.beginPath(); ctx.rect(nx, y - rowH / 2, Math.max(0, stripX - nx - 8), rowH); ctx.clip();
         let text = displayName(v);
         if (hlBelow[v] > 0) text += " \u2013 " + hlBelow[v] + " highlighted inside";
+        const nameFontText = ctx.font, eventFont = "bold " + Math.max(10, nameFont - 1) + "px DejaVu Sans, Verdana, sans-serif";
+        let tw = ctx.measureText(text).width, ev = "", evW = 0;
+        const room = stripX - 8 - nx;
+        if (events[v]) {
+          // the events of the branch stay readable: the whole list when it fits, else their
+          // types, else their number, and the name is cut short before they are
+          ctx.font = eventFont;
+          ev = eventLabel(v); evW = ctx.measureText(ev).width;
+          if (tw + 10 + evW > room) { ev = typesLabel(v); evW = ctx.measureText(ev).width; }
+          if (Math.min(tw, 60) + 10 + evW > room) {
+            ev = events[v].length + (events[v].length === 1 ? " event" : " events"); evW = ctx.measureText(ev).width;
+          }
+          ctx.font = nameFontText;
+        }
+        const nameRoom = room - (ev ? 10 + evW : 0);
+        if (tw > nameRoom && text.length > 4) {
+          // a name too long for its room ends in an ellipsis; the pointer shows it whole
+          const keep = Math.max(60, nameRoom);
+          let n = text.length;
+          while (n > 3 && ctx.measureText(text.slice(0, n) + "\u2026").width > keep) n = Math.floor(n * 0.9);
+          while (n < text.length && ctx.measureText(text.slice(0, n + 1) + "\u2026").width <= keep) n++;
+          text = text.slice(0, n) + "\u2026";
+          tw = ctx.measureText(text).width;
+        }
         ctx.fillText(text, nx, y);
         if (events[v]) {
-          const ex = nx + ctx.measureText(text).width + 10;
+          const ex = nx + tw + 10;
           labelAt.set(v, ex);
-          ctx.font = "bold " + Math.max(10, nameFont - 1) + "px DejaVu Sans, Verdana, sans-serif";
+          ctx.font = eventFont;
           ctx.fillStyle = RED;
-          const full = eventLabel(v);
-          ctx.fillText(ex + ctx.measureText(full).width > stripX - 8 ? typesLabel(v) : full, ex, y);
+          ctx.fillText(ev, ex, y);
         }
         ctx.restore();
       }
@@ -428,8 +544,8 @@
     if (kids[v].length && x >= xv - left && x <= xv + 7) return ["toggle", v];
     if (v > 0 && x < xv - left && x >= X(parent[v]) - 3) return ["branch", v];
     if (events[v] && labelAt.has(v) && x >= labelAt.get(v) && x < stripX - 8) return ["branch", v];
-    const k = Math.floor((x - stripX) / pitch);
-    if (x >= stripX && k < orders[orderOf[v]].length) return ["gene", v, k];
+    const k = x >= stripX ? layoutOf[v].col.indexOf(Math.floor((x - stripX) / pitch)) : -1;
+    if (k >= 0) return ["gene", v, k];
     if (x > xv) return ["node", v];
     return null;
   }
@@ -448,8 +564,9 @@
   });
   window.addEventListener("resize", () => { layout(); draw(); });
   function geneTip(v, k) {
-    const g = orders[orderOf[v]][k];
-    return genes[Math.abs(g)] + (g < 0 ? " (inverted)" : "") + ", gene " + (k + 1) + " of " + names[v];
+    const g = layoutOf[v].g[k], own = orders[orderOf[v]];
+    const j = own.indexOf(g) >= 0 ? own.indexOf(g) : own.indexOf(-g);
+    return genes[Math.abs(g)] + (own[j] < 0 ? " (inverted)" : "") + ", gene " + (j + 1) + " of " + names[v];
   }
   view.addEventListener("click", (e) => {
     const h = hit(e.clientX, e.clientY);
@@ -480,8 +597,22 @@
     view.scrollTop = centre * rowH - view.clientHeight / 2;
     fitCache.clear(); draw();
   }
-  document.getElementById("expand").onclick = () => { collapsed.fill(0); layout(); draw(); };
-  document.getElementById("collapse").onclick = () => { collapseUniform(); layout(); draw(); };
+  // a change of the whole tree's rows keeps the selected row where it is on the screen (or
+  // the top row when the selection is not in view), or the row of the clade now holding it
+  function keepingView(change) {
+    const sel = selNode >= 0 ? selNode : selBranch, H = view.clientHeight;
+    const shown = (v) => v >= 0 && rowOf[v] >= 0 && rowOf[v] * rowH >= view.scrollTop && rowOf[v] * rowH < view.scrollTop + H;
+    const a = shown(sel) ? sel : rows ? nodeAt[Math.min(rows - 1, Math.floor(view.scrollTop / rowH))] : 0;
+    const screenY = rowOf[a] * rowH - view.scrollTop;
+    change();
+    layout();
+    let u = a;
+    while (u > 0 && rowOf[u] < 0) u = parent[u];
+    view.scrollTop = Math.max(0, rowOf[u] * rowH - screenY);
+    draw();
+  }
+  document.getElementById("expand").onclick = () => keepingView(() => collapsed.fill(0));
+  document.getElementById("collapse").onclick = () => keepingView(collapseUniform);
   hg.onchange = () => {
     setHighlight(Number(hg.value || 0), ht.value === "" ? -1 : Number(ht.value));
     if (hlGene > 0 || hlType >= 0) showHighlight(); else showSummary();
@@ -594,14 +725,18 @@
   // the scenario of the branch above v, step by step: source, the order after each step, target
   function scenarioSvg(v) {
     const st = steps[v] || [], ev = events[v] || [];
-    const rowsOrd = [orders[orderOf[parent[v]]]].concat(st.map((s) => orders[s[2]]));
-    const most = Math.max(...rowsOrd.map((g) => g.length));
+    const ids = [orderOf[parent[v]]].concat(st.map((s) => s[2]));
+    // each row in the columns of the row above, so that a lost gene leaves a gap
+    const lays = [compact(orders[ids[0]])];
+    for (let r = 1; r < ids.length; r++) lays.push(follow(orders[ids[r]], ids[r], lays[r - 1], ids[r - 1]));
+    const rowsOrd = lays.map((l) => l.g);
+    const most = Math.max(...lays.map((l) => l.width));
     const per = perLineFor(most), single = most <= per;
     const gx = (k) => 16 + CAPTION + (k % per) * PITCH;
     const gy = (k, top) => top + Math.floor(k / per) * (BOX_H + LINE_GAP);
     const tops = [];
     let y = 8;
-    rowsOrd.forEach((g, r) => { tops.push(y); y += rowHeight(g.length, per) + (r + 1 < rowsOrd.length ? ROW_GAP : 0); });
+    lays.forEach((l, r) => { tops.push(y); y += rowHeight(l.width, per) + (r + 1 < lays.length ? ROW_GAP : 0); });
     let body = "";
     rowsOrd.forEach((g, r) => {
       const above = r > 0 ? st[r - 1] : null, below = r < st.length ? st[r] : null;
@@ -612,12 +747,13 @@
         const a = Math.abs(gene), m = {};
         if (outSet.has(a)) { m.out = r; m.deleted = types[below[0]] === "deletion"; }
         if (inSet.has(a)) { m.inn = r - 1; m.inserted = types[above[0]] === "insertion"; }
-        body += geneSvg(gene, gx(k), gy(k, tops[r]), m);
+        const c = lays[r].col[k];
+        body += geneSvg(gene, gx(c), gy(c, tops[r]), m);
       });
       body += "</g>";
     });
     st.forEach((s, k) => {
-      const gapTop = tops[k] + rowHeight(rowsOrd[k].length, per);
+      const gapTop = tops[k] + rowHeight(lays[k].width, per);
       const colour = OP_COLOUR[k % 2];
       if (single) {
         const before = rowsOrd[k], after = rowsOrd[k + 1], moved = new Set(s[1]);
@@ -626,7 +762,7 @@
           const a = Math.abs(gene);
           if (!moved.has(a)) return;
           const j = after.findIndex((x) => Math.abs(x) === a);
-          if (j >= 0) body += '<line x1="' + (gx(i) + BOX_W / 2) + '" y1="' + (gapTop + HALO) + '" x2="' + (gx(j) + BOX_W / 2) + '" y2="' + (tops[k + 1] - HALO) + '"/>';
+          if (j >= 0) body += '<line x1="' + (gx(lays[k].col[i]) + BOX_W / 2) + '" y1="' + (gapTop + HALO) + '" x2="' + (gx(lays[k + 1].col[j]) + BOX_W / 2) + '" y2="' + (tops[k + 1] - HALO) + '"/>';
         });
         body += "</g>";
       }
@@ -644,7 +780,7 @@
   }
   function orderSvg(v) {
     const g = orders[orderOf[v]], per = perLineFor(g.length);
-    const p = v > 0 && orderOf[parent[v]] !== orderOf[v] ? changedPositions(orderOf[v], orderOf[parent[v]]) : null;
+    const p = v > 0 && orderOf[parent[v]] !== orderOf[v] ? changedPositions(g, orders[orderOf[parent[v]]]) : null;
     let body = "";
     g.forEach((gene, k) => { body += geneSvg(gene, 8 + (k % per) * PITCH, 6 + Math.floor(k / per) * (BOX_H + LINE_GAP), p && p[k] ? {changed: true} : null); });
     const w = 16 + per * PITCH, h = 12 + rowHeight(g.length, per);
@@ -732,7 +868,8 @@
     return g.length < 3 ? "<b>" + at(k) + "</b>" : at(k - 1) + " <b>" + at(k) + "</b> " + at(k + 1);
   }
   function showHighlight() {
-    let h = back() + "<h2>Where " + (hlGene ? esc(genes[hlGene]) : "an event") + (hlType >= 0 ? " (" + esc(types[hlType]) + ")" : "") + " changes</h2>";
+    let h = back() + "<h2>" + (hlGene ? "Where " + esc(genes[hlGene]) + " changes" + (hlType >= 0 ? " by " + esc(types[hlType]) : "")
+      : "Branches with " + esc(types[hlType]) + " events") + "</h2>";
     h += "<p>" + hlList.length + (hlList.length === 1 ? " branch" : " branches") + ", highlighted on the tree and marked along its right edge" +
       (hlGene ? "; under each, the gene with its neighbours in the parent \u2192 in the child" : "") + '.</p><table id="hl-list">';
     for (const v of hlList.slice(0, 500)) {
@@ -790,6 +927,11 @@
     collapsed: (name) => collapsed[names.indexOf(name)] === 1,
     shown: (name) => rowOf[names.indexOf(name)] >= 0,
     label: (name) => displayName(names.indexOf(name)),
+    // the column of a gene in a node's strip, -1 when the node lacks it
+    column(name, gene) {
+      const L = layoutOf[names.indexOf(name)], k = L.g.findIndex((x) => genes[Math.abs(x)] === gene);
+      return k < 0 ? -1 : L.col[k];
+    },
     point(name, part) {
       const v = names.indexOf(name);
       if (v < 0 || rowOf[v] < 0) return null;

@@ -251,7 +251,30 @@ std::string static_content(const report_data& d) {
   for (std::size_t k = 0; k < busiest.size() && k < kTopBranches; ++k)
     out += "<li>" + branch_name(busiest[k].second) + ": " + std::to_string(busiest[k].first) + "</li>\n";
   const bool trees = d.trees > 1;
-  out += "</ol>\n<h2>Events</h2>\n<table class=\"events\"><tr><th>branch</th><th>type</th><th>genes</th><th>weight</th>"
+  out += "</ol>\n";
+  if (trees) {
+    // the events found on most trees: each event (type and genes) once, on the branch where its
+    // share is largest (the first such branch), as the page's summary lists them
+    std::map<std::pair<std::string, std::string>, std::pair<double, std::size_t>> best;  // -> (share, node)
+    for (std::size_t v = 1; v < n && v < d.branches.size(); ++v)
+      for (const report_event& e : d.branches[v].events) {
+        if (e.trees < 0) continue;
+        const auto [it, fresh] = best.try_emplace({e.type, e.genes}, e.trees, v);
+        if (!fresh && it->second.first < e.trees) it->second = {e.trees, v};
+      }
+    std::vector<std::pair<const std::pair<std::string, std::string>*, std::pair<double, std::size_t>>> most;
+    for (const auto& [key, at] : best) most.emplace_back(&key, at);
+    std::stable_sort(most.begin(), most.end(), [](const auto& a, const auto& b) {
+      return a.second.first > b.second.first || (a.second.first == b.second.first && a.second.second < b.second.second);
+    });
+    out += "<h2>Events found on most trees</h2>\n<table class=\"events\"><tr><th>share of " + std::to_string(d.trees) +
+           " trees</th><th>event</th><th>branch</th></tr>\n";
+    for (std::size_t k = 0; k < most.size() && k < kTopBranches; ++k)
+      out += "<tr><td>" + share_text(most[k].second.first) + "</td><td>" + html(most[k].first->first + " " + most[k].first->second) +
+             "</td><td>" + branch_name(most[k].second.second) + "</td></tr>\n";
+    out += "</table>\n";
+  }
+  out += "<h2>Events</h2>\n<table class=\"events\"><tr><th>branch</th><th>type</th><th>genes</th><th>weight</th>"
          "<th>support</th>";
   out += trees ? "<th>trees</th></tr>\n" : "</tr>\n";
   std::size_t rows = 0;
@@ -287,8 +310,8 @@ std::string tree_report_html(const report_data& d) {
   out += "</style>\n</head>\n<body>\n<header id=\"head\"><h1>" + html(d.title) + "</h1>\n<div id=\"legend\" class=\"legend\">";
   const gene_kind kinds[] = {gene_kind::protein, gene_kind::rrna, gene_kind::trna, gene_kind::other};
   for (const gene_kind k : kinds)
-    out += std::string("<span class=\"key\"><span class=\"swatch\" style=\"background:") + gene_kind_fill(k) + "\"></span>" +
-           gene_kind_label(k) + "</span>";
+    out += std::string("<span class=\"key\"><svg width=\"26\" height=\"14\"><polygon points=\"0.5,0.5 19.5,0.5 25.5,7 19.5,13.5 "
+                       "0.5,13.5\" fill=\"") + gene_kind_fill(k) + "\" stroke=\"#555\"/></svg>" + gene_kind_label(k) + "</span>";
   out += report_legend_rest;
   out += "</div></header>\n";
   out += static_content(d);

@@ -40,7 +40,8 @@ def text(b, selector):
 
 
 def with_loss_and_gain(report, path):
-    """The report with the alligator's branch made a loss of trnH and a gain of trnX."""
+    """The report with the alligator's branch made a loss of trnH and a gain of trnX; gives its
+    path, the name of the alligator's parent and of the gene after trnH there."""
     page = open(report, encoding="utf-8").read()
     open_tag = '<script type="application/json" id="report-data">'
     start = page.index(open_tag) + len(open_tag)
@@ -51,6 +52,7 @@ def with_loss_and_gain(report, path):
     d["genes"].append("trnX")
     d["kinds"].append(2)
     parent_order = d["orders"][d["order"][d["parent"][v]]]
+    after = d["genes"][abs(parent_order[(next(k for k, g in enumerate(parent_order) if abs(g) == trnh) + 1) % len(parent_order)])]
     lost = [g for g in parent_order if abs(g) != trnh]
     gained = lost + [len(d["genes"]) - 1]
     d["orders"] += [lost, gained]
@@ -64,7 +66,7 @@ def with_loss_and_gain(report, path):
     # an infinite support is written 1e999, which JSON.parse reads as Infinity
     data = json.dumps(d).replace("<", "\\u003c").replace("Infinity", "1e999")
     open(path, "w", encoding="utf-8").write(page[:start] + data + page[end:])
-    return path
+    return path, d["names"][d["parent"][v]], after
 
 
 def main():
@@ -148,13 +150,26 @@ def main():
         check("a taxon is found", text(b, "#node-title") == "Ancestor Archosauria", text(b, "#node-title"))
         check("with the branches with events inside it", "Archosauria → Aves" in text(b, "#panel"))
 
+        # in a window too low for the tree, expanding every clade (the mammals above) keeps the
+        # selected row where it is on the screen
+        b.send("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 320, "deviceScaleFactor": 1, "mobile": False})
+        b.js("new Promise((done) => setTimeout(done, 100))")
+        click_on(b, "Chrysemys_picta_NC_002073", "node")
+        p = json.loads(b.js("JSON.stringify(orvaneReport.point('Chrysemys_picta_NC_002073', 'node'))"))
+        b.js("document.getElementById('expand').click()")
+        check("expand all opens Mammalia", not b.js("orvaneReport.collapsed('Mammalia')"))
+        b.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": p["x"], "y": p["y"]})
+        under = b.js("document.getElementById('view').title")
+        check("and keeps the selected row under the pointer", under == "Chrysemys_picta_NC_002073", under)
+        b.send("Emulation.clearDeviceMetricsOverride")
+
         check("no script error", not b.errors, b.errors)
         outside = [u for u in b.requests if u != "file://" + os.path.abspath(report)]
         check("the page asks for nothing but itself", not outside, outside)
 
         # gene content that differs between parent and child: the alligator loses trnH and gains
         # a gene no other node has, each a step of its scenario
-        changed = with_loss_and_gain(report, os.path.join(out, "loss-gain-report.html"))
+        changed, parent, after = with_loss_and_gain(report, os.path.join(out, "loss-gain-report.html"))
         b.open(changed)
         check("the page with a loss and a gain drew its tree", b.js("orvaneReport.drawnAt > 0"))
         click_on(b, "Alligator_mississippiensis_NC_001922", "branch")
@@ -171,6 +186,13 @@ def main():
               b.js("document.querySelectorAll('svg.scenario .row[data-row=\"0\"] .outline-out[stroke-dasharray]').length") == 1)
         check("the gained gene is dashed in the row after",
               b.js("document.querySelectorAll('svg.scenario .row[data-row=\"2\"] .outline-in[stroke-dasharray]').length") == 1)
+        # the genes after the lost one keep their columns, in the scenario and on the tree
+        boxes = json.dumps(['svg.scenario .row[data-row="%d"] .gene[data-gene="%s"] polygon' % (r, after) for r in range(3)])
+        xs = b.js("%s.map((s) => document.querySelector(s).getAttribute('points').split(',')[0]).join()" % boxes)
+        check("%s stays in its column through the scenario" % after, len(set(xs.split(","))) == 1, xs)
+        cols = b.js("[%r, %r].map((n) => orvaneReport.column(n, %r)).join()" % (parent, "Alligator_mississippiensis_NC_001922", after))
+        check("and in the strips of the parent and the alligator", cols.split(",")[0] == cols.split(",")[1], cols)
+        check("the alligator's strip has no trnH", b.js("orvaneReport.column('Alligator_mississippiensis_NC_001922', 'trnH')") == -1)
         click_on(b, "Alligator_mississippiensis_NC_001922", "node")
         check("the leaf's order has its own genes", b.js("document.querySelectorAll('svg.order .gene').length") == 37)
         b.js("document.getElementById('q').focus()")

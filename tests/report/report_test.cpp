@@ -88,6 +88,18 @@ TEST(TreeReport, WithoutScriptsTheSummaryAndEventsShow) {
   EXPECT_NE(static_part.find("<li>weighted method</li>"), std::string::npos);
   // the legend is outside, for both
   EXPECT_LT(page.find("protein-coding"), from);
+  EXPECT_EQ(static_part.find("found on most trees"), std::string::npos);  // one tree
+
+  // events found on several trees: their shares, the largest first
+  report_data d = small_tree();
+  d.trees = 3;
+  d.branches[1].events = {{"transposition", "cox1, trnH", 1, 1, 1.0 / 3}};
+  d.branches[2].events[0].trees = 2.0 / 3;
+  const std::string several = tree_report_html(d);
+  const std::string rows = "<tr><td>0.667</td><td>inversion trnH</td><td>r \xE2\x86\x92 b</td></tr>\n"
+                           "<tr><td>0.333</td><td>transposition cox1, trnH</td><td>r \xE2\x86\x92 a&lt;/script&gt;&lt;b&gt;&quot;&amp;</td></tr>";
+  EXPECT_NE(several.find("share of 3 trees"), std::string::npos);
+  EXPECT_NE(several.find(rows), std::string::npos) << several.substr(several.find("<noscript>"), 3000);
 }
 
 // Gene losses and gains are events like the others, and the orders on a branch may differ in

@@ -78,9 +78,16 @@ bool usable_label(const std::string& s) {
   for (char ch : s) {
     if (ch == ',' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
   }
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end != s.c_str() + s.size();  // a number is a support value
+  // a number is a support value, and so are numbers joined by '/' (IQ-TREE's SH-aLRT/UFBoot)
+  for (std::size_t from = 0;;) {
+    const std::size_t to = std::min(s.find('/', from), s.size());
+    const std::string part = s.substr(from, to - from);
+    char* end = nullptr;
+    std::strtod(part.c_str(), &end);
+    if (part.empty() || part.front() == ' ' || end != part.c_str() + part.size()) return true;
+    if (to == s.size()) return false;
+    from = to + 1;
+  }
 }
 
 // Writes `text` to the file and completes it; false after a failed write (reported).

@@ -298,6 +298,8 @@ TEST(TreeMode, InnerNodeNames) {
       {{"", "N1", "a", "b", "X", "N2", "d"}, {"N3", "N1", "a", "b", "X", "N2", "d"}},
       {{"a", "Twice", "a", "b", "Twice", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
       {{"x,y", " pad", "a", "b", "tab\there", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
+      // SH-aLRT/UFBoot pairs are support values too
+      {{"95.3/100", "80/97/0.99", "a", "b", "2/x", "c", "d"}, {"N1", "N2", "a", "b", "2/x", "c", "d"}},
   };
   phylo_tree tree;
   tree.parent = {-1, 0, 1, 1, 0, 4, 4};

@@ -15,7 +15,8 @@ tree_progress::~tree_progress() { clear(); }
 
 double search_seconds_left(double elapsed, double first_round, double last_round) {
   if (first_round < 0) return -1;
-  return std::max(2.5 * first_round - elapsed, last_round);
+  // the later rounds shrink fast, so no more than three more rounds like the latest
+  return std::min(std::max(2.5 * first_round - elapsed, last_round), 3 * last_round);
 }
 
 void tree_progress::update(ancestor_stage stage, unsigned round) {

@@ -28,6 +28,6 @@ class tree_progress {
 
 // The seconds of search left after `elapsed` seconds, `first_round` of them the first round's
 // and `last_round` the latest round's: the search takes about 2.5 times its first round (the
-// later rounds change fewer nodes), and at least the time of one more round while it runs;
-// negative before the first round has ended.
+// later rounds change fewer nodes), at least the time of one more round while it runs and at
+// most that of three more; negative before the first round has ended.
 double search_seconds_left(double elapsed, double first_round, double last_round);

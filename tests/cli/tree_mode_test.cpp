@@ -14,6 +14,7 @@
 
 #include "driver/output_sink.h"
 #include "driver/tree_mode.h"
+#include "driver/tree_progress.h"
 #include "gene_orders_fixture.h"
 #include "run_binary.h"
 
@@ -309,6 +310,17 @@ TEST(TreeMode, InnerNodeNames) {
     tree.label = c.labels;
     EXPECT_EQ(node_names(tree), c.names) << c.labels[0] << " " << c.labels[1];
   }
+}
+
+// The search's estimate, from the times of real runs: the first round (the first candidates
+// with it) 3.8 s of 5.7 s in all; later rounds of 0.6 to 0.1 s.
+TEST(TreeMode, SearchEstimateFollowsTheRounds) {
+  EXPECT_LT(search_seconds_left(2.0, -1, 0), 0);
+  EXPECT_DOUBLE_EQ(search_seconds_left(3.8, 3.8, 3.8), 2.5 * 3.8 - 3.8);
+  EXPECT_DOUBLE_EQ(search_seconds_left(4.4, 3.8, 0.6), 3 * 0.6);
+  EXPECT_DOUBLE_EQ(search_seconds_left(5.0, 3.8, 0.35), 3 * 0.35);
+  // a search longer than foreseen still has at least one more round to go
+  EXPECT_DOUBLE_EQ(search_seconds_left(20.0, 3.8, 0.5), 0.5);
 }
 
 // Runs orvane2 with standard error on a pseudo-terminal; standard output is what it wrote there.

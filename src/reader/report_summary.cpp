@@ -1,6 +1,7 @@
 #include "reader/report_summary.h"
 
 #include <algorithm>
+#include <regex>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -36,9 +37,98 @@ bool is_record_line(std::string_view line) {
          line.find(": ") != std::string_view::npos;
 }
 
-}  // namespace
+// "read N record(s) (FORMAT): G gene order(s), L left out": the numbers and the format.
+struct read_line {
+  unsigned long records = 0, orders = 0, left_out = 0;
+  std::string format;
+};
 
-std::string summarised_report(const std::string& report) {
+bool parse_read_line(std::string_view line, read_line& r) {
+  static const std::regex form("read ([0-9]+) records? \\(([^)]*)\\): ([0-9]+) gene orders?, ([0-9]+) left out");
+  std::match_results<std::string_view::const_iterator> m;
+  if (!line.starts_with("read ") || !std::regex_match(line.begin(), line.end(), m, form)) return false;
+  r.records = std::stoul(m[1].str());
+  r.format = m[2].str();
+  r.orders = std::stoul(m[3].str());
+  r.left_out = std::stoul(m[4].str());
+  return true;
+}
+
+// "note: A of B records declare TOPOLOGY; ...": the numbers and the text after "records declare ".
+bool parse_topology_note(std::string_view line, unsigned long& declared, unsigned long& records, std::string& rest) {
+  constexpr std::string_view mid = " records declare ";
+  const std::size_t at = line.find(mid);
+  if (!line.starts_with("note: ") || at == std::string_view::npos) return false;
+  const std::string text(line.substr(0, at));
+  if (std::sscanf(text.c_str(), "note: %lu of %lu", &declared, &records) != 2) return false;
+  rest = std::string(line.substr(at + mid.size()));
+  return true;
+}
+
+std::string plural(unsigned long n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// The report of many files with their "read" lines and topology notes as one line each per
+// format and per note, where the last "read" line stood.
+std::string summarised_files(const std::string& report) {
+  std::vector<std::string_view> lines;
+  for (std::size_t b = 0; b < report.size();) {
+    std::size_t e = report.find('\n', b);
+    if (e == std::string::npos) e = report.size();
+    lines.push_back(std::string_view(report).substr(b, e - b));
+    b = e + 1;
+  }
+  std::vector<std::pair<read_line, unsigned long>> formats;  // totals and files, in order met
+  std::vector<std::pair<std::string, unsigned long>> notes;  // a topology note's text, its records
+  std::size_t files = 0, last = 0;
+  unsigned long all_records = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    read_line r;
+    if (!parse_read_line(lines[i], r)) continue;
+    ++files;
+    all_records += r.records;
+    last = i;
+  }
+  if (files <= most_records_listed) return report;
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size() && lines[i].empty()) break;  // after the last newline
+    read_line r;
+    unsigned long declared = 0, records = 0;
+    std::string rest;
+    if (parse_read_line(lines[i], r)) {
+      auto it = std::find_if(formats.begin(), formats.end(), [&](const auto& f) { return f.first.format == r.format; });
+      if (it == formats.end()) {
+        formats.push_back({r, 1});
+      } else {
+        it->first.records += r.records;
+        it->first.orders += r.orders;
+        it->first.left_out += r.left_out;
+        ++it->second;
+      }
+    } else if (parse_topology_note(lines[i], declared, records, rest)) {
+      auto it = std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == rest; });
+      if (it == notes.end()) {
+        notes.push_back({rest, declared});
+      } else {
+        it->second += declared;
+      }
+    } else {
+      out.append(lines[i]).push_back('\n');
+    }
+    if (i != last) continue;
+    for (const auto& [text, n] : notes)
+      out += "note: " + std::to_string(n) + " of " + std::to_string(all_records) + " records declare " + text + "\n";
+    for (const auto& [f, in_files] : formats)
+      out += "read " + plural(f.records, "record") + " (" + f.format + ") from " + plural(in_files, "file") + ": " +
+             plural(f.orders, "gene order") + ", " + std::to_string(f.left_out) + " left out\n";
+  }
+  return out;
+}
+
+// The record lines of the report as one line per kind of change (see summarised_report).
+std::string summarised_records(const std::string& report) {
   std::vector<std::string_view> lines;
   for (std::size_t b = 0; b < report.size();) {
     std::size_t e = report.find('\n', b);
@@ -82,3 +172,7 @@ std::string summarised_report(const std::string& report) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string summarised_report(const std::string& report) { return summarised_records(summarised_files(report)); }

@@ -1,7 +1,6 @@
 #include "reader/report_summary.h"
 
 #include <algorithm>
-#include <regex>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -43,25 +42,42 @@ struct read_line {
   std::string format;
 };
 
-bool parse_read_line(std::string_view line, read_line& r) {
-  static const std::regex form("read ([0-9]+) records? \\(([^)]*)\\): ([0-9]+) gene orders?, ([0-9]+) left out");
-  std::match_results<std::string_view::const_iterator> m;
-  if (!line.starts_with("read ") || !std::regex_match(line.begin(), line.end(), m, form)) return false;
-  r.records = std::stoul(m[1].str());
-  r.format = m[2].str();
-  r.orders = std::stoul(m[3].str());
-  r.left_out = std::stoul(m[4].str());
+// Takes the number at the start of `s` into `n`; false when there is none.
+bool take_number(std::string_view& s, unsigned long& n) {
+  std::size_t k = 0;
+  for (n = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && k < 18; ++k) n = n * 10 + static_cast<unsigned long>(s[k] - '0');
+  s.remove_prefix(k);
+  return k > 0;
+}
+
+// Takes `word` at the start of `s`, then an 's' if there is one; false without `word`.
+bool take_word(std::string_view& s, std::string_view word, bool plural = false) {
+  if (!s.starts_with(word)) return false;
+  s.remove_prefix(word.size());
+  if (plural && s.starts_with("s")) s.remove_prefix(1);
   return true;
 }
 
-// "note: A of B records declare TOPOLOGY; ...": the numbers and the text after "records declare ".
-bool parse_topology_note(std::string_view line, unsigned long& declared, unsigned long& records, std::string& rest) {
-  constexpr std::string_view mid = " records declare ";
-  const std::size_t at = line.find(mid);
-  if (!line.starts_with("note: ") || at == std::string_view::npos) return false;
-  const std::string text(line.substr(0, at));
-  if (std::sscanf(text.c_str(), "note: %lu of %lu", &declared, &records) != 2) return false;
-  rest = std::string(line.substr(at + mid.size()));
+bool parse_read_line(std::string_view line, read_line& r) {
+  std::string_view s = line;
+  if (!take_word(s, "read ") || !take_number(s, r.records) || !take_word(s, " record", true) || !take_word(s, " ("))
+    return false;
+  const std::size_t close = s.find("): ");
+  if (close == std::string_view::npos) return false;
+  r.format = std::string(s.substr(0, close));
+  s.remove_prefix(close + 3);
+  return take_number(s, r.orders) && take_word(s, " gene order", true) && take_word(s, ", ") &&
+         take_number(s, r.left_out) && s == " left out";
+}
+
+// "note: A of B records declare TOPOLOGY; ...": A and the text after "records declare ".
+bool parse_topology_note(std::string_view line, unsigned long& declared, std::string& rest) {
+  std::string_view s = line;
+  unsigned long records = 0;
+  if (!take_word(s, "note: ") || !take_number(s, declared) || !take_word(s, " of ") || !take_number(s, records) ||
+      !take_word(s, " records declare "))
+    return false;
+  rest = std::string(s);
   return true;
 }
 
@@ -95,7 +111,7 @@ std::string summarised_files(const std::string& report) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i + 1 == lines.size() && lines[i].empty()) break;  // after the last newline
     read_line r;
-    unsigned long declared = 0, records = 0;
+    unsigned long declared = 0;
     std::string rest;
     if (parse_read_line(lines[i], r)) {
       auto it = std::find_if(formats.begin(), formats.end(), [&](const auto& f) { return f.first.format == r.format; });
@@ -107,7 +123,7 @@ std::string summarised_files(const std::string& report) {
         it->first.left_out += r.left_out;
         ++it->second;
       }
-    } else if (parse_topology_note(lines[i], declared, records, rest)) {
+    } else if (parse_topology_note(lines[i], declared, rest)) {
       auto it = std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == rest; });
       if (it == notes.end()) {
         notes.push_back({rest, declared});

@@ -32,7 +32,8 @@ name_index::name_index(const std::vector<std::string>& names) {
     const int k = static_cast<int>(i);
     add(_exact[_short[i]], k);
     // quicktree writes the leaves of a tree cut to their first 100 bytes
-    const std::string cut = matrix[i].size() > quicktree_name_width ? matrix[i].substr(0, quicktree_name_width) : std::string();
+    const std::string cut =
+        matrix[i].size() > quicktree_name_width ? matrix[i].substr(0, quicktree_name_width) : std::string();
     for (const std::string* form : std::initializer_list<const std::string*>{&matrix[i], &ids[i], &cut}) {
       if (!form->empty() && *form != _short[i]) add(_other[*form], k);
     }

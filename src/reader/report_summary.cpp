@@ -45,7 +45,8 @@ struct read_line {
 // Takes the number at the start of `s` into `n`; false when there is none.
 bool take_number(std::string_view& s, unsigned long& n) {
   std::size_t k = 0;
-  for (n = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && k < 18; ++k) n = n * 10 + static_cast<unsigned long>(s[k] - '0');
+  for (n = 0; k < s.size() && s[k] >= '0' && s[k] <= '9' && k < 18; ++k)
+    n = n * 10 + static_cast<unsigned long>(s[k] - '0');
   s.remove_prefix(k);
   return k > 0;
 }

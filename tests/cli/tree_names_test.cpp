@@ -29,8 +29,8 @@ const std::string odd_names = std::string(ORVANE2_TEST_DIR) + "/data/odd_names.t
 // vertical tab, one longer than quicktree's 100 bytes.
 const std::string unicode_names = std::string(ORVANE2_TEST_DIR) + "/data/unicode_names.txt";
 const std::vector<std::string> unicode_matrix_names = {
-    "Ćaño_ñandú_Ærø", "Abcdefghié_one", "Bos_taurus_NC_006853", "Longirostris_" + std::string(110, 'x') + "_NC_000001",
-    "Ursus_arctos_NC_003427"};
+    "Ćaño_ñandú_Ærø", "Abcdefghié_one", "Bos_taurus_NC_006853",
+    "Longirostris_" + std::string(110, 'x') + "_NC_000001", "Ursus_arctos_NC_003427"};
 
 std::vector<std::string> short_names(const std::string& file) {
   std::vector<std::string> names;

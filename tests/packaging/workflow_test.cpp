@@ -71,7 +71,8 @@ TEST(Workflow, AnInterruptedPartLeavesNoTemporaryFile) {
   // once its parts run, SIGINT to snakemake and its jobs, as a terminal's Ctrl-C sends it
   const std::string driver =
       "import os, signal, subprocess, sys, time\n"
-      "p = subprocess.Popen(sys.argv[1:], stdout=open('log.txt', 'w'), stderr=subprocess.STDOUT, start_new_session=True,\n"
+      "p = subprocess.Popen(sys.argv[1:], stdout=open('log.txt', 'w'), stderr=subprocess.STDOUT,\n"
+      "                     start_new_session=True,\n"
       "                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))\n"
       "for _ in range(600):\n"
       "    if os.path.exists('started') or p.poll() is not None: break\n"
@@ -83,9 +84,9 @@ TEST(Workflow, AnInterruptedPartLeavesNoTemporaryFile) {
                               " out=all.txt orvane2=" + program + " parts=2";
   EXPECT_NE(std::system(command.c_str()), 0);
   ASSERT_TRUE(fs::exists(w.dir + "/started")) << read_whole_file(w.dir + "/log.txt");
-  for (const std::string part : {"1", "2"}) {
-    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + part + ".txt.tmp")) << read_whole_file(w.dir + "/log.txt");
-    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + part + ".txt"));
+  for (const char* part : {"1", "2"}) {
+    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + std::string(part) + ".txt.tmp")) << read_whole_file(w.dir + "/log.txt");
+    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + std::string(part) + ".txt"));
   }
   EXPECT_FALSE(fs::exists(w.dir + "/all.txt"));
 }

@@ -108,6 +108,16 @@ TEST(Workflow, FindsTheProgramBuiltButNotInstalled) {
     EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
   }
   {
+    const work_dir w;  // a clone where make test alone has built the program
+    fs::create_directories(w.dir + "/clone/workflow");
+    fs::create_directories(w.dir + "/clone/build/test");
+    fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
+    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/test/orvane2");
+    ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
+        << read_whole_file(w.dir + "/log.txt");
+    EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
+  }
+  {
     const work_dir w;
     ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "ORVANE2=" + std::string(ORVANE2_BINARY)), 0)
         << read_whole_file(w.dir + "/log.txt");

@@ -284,10 +284,12 @@ void skip_tree_blanks(tree_stream& s) {
     } else if (c == '[') {
       const text_place open = s.place();
       s.get();
-      for (;;) {
+      for (std::size_t depth = 1; depth > 0;) {
         const int d = s.peek();
         if (d < 0) s.fail(open, "comment '[' never closed by ']'");
-        if (s.get() == ']') break;
+        const char e = s.get();
+        if (e == ']') --depth;
+        if (e == '[' && s.nested_comments) ++depth;
       }
     } else {
       return;

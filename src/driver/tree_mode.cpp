@@ -357,8 +357,12 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
                                 inferred_numbering ? &inferred.to_file : nullptr, node_orders.front().gene_names());
   }
   const std::vector<std::vector<double>> shares = per_event && !more_trees.empty()
-                                                      ? tree_shares(rt, results, more_trees, genomes, nmap, settings)
+                                                      ? tree_shares(rt, results, more_trees, genomes, nmap, settings,
+                                                                    [&](std::size_t done) {
+                                                                      progress.trees(done, more_trees.size());
+                                                                    })
                                                       : std::vector<std::vector<double>>();
+  progress.clear();
   const std::vector<std::vector<double>>* shares_given = more_trees.empty() ? nullptr : &shares;
   // every node's record for the tree outputs
   std::vector<tree_node_record> records(n);

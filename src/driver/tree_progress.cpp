@@ -50,6 +50,25 @@ void tree_progress::update(ancestor_stage stage, unsigned round) {
   _shown = true;
 }
 
+void tree_progress::trees(std::size_t done, std::size_t total) {
+  if (!_active) return;
+  const auto now = clock::now();
+  if (done == 0) _trees_start = now;
+  const double elapsed = std::chrono::duration<double>(now - _start).count();
+  const double spent = std::chrono::duration<double>(now - _trees_start).count();
+  char line[160];
+  if (done == 0) {
+    std::snprintf(line, sizeof line, "\rtree mode: the further trees, 0 of %zu done, %.0f s", total, elapsed);
+  } else {
+    std::snprintf(line, sizeof line, "\rtree mode: the further trees, %zu of %zu done, %.0f s, about %.0f s left", done,
+                  total, elapsed, spent / static_cast<double>(done) * static_cast<double>(total - done));
+  }
+  std::string text(line);
+  text.resize(std::max<std::size_t>(text.size(), 79), ' ');
+  std::cerr << text << std::flush;
+  _shown = true;
+}
+
 void tree_progress::clear() {
   if (!_shown) return;
   std::cerr << "\r" << std::string(79, ' ') << "\r" << std::flush;

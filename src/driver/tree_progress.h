@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "ancestors/ancestors.h"
 
@@ -15,6 +16,9 @@ class tree_progress {
 
   // The search has reached `stage` (after `round` rounds); redraws the line.
   void update(ancestor_stage stage, unsigned round);
+  // `done` of the `total` further trees of the file are inferred (0: they start); redraws the
+  // line, with an estimate from the time of those done.
+  void trees(std::size_t done, std::size_t total);
   // Removes the line.
   void clear();
 
@@ -22,7 +26,7 @@ class tree_progress {
   using clock = std::chrono::steady_clock;
   bool _active;
   bool _shown = false;
-  clock::time_point _start, _first_round_end, _last_round_end;
+  clock::time_point _start, _first_round_end, _last_round_end, _trees_start;
   double _first_round = -1;  // seconds of the first round (with the first candidates' labelling)
 };
 

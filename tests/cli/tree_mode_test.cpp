@@ -355,6 +355,19 @@ TEST(TreeMode, ProgressOnATerminal) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
   EXPECT_NE(r.out.find("\r" + std::string(79, ' ') + "\r"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("tree mode:", r.out.rfind(std::string(79, ' '))), std::string::npos) << r.out;
+  // the further trees of the file, for the events' shares, after the first tree's search
+  const std::string tree = read_whole_file(examples + "vertebrates.nwk");
+  TempFile trees(tree + tree + tree);
+  ScratchDir dir;
+  const RunResult more = run_on_terminal(
+      {"-f", examples + "vertebrates.txt", "--tree", trees.path, "-d", "--events", dir.path + "/events.tsv"});
+  EXPECT_EQ(more.status, 0);
+  const std::size_t start = more.out.find("\rtree mode: the further trees, 0 of 2 done, ");
+  const std::size_t end = more.out.find("\rtree mode: the further trees, 2 of 2 done, ");
+  EXPECT_TRUE(start != std::string::npos && end != std::string::npos && start > more.out.find("support values, ") &&
+              end > start)
+      << more.out;
+  EXPECT_EQ(more.out.find("tree mode:", more.out.rfind(std::string(79, ' '))), std::string::npos) << more.out;
 }
 
 // The pair run's estimate uses the rate of the latest part of the run, and none before 1% of

@@ -95,11 +95,22 @@ bool write_file(table_file* file, const std::string& text) {
   return file == nullptr || (file->write(text) && file->commit());
 }
 
+// The plain form of a node's name serves in the tree files only where --tree takes it back as
+// the node: a leaf's names its own gene order alone, an inner node's no gene order (a plain form
+// that is another gene order's name, or the matrix name of several, stays quoted).
+plain_name_check reads_back(const run_tree& rt, const name_index& index) {
+  return [&rt, &index](std::size_t v, const std::string& plain) {
+    const std::vector<int>& found = index.find(plain);
+    const int order = rt.order_of[v];
+    return order < 0 ? found.empty() : found.size() == 1 && found.front() == order;
+  };
+}
+
 // The iTOL datasets of the tree, its nodes named as --tree-out names them; false after a failed write.
 bool write_itol_files(table_file* orders_out, table_file* events_out, const run_tree& rt,
                       const std::vector<gene_order>& node_orders, const std::vector<std::string>& nmap,
-                      const std::vector<pair_result>& results) {
-  const std::vector<std::string> names = unquoted_names(rt.names);
+                      const std::vector<pair_result>& results, const plain_name_check& usable) {
+  const std::vector<std::string> names = unquoted_names(rt.names, usable);
   if (orders_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);
@@ -380,8 +391,11 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (shares_given != nullptr) r.op_share = shares[v];
     content_changes = content_changes || res.counts.of[printed_deletion] + res.counts.of[printed_insertion] > 0;
   }
+  const name_index index(names);
+  const plain_name_check usable = reads_back(rt, index);
   if (!write_file(tree_out.get(),
-                  tree_out != nullptr ? readable_newick(tree_nhx_text(tree, records, content_changes)) : std::string()))
+                  tree_out != nullptr ? readable_newick(tree_nhx_text(tree, records, content_changes, usable))
+                                      : std::string()))
     return 1;
   if (!write_file(events_out.get(),
                   events_out != nullptr ? events_table_text(tree, records, shares_given != nullptr) : std::string()))
@@ -402,7 +416,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
                                                      final_scenarios(lab, settings)))))
     return 1;
   if (itol_out != nullptr || itol_events_out != nullptr) {
-    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results)) return 1;
+    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results, usable)) return 1;
   }
   return 0;
 }

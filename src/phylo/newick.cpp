@@ -327,13 +327,15 @@ std::string plain_name(const std::string& name) {
   return m;
 }
 
-std::vector<std::string> unquoted_names(const std::vector<std::string>& names) {
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names, const plain_name_check& usable) {
   std::vector<std::string> out = names;
   std::set<std::string> taken(names.begin(), names.end());
-  for (std::string& name : out) {
-    if (!needs_quotes(name)) continue;
-    std::string plain = plain_name(name);
-    if (!needs_quotes(plain) && taken.insert(plain).second) name = std::move(plain);
+  for (std::size_t v = 0; v < out.size(); ++v) {
+    if (!needs_quotes(out[v])) continue;
+    std::string plain = plain_name(out[v]);
+    if (needs_quotes(plain) || taken.count(plain) != 0 || (usable && !usable(v, plain))) continue;
+    taken.insert(plain);
+    out[v] = std::move(plain);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,10 @@ std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& 
 // spaces, line separators; each one '_'). The matrix name of the distance matrix.
 std::string plain_name(const std::string& name);
 
+// Whether node `v` may be written under the plain form `plain` of its name.
+using plain_name_check = std::function<bool(std::size_t v, const std::string& plain)>;
+
 // `names` for a Newick file that every reader takes alike: a name that would need quotes (the
-// quoting readers differ on) is written as its plain_name, unless that is another name or still
-// needs quotes (then it stays, to be quoted).
-std::vector<std::string> unquoted_names(const std::vector<std::string>& names);
+// quoting readers differ on) is written as its plain_name, unless that is another name, still
+// needs quotes, or `usable` (when given) refuses it (then it stays, to be quoted).
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names, const plain_name_check& usable = {});

@@ -205,6 +205,24 @@ TEST(TreeNames, TreeOutReadsInBiopythonEteAndApe) {
   EXPECT_EQ(again.out, expected);
 }
 
+// The tree output writes a name in its plain form only where --tree takes that back as the same
+// gene order: not when it is another gene order's name (a_b) or the matrix name of several (c_d).
+TEST(TreeNames, TreeOutReadsBackAsTheSameGeneOrders) {
+  TempFile in(">a b\ng1 g2 g3 g4\n>a_b\ng1 g3 g2 g4\n>c(d\ng1 g2 -g3 g4\n>c d\ng1 -g2 g3 g4\n>e f\ng1 g2 g4 g3\n"
+              ">x\ng1 g2 g3 -g4\n");
+  TempFile tree("(('a b','c d'),'e f',x);");
+  ScratchDir dir;
+  const std::string out = dir.path + "/out.nwk", itol = dir.path + "/itol.txt";
+  const RunResult first = run_orvane2({"-d", "-f", in.path, "--tree", tree.path, "--tree-out", out, "--tree-itol", itol});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string text = read_whole_file(out);
+  for (const char* name : {"('a b':", ",'c d':", ",e_f:"}) EXPECT_NE(text.find(name), std::string::npos) << name << text;
+  EXPECT_NE(read_whole_file(itol).find("\ne_f\t"), std::string::npos);
+  const RunResult again = run_orvane2({"-d", "-f", in.path, "--tree", out});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+}
+
 // Names of UTF-8 text: the tree output names every leaf by its matrix name, which Biopython and
 // ETE read alike (Biopython splits a name at a no-break space), and the strict ids stay text.
 TEST(TreeNames, UnicodeNamesReadAlike) {

@@ -10,6 +10,12 @@
 #include "tables/pair_table.h"
 #include "tables/phylip.h"
 
+namespace {
+
+constexpr std::size_t quicktree_name_width = 100;
+
+}  // namespace
+
 name_index::name_index(const std::vector<std::string>& names) {
   _short.reserve(names.size());
   for (const std::string& n : names) _short.push_back(short_name(n));
@@ -25,7 +31,10 @@ name_index::name_index(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int k = static_cast<int>(i);
     add(_exact[_short[i]], k);
-    for (const std::string* form : std::initializer_list<const std::string*>{&matrix[i], &ids[i]}) {
+    // quicktree writes the leaves of a tree cut to their first 100 bytes
+    const std::string cut =
+        matrix[i].size() > quicktree_name_width ? matrix[i].substr(0, quicktree_name_width) : std::string();
+    for (const std::string* form : std::initializer_list<const std::string*>{&matrix[i], &ids[i], &cut}) {
       if (!form->empty() && *form != _short[i]) add(_other[*form], k);
     }
     const std::string table = pair_table_name(_short[i]);

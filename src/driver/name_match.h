@@ -7,11 +7,12 @@
 
 // The gene orders of a run by the names the outputs give them: the short name (up to the first
 // comma, as the per-pair output, the Newick, iTOL and tree-picture files write it), the matrix
-// name (blanks, tabs, brackets, colons, semicolons, commas and quotes as '_'), the strict PHYLIP
-// id of --phylip-strict (computed over the same gene orders, so for the same input; none when
-// two matrix names coincide, as no matrix is written then), and the
-// table's name (a tab as '_'). An exact short name wins; a name that is only another form
-// stands for the gene orders having it in that form.
+// name (blanks, control characters, brackets, colons, semicolons, commas and quotes as '_'),
+// the strict PHYLIP id of --phylip-strict (computed over the same gene orders, so for the same
+// input; none when two matrix names coincide, as no matrix is written then), the matrix name
+// cut to its first 100 bytes (as quicktree writes a longer one in its tree), and the table's
+// name (a tab as '_'). An exact short name wins; a name that is only another form stands for
+// the gene orders having it in that form.
 class name_index {
  public:
   explicit name_index(const std::vector<std::string>& names);

@@ -78,9 +78,16 @@ bool usable_label(const std::string& s) {
   for (char ch : s) {
     if (ch == ',' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
   }
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return end != s.c_str() + s.size();  // a number is a support value
+  // a number is a support value, and so are numbers joined by '/' (IQ-TREE's SH-aLRT/UFBoot)
+  for (std::size_t from = 0;;) {
+    const std::size_t to = std::min(s.find('/', from), s.size());
+    const std::string part = s.substr(from, to - from);
+    char* end = nullptr;
+    std::strtod(part.c_str(), &end);
+    if (part.empty() || part.front() == ' ' || end != part.c_str() + part.size()) return true;
+    if (to == s.size()) return false;
+    from = to + 1;
+  }
 }
 
 // Writes `text` to the file and completes it; false after a failed write (reported).
@@ -88,11 +95,22 @@ bool write_file(table_file* file, const std::string& text) {
   return file == nullptr || (file->write(text) && file->commit());
 }
 
+// The plain form of a node's name serves in the tree files only where --tree takes it back as
+// the node: a leaf's names its own gene order alone, an inner node's no gene order (a plain form
+// that is another gene order's name, or the matrix name of several, stays quoted).
+plain_name_check reads_back(const run_tree& rt, const name_index& index) {
+  return [&rt, &index](std::size_t v, const std::string& plain) {
+    const std::vector<int>& found = index.find(plain);
+    const int order = rt.order_of[v];
+    return order < 0 ? found.empty() : found.size() == 1 && found.front() == order;
+  };
+}
+
 // The iTOL datasets of the tree, its nodes named as --tree-out names them; false after a failed write.
 bool write_itol_files(table_file* orders_out, table_file* events_out, const run_tree& rt,
                       const std::vector<gene_order>& node_orders, const std::vector<std::string>& nmap,
-                      const std::vector<pair_result>& results) {
-  const std::vector<std::string> names = unquoted_names(rt.names);
+                      const std::vector<pair_result>& results, const plain_name_check& usable) {
+  const std::vector<std::string> names = unquoted_names(rt.names, usable);
   if (orders_out != nullptr) {
     std::vector<const gene_order*> orders;
     for (const gene_order& g : node_orders) orders.push_back(&g);
@@ -350,8 +368,12 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
                                 inferred_numbering ? &inferred.to_file : nullptr, node_orders.front().gene_names());
   }
   const std::vector<std::vector<double>> shares = per_event && !more_trees.empty()
-                                                      ? tree_shares(rt, results, more_trees, genomes, nmap, settings)
+                                                      ? tree_shares(rt, results, more_trees, genomes, nmap, settings,
+                                                                    [&](std::size_t done) {
+                                                                      progress.trees(done, more_trees.size());
+                                                                    })
                                                       : std::vector<std::vector<double>>();
+  progress.clear();
   const std::vector<std::vector<double>>* shares_given = more_trees.empty() ? nullptr : &shares;
   // every node's record for the tree outputs
   std::vector<tree_node_record> records(n);
@@ -369,8 +391,11 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
     if (shares_given != nullptr) r.op_share = shares[v];
     content_changes = content_changes || res.counts.of[printed_deletion] + res.counts.of[printed_insertion] > 0;
   }
+  const name_index index(names);
+  const plain_name_check usable = reads_back(rt, index);
   if (!write_file(tree_out.get(),
-                  tree_out != nullptr ? readable_newick(tree_nhx_text(tree, records, content_changes)) : std::string()))
+                  tree_out != nullptr ? readable_newick(tree_nhx_text(tree, records, content_changes, usable))
+                                      : std::string()))
     return 1;
   if (!write_file(events_out.get(),
                   events_out != nullptr ? events_table_text(tree, records, shares_given != nullptr) : std::string()))
@@ -391,7 +416,7 @@ int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std:
                                                      final_scenarios(lab, settings)))))
     return 1;
   if (itol_out != nullptr || itol_events_out != nullptr) {
-    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results)) return 1;
+    if (!write_itol_files(itol_out.get(), itol_events_out.get(), rt, node_orders, nmap, results, usable)) return 1;
   }
   return 0;
 }

@@ -15,7 +15,8 @@ tree_progress::~tree_progress() { clear(); }
 
 double search_seconds_left(double elapsed, double first_round, double last_round) {
   if (first_round < 0) return -1;
-  return std::max(2.5 * first_round - elapsed, last_round);
+  // the later rounds shrink fast, so no more than three more rounds like the latest
+  return std::min(std::max(2.5 * first_round - elapsed, last_round), 3 * last_round);
 }
 
 void tree_progress::update(ancestor_stage stage, unsigned round) {
@@ -45,6 +46,25 @@ void tree_progress::update(ancestor_stage stage, unsigned round) {
   }
   std::string text(line);
   text.resize(std::max<std::size_t>(text.size(), 79), ' ');  // over the longer line before
+  std::cerr << text << std::flush;
+  _shown = true;
+}
+
+void tree_progress::trees(std::size_t done, std::size_t total) {
+  if (!_active) return;
+  const auto now = clock::now();
+  if (done == 0) _trees_start = now;
+  const double elapsed = std::chrono::duration<double>(now - _start).count();
+  const double spent = std::chrono::duration<double>(now - _trees_start).count();
+  char line[160];
+  if (done == 0) {
+    std::snprintf(line, sizeof line, "\rtree mode: the further trees, 0 of %zu done, %.0f s", total, elapsed);
+  } else {
+    std::snprintf(line, sizeof line, "\rtree mode: the further trees, %zu of %zu done, %.0f s, about %.0f s left", done,
+                  total, elapsed, spent / static_cast<double>(done) * static_cast<double>(total - done));
+  }
+  std::string text(line);
+  text.resize(std::max<std::size_t>(text.size(), 79), ' ');
   std::cerr << text << std::flush;
   _shown = true;
 }

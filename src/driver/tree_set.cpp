@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -83,16 +84,24 @@ placed_operations operations_of(const run_tree& rt, const std::vector<gene_order
 
 std::vector<std::vector<double>> tree_shares(const run_tree& first, const std::vector<pair_result>& results,
                                              const std::vector<run_tree>& others, const std::vector<gene_order>& genomes,
-                                             const std::vector<std::string>& nmap, const run_settings& settings) {
+                                             const std::vector<std::string>& nmap, const run_settings& settings,
+                                             const std::function<void(std::size_t)>& progress) {
   std::vector<placed_operations> placed(others.size());
   std::vector<std::exception_ptr> failed(others.size());
   std::atomic<std::size_t> next{0};
+  std::mutex reporting;
+  std::size_t done = 0;
+  if (progress) progress(0);
   const auto work = [&] {
     for (std::size_t t; (t = next++) < others.size();) {
       try {
         placed[t] = operations_of(others[t], genomes, nmap, settings);
       } catch (...) {
         failed[t] = std::current_exception();
+      }
+      if (progress) {
+        const std::lock_guard<std::mutex> hold(reporting);
+        progress(++done);
       }
     }
   };

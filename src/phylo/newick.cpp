@@ -200,12 +200,41 @@ bool nexus_word(tree_stream& s) {
   return c < 0 || is_blank(c) || c == '[' || c == ';';
 }
 
+// The length of the UTF-8 white space other than ASCII (no-break and typographic spaces, line
+// and paragraph separators) at `at`, 0 if there is none: Newick readers built on Unicode
+// regular expressions (Biopython's) split a leaf name there.
+std::size_t unicode_blank(const std::string& s, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0u; };
+  const unsigned a = byte(0), b = byte(1), c = byte(2);
+  if (a == 0xc2 && (b == 0x85 || b == 0xa0)) return 2;
+  if (a == 0xe1 && b == 0x9a && c == 0x80) return 3;  // U+1680
+  if (a == 0xe2 && b == 0x80 && ((c >= 0x80 && c <= 0x8a) || c == 0xa8 || c == 0xa9 || c == 0xaf)) return 3;
+  if (a == 0xe2 && b == 0x81 && c == 0x9f) return 3;  // U+205F
+  if (a == 0xe3 && b == 0x80 && c == 0x80) return 3;  // U+3000
+  return 0;
+}
+
+// Characters that break a leaf name: blanks split names in PHYLIP readers; brackets, colons,
+// semicolons, commas and quotes end or quote a leaf name in Newick; control characters are
+// white space to C readers (\v, \f) or to Python's (\x1c-\x1f).
+bool breaks_a_name(char ch) {
+  switch (ch) {
+    case ' ': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
+      return true;
+    default:
+      return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+  }
+}
+
 bool needs_quotes(const std::string& s) {
   // a byte-order mark would be taken for the file's own at the start of the text
   if (s.starts_with("\xEF\xBB\xBF")) return true;
   for (const char ch : s) {
     const int c = static_cast<unsigned char>(ch);
     if (is_blank(c) || ends_token(c) || c == '\'' || c == '"' || c < 0x20) return true;
+  }
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (unicode_blank(s, i) > 0) return true;
   }
   return false;
 }
@@ -255,10 +284,12 @@ void skip_tree_blanks(tree_stream& s) {
     } else if (c == '[') {
       const text_place open = s.place();
       s.get();
-      for (;;) {
+      for (std::size_t depth = 1; depth > 0;) {
         const int d = s.peek();
         if (d < 0) s.fail(open, "comment '[' never closed by ']'");
-        if (s.get() == ']') break;
+        const char e = s.get();
+        if (e == ']') --depth;
+        if (e == '[' && s.nested_comments) ++depth;
       }
     } else {
       return;
@@ -281,22 +312,30 @@ std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file) {
   }
 }
 
-std::vector<std::string> unquoted_names(const std::vector<std::string>& names) {
+std::string plain_name(const std::string& name) {
+  std::string m;
+  m.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    if (const std::size_t blank = unicode_blank(name, i); blank > 0) {
+      m += '_';
+      i += blank;
+    } else {
+      m += breaks_a_name(name[i]) ? '_' : name[i];
+      ++i;
+    }
+  }
+  return m;
+}
+
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names, const plain_name_check& usable) {
   std::vector<std::string> out = names;
   std::set<std::string> taken(names.begin(), names.end());
-  for (std::string& name : out) {
-    if (!needs_quotes(name)) continue;
-    std::string plain = name;
-    for (char& c : plain) {
-      switch (c) {
-        case ' ': case '\t': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
-          c = '_';
-          break;
-        default:
-          break;
-      }
-    }
-    if (!needs_quotes(plain) && taken.insert(plain).second) name = std::move(plain);
+  for (std::size_t v = 0; v < out.size(); ++v) {
+    if (!needs_quotes(out[v])) continue;
+    std::string plain = plain_name(out[v]);
+    if (needs_quotes(plain) || taken.count(plain) != 0 || (usable && !usable(v, plain))) continue;
+    taken.insert(plain);
+    out[v] = std::move(plain);
   }
   return out;
 }

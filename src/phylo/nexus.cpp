@@ -80,6 +80,7 @@ void read_translate(tree_stream& s, std::map<std::string, std::string>& table) {
 }  // namespace
 
 std::vector<phylo_tree> parse_nexus_trees(tree_stream& s) {
+  s.nested_comments = true;
   std::vector<phylo_tree> trees;
   const text_place start = s.place();
   for (nexus_word w = next_word(s); !w.text.empty() || w.quoted; w = next_word(s)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,15 @@ phylo_tree taxonomy_tree(const std::vector<std::string>& names, std::vector<int>
 std::string newick_text(const phylo_tree& tree, const std::vector<std::string>& names,
                         const std::vector<double>& lengths, const std::vector<std::string>& comments);
 
+// A name with every character that breaks a leaf name in some reader written as '_': blanks,
+// ( ) [ ] : ; , quotes, control characters and UTF-8 white space (no-break and typographic
+// spaces, line separators; each one '_'). The matrix name of the distance matrix.
+std::string plain_name(const std::string& name);
+
+// Whether node `v` may be written under the plain form `plain` of its name.
+using plain_name_check = std::function<bool(std::size_t v, const std::string& plain)>;
+
 // `names` for a Newick file that every reader takes alike: a name that would need quotes (the
-// quoting readers differ on) has its blanks, tabs, ( ) [ ] : ; , and quotes written as '_', the
-// matrix name of the distance matrix, unless that is another name or still needs quotes (then it
-// stays, to be quoted).
-std::vector<std::string> unquoted_names(const std::vector<std::string>& names);
+// quoting readers differ on) is written as its plain_name, unless that is another name, still
+// needs quotes, or `usable` (when given) refuses it (then it stays, to be quoted).
+std::vector<std::string> unquoted_names(const std::vector<std::string>& names, const plain_name_check& usable = {});

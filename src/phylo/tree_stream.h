@@ -41,6 +41,10 @@ class tree_stream {
   // "error: FILE, line L, column C: what".
   [[noreturn]] void fail(text_place at, const std::string& what) const;
 
+  // Whether a '[' inside a comment opens a comment within it, as in Nexus (not in Newick, whose
+  // comments may hold a lone '[').
+  bool nested_comments = false;
+
  private:
   bool refill() {
     while (_pieces.next(_piece)) {
@@ -60,7 +64,7 @@ class tree_stream {
 };
 
 bool is_tree_blank(int c);
-// Skips blanks and [...] comments.
+// Skips blanks and [...] comments (nested ones too where the stream says so).
 void skip_tree_blanks(tree_stream& s);
 // The tree that starts at the stream's place (blanks and comments before it skipped), read up to
 // and with its ';' (or the end of the text, when only blanks and comments were left).

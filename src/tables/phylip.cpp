@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "phylo/phylo_tree.h"
 #include "support/failure.h"
 
 namespace phylip_detail {
@@ -28,31 +29,24 @@ void append_half(std::string& out, std::uint64_t sum) {
 
 namespace {
 
-// Blanks split names in PHYLIP readers; brackets, colons, semicolons, commas and quotes end or
-// quote a leaf name in the Newick trees that tree builders write from the matrix.
-bool breaks_a_name(char ch) {
-  switch (ch) {
-    case ' ': case '\t': case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\'': case '"':
-      return true;
-    default:
-      return false;
-  }
+// The longest start of `s` of at most `width` bytes that does not cut a UTF-8 character.
+std::string utf8_start(const std::string& s, std::size_t width) {
+  if (s.size() <= width) return s;
+  std::size_t end = width;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xc0) == 0x80) --end;
+  return s.substr(0, end);
 }
 
 }  // namespace
 
-std::string matrix_name(const std::string& short_name) {
-  std::string m = short_name;
-  std::replace_if(m.begin(), m.end(), breaks_a_name, '_');
-  return m;
-}
+std::string matrix_name(const std::string& short_name) { return plain_name(short_name); }
 
 std::vector<std::string> phylip_ids(const std::vector<std::string>& names) {
   std::vector<std::string> ids;
   ids.reserve(names.size());
   std::map<std::string, unsigned> users;
   for (const std::string& m : names) {
-    ids.push_back(m.substr(0, phylip_name_width));
+    ids.push_back(utf8_start(m, phylip_name_width));
     ++users[ids.back()];
   }
   std::set<std::string> taken;
@@ -66,7 +60,7 @@ std::vector<std::string> phylip_ids(const std::vector<std::string>& names) {
     unsigned& k = next.emplace(cut, 1).first->second;
     for (;; ++k) {
       const std::string number = std::to_string(k);
-      std::string candidate = cut.substr(0, phylip_name_width - std::min(number.size(), phylip_name_width)) + number;
+      std::string candidate = utf8_start(cut, phylip_name_width - std::min(number.size(), phylip_name_width)) + number;
       if (taken.insert(candidate).second) {
         id = std::move(candidate);
         ++k;

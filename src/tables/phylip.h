@@ -8,12 +8,14 @@
 // Width of the name field of the classic (strict) PHYLIP format.
 constexpr std::size_t phylip_name_width = 10;
 
-// The matrix name of a gene order, from its short name (up to the first comma): every blank or
-// tab becomes '_', since PHYLIP readers split on white space, and so does every character that
-// breaks a leaf name of a Newick tree (( ) [ ] : ; , and quotes).
+// The matrix name of a gene order, from its short name (up to the first comma): plain_name's
+// '_' for every blank, control character and UTF-8 white space, since PHYLIP readers split on
+// white space, and for every character that breaks a leaf name of a Newick tree (( ) [ ] : ; ,
+// and quotes).
 std::string matrix_name(const std::string& short_name);
 
-// Names of at most 10 characters, distinct where `names` (distinct) are: each cut to 10; the
+// Names of at most 10 bytes, distinct where `names` (distinct) are: each cut to 10 (never inside
+// a UTF-8 character, so the cut name stays text); the
 // gene orders that share a cut name get, in file order, the first name not yet taken of that
 // name cut shorter with 1, 2, ... appended (Drosophil1, Drosophil2).
 std::vector<std::string> phylip_ids(const std::vector<std::string>& names);

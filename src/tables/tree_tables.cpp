@@ -34,7 +34,8 @@ std::string genes_of(const std::vector<operation_entry>& ops, const char* type) 
 
 }  // namespace
 
-std::string tree_nhx_text(const phylo_tree& tree, const std::vector<tree_node_record>& nodes, bool content_keys) {
+std::string tree_nhx_text(const phylo_tree& tree, const std::vector<tree_node_record>& nodes, bool content_keys,
+                          const plain_name_check& usable) {
   std::vector<double> lengths(tree.size(), 0.0);
   std::vector<std::string> comments(tree.size()), names(tree.size());
   for (std::size_t v = 0; v < tree.size(); ++v) {
@@ -58,7 +59,7 @@ std::string tree_nhx_text(const phylo_tree& tree, const std::vector<tree_node_re
     if (!lost.empty()) c += ":lost=" + lost;
     if (!gained.empty()) c += ":gained=" + gained;
   }
-  return newick_text(tree, unquoted_names(names), lengths, comments);
+  return newick_text(tree, unquoted_names(names, usable), lengths, comments);
 }
 
 std::string events_table_text(const phylo_tree& tree, const std::vector<tree_node_record>& nodes, bool shares) {

@@ -22,7 +22,9 @@ struct tree_node_record {
 // The tree with every branch's length (names as unquoted_names writes them) (its operations) and NHX keys weight, ops, I, T, iT,
 // TDRL and support; with `content_keys` also del and ins (deletions and insertions on the
 // branch) and, where there are any, lost and gained (their genes, separated by '|').
-std::string tree_nhx_text(const phylo_tree& tree, const std::vector<tree_node_record>& nodes, bool content_keys);
+// `usable` as for unquoted_names.
+std::string tree_nhx_text(const phylo_tree& tree, const std::vector<tree_node_record>& nodes, bool content_keys,
+                          const plain_name_check& usable = {});
 
 // The --events table: one row per operation of every branch, branches in pre-order of the child;
 // with `shares` (a file of several trees) a column `trees` after `support` (op_share).

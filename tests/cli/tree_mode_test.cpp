@@ -14,6 +14,7 @@
 
 #include "driver/output_sink.h"
 #include "driver/tree_mode.h"
+#include "driver/tree_progress.h"
 #include "gene_orders_fixture.h"
 #include "run_binary.h"
 
@@ -298,6 +299,8 @@ TEST(TreeMode, InnerNodeNames) {
       {{"", "N1", "a", "b", "X", "N2", "d"}, {"N3", "N1", "a", "b", "X", "N2", "d"}},
       {{"a", "Twice", "a", "b", "Twice", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
       {{"x,y", " pad", "a", "b", "tab\there", "c", "d"}, {"N1", "N2", "a", "b", "N3", "c", "d"}},
+      // SH-aLRT/UFBoot pairs are support values too
+      {{"95.3/100", "80/97/0.99", "a", "b", "2/x", "c", "d"}, {"N1", "N2", "a", "b", "2/x", "c", "d"}},
   };
   phylo_tree tree;
   tree.parent = {-1, 0, 1, 1, 0, 4, 4};
@@ -307,6 +310,17 @@ TEST(TreeMode, InnerNodeNames) {
     tree.label = c.labels;
     EXPECT_EQ(node_names(tree), c.names) << c.labels[0] << " " << c.labels[1];
   }
+}
+
+// The search's estimate, from the times of real runs: the first round (the first candidates
+// with it) 3.8 s of 5.7 s in all; later rounds of 0.6 to 0.1 s.
+TEST(TreeMode, SearchEstimateFollowsTheRounds) {
+  EXPECT_LT(search_seconds_left(2.0, -1, 0), 0);
+  EXPECT_DOUBLE_EQ(search_seconds_left(3.8, 3.8, 3.8), 2.5 * 3.8 - 3.8);
+  EXPECT_DOUBLE_EQ(search_seconds_left(4.4, 3.8, 0.6), 3 * 0.6);
+  EXPECT_DOUBLE_EQ(search_seconds_left(5.0, 3.8, 0.35), 3 * 0.35);
+  // a search longer than foreseen still has at least one more round to go
+  EXPECT_DOUBLE_EQ(search_seconds_left(20.0, 3.8, 0.5), 0.5);
 }
 
 // Runs orvane2 with standard error on a pseudo-terminal; standard output is what it wrote there.
@@ -341,6 +355,19 @@ TEST(TreeMode, ProgressOnATerminal) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in " << r.out;
   EXPECT_NE(r.out.find("\r" + std::string(79, ' ') + "\r"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("tree mode:", r.out.rfind(std::string(79, ' '))), std::string::npos) << r.out;
+  // the further trees of the file, for the events' shares, after the first tree's search
+  const std::string tree = read_whole_file(examples + "vertebrates.nwk");
+  TempFile trees(tree + tree + tree);
+  ScratchDir dir;
+  const RunResult more = run_on_terminal(
+      {"-f", examples + "vertebrates.txt", "--tree", trees.path, "-d", "--events", dir.path + "/events.tsv"});
+  EXPECT_EQ(more.status, 0);
+  const std::size_t start = more.out.find("\rtree mode: the further trees, 0 of 2 done, ");
+  const std::size_t end = more.out.find("\rtree mode: the further trees, 2 of 2 done, ");
+  EXPECT_TRUE(start != std::string::npos && end != std::string::npos && start > more.out.find("support values, ") &&
+              end > start)
+      << more.out;
+  EXPECT_EQ(more.out.find("tree mode:", more.out.rfind(std::string(79, ' '))), std::string::npos) << more.out;
 }
 
 // The pair run's estimate uses the rate of the latest part of the run, and none before 1% of

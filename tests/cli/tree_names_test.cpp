@@ -25,6 +25,12 @@ namespace fs = std::filesystem;
 // Twelve vertebrates under names with blanks, brackets, quotes, a colon, a semicolon, and two
 // alike in their first ten characters (see the note in the file).
 const std::string odd_names = std::string(ORVANE2_TEST_DIR) + "/data/odd_names.txt";
+// Five under names of UTF-8 text: letters across the tenth byte, a no-break and a thin space, a
+// vertical tab, one longer than quicktree's 100 bytes.
+const std::string unicode_names = std::string(ORVANE2_TEST_DIR) + "/data/unicode_names.txt";
+const std::vector<std::string> unicode_matrix_names = {
+    "Ćaño_ñandú_Ærø", "Abcdefghié_one", "Bos_taurus_NC_006853",
+    "Longirostris_" + std::string(110, 'x') + "_NC_000001", "Ursus_arctos_NC_003427"};
 
 std::vector<std::string> short_names(const std::string& file) {
   std::vector<std::string> names;
@@ -79,6 +85,8 @@ TEST(TreeNames, MatrixThroughTreeBuildersBackToTheTree) {
        {"(Cyprinus_carpio_'mirror'_x_Cyprinus_carpio_'singuonensis')_x_Carassius_auratus_red_var._NC_031807",
         "Danio_rerio_NC_002333",
         "Homo_sapiens_NC_012920", "Geocharax_gracilis_HG942174"}},
+      {{"-f", unicode_names}, {"Ćaño ñandú Ærø", "Abcdefghié one", "Bos\u00a0taurus\u2009NC_006853",
+                               "Longirostris " + std::string(110, 'x') + " NC_000001", "Ursus arctos\vNC_003427"}},
   };
   for (const input& in : inputs) {
     ScratchDir dir;
@@ -195,6 +203,52 @@ TEST(TreeNames, TreeOutReadsInBiopythonEteAndApe) {
     for (std::size_t at; (at = expected.find(from)) != std::string::npos;) expected.replace(at, from.size(), to);
   }
   EXPECT_EQ(again.out, expected);
+}
+
+// The tree output writes a name in its plain form only where --tree takes that back as the same
+// gene order: not when it is another gene order's name (a_b) or the matrix name of several (c_d).
+TEST(TreeNames, TreeOutReadsBackAsTheSameGeneOrders) {
+  TempFile in(">a b\ng1 g2 g3 g4\n>a_b\ng1 g3 g2 g4\n>c(d\ng1 g2 -g3 g4\n>c d\ng1 -g2 g3 g4\n>e f\ng1 g2 g4 g3\n"
+              ">x\ng1 g2 g3 -g4\n");
+  TempFile tree("(('a b','c d'),'e f',x);");
+  ScratchDir dir;
+  const std::string out = dir.path + "/out.nwk", itol = dir.path + "/itol.txt";
+  const RunResult first = run_orvane2({"-d", "-f", in.path, "--tree", tree.path, "--tree-out", out, "--tree-itol", itol});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string text = read_whole_file(out);
+  for (const char* name : {"('a b':", ",'c d':", ",e_f:"}) EXPECT_NE(text.find(name), std::string::npos) << name << text;
+  EXPECT_NE(read_whole_file(itol).find("\ne_f\t"), std::string::npos);
+  const RunResult again = run_orvane2({"-d", "-f", in.path, "--tree", out});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+}
+
+// Names of UTF-8 text: the tree output names every leaf by its matrix name, which Biopython and
+// ETE read alike (Biopython splits a name at a no-break space), and the strict ids stay text.
+TEST(TreeNames, UnicodeNamesReadAlike) {
+  if (run_program("/usr/bin/python3", {"-c", "import Bio.Phylo, ete3"}).status != 0)
+    GTEST_SKIP() << "python3-biopython or python3-ete3 is missing: bash scripts/install-deps.sh test";
+  ScratchDir dir;
+  const std::string out = dir.path + "/out.nwk", strict = dir.path + "/m.phy";
+  std::string newick = "(";
+  for (const std::string& name : unicode_matrix_names) newick += (newick.size() > 1 ? "," : "") + name;
+  TempFile tree(newick + ");\n");
+  const RunResult r = run_orvane2({"-d", "-f", unicode_names, "--tree", tree.path, "--tree-out", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string leaves =
+      "import sys\nfrom Bio import Phylo\nfrom ete3 import Tree\n"
+      "print('\\n'.join(sorted(c.name for c in Phylo.read(sys.argv[1], 'newick').get_terminals())))\n"
+      "print('\\n'.join(sorted(n.name for n in Tree(sys.argv[1], format=1).get_leaves())))\n";
+  const RunResult read = run_program("/usr/bin/python3", {"-c", leaves, out});
+  ASSERT_EQ(read.status, 0) << read.err;
+  std::vector<std::string> sorted = unicode_matrix_names;
+  std::sort(sorted.begin(), sorted.end());
+  std::string expected;
+  for (const std::string& name : sorted) expected += name + "\n";
+  EXPECT_EQ(read.out, expected + expected);
+  const RunResult m = run_orvane2({"-d", "-f", unicode_names, "--matrix", strict, "--phylip-strict"});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(read_whole_file(strict).find("\nAbcdefghi  0"), std::string::npos) << read_whole_file(strict);
 }
 
 // A tree from standard input or compressed, the input file itself compressed as its own tree,

@@ -1,5 +1,5 @@
 // The shipped workflow: its parts, concatenated, are byte for byte the single run, and a part
-// that fails leaves no concatenation.
+// that fails or is interrupted leaves no concatenation and no temporary file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +60,37 @@ TEST(Workflow, AFailedPartLeavesNoConcatenation) {
   EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-2.txt.tmp"));
 }
 
+// An interrupted workflow leaves no temporary part: the program writes some of its part and
+// waits, and the workflow is interrupted then.
+TEST(Workflow, AnInterruptedPartLeavesNoTemporaryFile) {
+  if (std::system("command -v snakemake >/dev/null 2>&1") != 0) GTEST_SKIP() << "snakemake is not installed";
+  const work_dir w;
+  const std::string program = w.dir + "/waiting-orvane2";
+  std::ofstream(program) << "#!/bin/sh\necho half\n: > '" << w.dir << "/started'\nexec sleep 30\n";
+  fs::permissions(program, fs::perms::owner_all);
+  // once its parts run, SIGINT to snakemake and its jobs, as a terminal's Ctrl-C sends it
+  const std::string driver =
+      "import os, signal, subprocess, sys, time\n"
+      "p = subprocess.Popen(sys.argv[1:], stdout=open('log.txt', 'w'), stderr=subprocess.STDOUT,\n"
+      "                     start_new_session=True,\n"
+      "                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))\n"
+      "for _ in range(600):\n"
+      "    if os.path.exists('started') or p.poll() is not None: break\n"
+      "    time.sleep(0.1)\n"
+      "os.killpg(p.pid, signal.SIGINT)\n"
+      "sys.exit(p.wait() != 0)\n";
+  const std::string command = "cd " + w.dir + " && env -u ORVANE2 PATH=/usr/bin:/bin /usr/bin/python3 -c \"" + driver +
+                              "\" snakemake -s " + snakefile + " --cores 2 --quiet --config input=" + examples +
+                              " out=all.txt orvane2=" + program + " parts=2";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  ASSERT_TRUE(fs::exists(w.dir + "/started")) << read_whole_file(w.dir + "/log.txt");
+  for (const char* part : {"1", "2"}) {
+    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + std::string(part) + ".txt.tmp")) << read_whole_file(w.dir + "/log.txt");
+    EXPECT_FALSE(fs::exists(w.dir + "/orvane2-parts/part-" + std::string(part) + ".txt"));
+  }
+  EXPECT_FALSE(fs::exists(w.dir + "/all.txt"));
+}
+
 // Without orvane2 on PATH: the program that `make demo` builds in the workflow's repository,
 // or the one ORVANE2 names; with neither, one message saying how to give it.
 TEST(Workflow, FindsTheProgramBuiltButNotInstalled) {
@@ -72,6 +103,16 @@ TEST(Workflow, FindsTheProgramBuiltButNotInstalled) {
     fs::create_directories(w.dir + "/clone/build/release");
     fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
     fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/release/orvane2");
+    ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
+        << read_whole_file(w.dir + "/log.txt");
+    EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
+  }
+  {
+    const work_dir w;  // a clone where make test alone has built the program
+    fs::create_directories(w.dir + "/clone/workflow");
+    fs::create_directories(w.dir + "/clone/build/test");
+    fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
+    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/test/orvane2");
     ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
         << read_whole_file(w.dir + "/log.txt");
     EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);

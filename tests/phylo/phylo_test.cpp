@@ -197,6 +197,9 @@ TEST(PhyloFile, EveryTreeOfNewickAndNexusFiles) {
                 "\tTree STATE_10000 = [&R] (A,(B,C));\nEnd;\n\nbegin figtree;\n\tset appearance.backgroundColorAttribute="
                 "\"Default\";\nend;\n"),
             "((<A>:1.5,<B>:1.5):2,<C>:3.5);(<A>,(<B>,<C>));");
+  // comments nest in Nexus, before a block and inside a tree
+  EXPECT_EQ(all("#NEXUS\n[written [by hand]; see [notes]]\nbegin trees;\n  tree t = ((A[a [b] c],B),C);\nend;\n"),
+            "((<A>,<B>),<C>);");
   // IQ-TREE's .nex: one tree, its name quoted, support values on inner nodes
   EXPECT_EQ(all("#NEXUS\nbegin trees;\n  tree 'tree 1' = ((A:0.1,B:0.2)95:0.3,C:0.4);\nend;\n"),
             "((<A>:0.1,<B>:0.2)<95>:0.3,<C>:0.4);");

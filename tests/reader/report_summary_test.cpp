@@ -35,6 +35,26 @@ TEST(ReportSummary, ManyRecordsByKindFewAsTheyAre) {
             "read 23 records (genbank): 22 gene orders, 1 left out\n");
 }
 
+// Over 20 files: one line per format and per topology note over all of them; 20 stay as they are.
+TEST(ReportSummary, ManyFilesOneLinePerFormat) {
+  std::string few, many;
+  for (int i = 0; i < 20; ++i) few += "read 1 record (genbank): 1 gene order, 0 left out\n";
+  EXPECT_EQ(summarised_report(few), few);
+  many = "a: later copies dropped: trnI at 2605\n";
+  for (int i = 0; i < 10; ++i) many += "read 1 record (genbank): 1 gene order, 0 left out\n";
+  many += "note: 2 of 3 records declare a linear topology; all gene orders are read as circular\n"
+          "read 3 records (genbank): 2 gene orders, 1 left out\n"
+          "note: 1 of 1 records declare a linear topology; all gene orders are read as circular\n";
+  for (int i = 0; i < 10; ++i) many += "read 1 record (gff): 1 gene order, 0 left out\n";
+  many += "x.gb: a: another gene order of this name in an earlier file, named a_2\n";
+  EXPECT_EQ(summarised_report(many),
+            "a: later copies dropped: trnI at 2605\n"
+            "note: 3 of 23 records declare a linear topology; all gene orders are read as circular\n"
+            "read 13 records (genbank) from 11 files: 12 gene orders, 1 left out\n"
+            "read 10 records (gff) from 10 files: 10 gene orders, 0 left out\n"
+            "x.gb: a: another gene order of this name in an earlier file, named a_2\n");
+}
+
 // The GenBank fixtures three times over (the copies are renamed): over 20 records read with
 // changes. They hold few genes in common, which --common-genes warns of.
 TEST(ReportSummary, RealBatchOnTheCommandLine) {

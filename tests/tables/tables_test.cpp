@@ -87,6 +87,12 @@ TEST(MatrixNames, BlanksBecomeUnderscoresAndStrictNamesFillTenCharacters) {
 TEST(MatrixNames, CharactersThatBreakANewickLeafBecomeUnderscores) {
   EXPECT_EQ(matrix_names({"Mus (strain B6)", "a[1]:b;c", "O'Brien \"x\"", "keep-._|/+*&#=!?"}, false),
             (std::vector<std::string>{"Mus__strain_B6_", "a_1__b_c", "O_Brien__x_", "keep-._|/+*&#=!?"}));
+  // control characters, and UTF-8 white space as one '_' each; other UTF-8 letters stay
+  EXPECT_EQ(matrix_names({"a\vb\x1f", "no\u00a0break\u2009thin\u3000wide", "Ærø ñ\u00e9"}, false),
+            (std::vector<std::string>{"a_b_", "no_break_thin_wide", "Ærø_ñé"}));
+  // a strict id never ends inside a UTF-8 character
+  EXPECT_EQ(matrix_names({"Abcdefghié", "Abcdefgh\u00e9\u00e9", "Abcdefgh\u00e9x"}, true),
+            (std::vector<std::string>{"Abcdefghi ", "Abcdefgh1 ", "Abcdefgh2 "}));
 }
 
 TEST(MatrixNames, CollisionsAndEmptyNamesAreErrorsNamingTheGeneOrders) {

@@ -162,7 +162,7 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
                " at the root of the tree of the lineages: " + which + "\n";
     }
   } else {
-    trees = read_tree_file(settings.tree);
+    trees = read_tree_file(settings.tree, more_trees == nullptr);
   }
   const name_index index(names);
   std::vector<run_tree> prepared(more_trees != nullptr ? trees.size() : 1);

@@ -27,6 +27,7 @@
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
 #include "support/failure.h"
+#include "support/memory_reserve.h"
 #include "tables/itol.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
@@ -287,6 +288,8 @@ inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& geno
 
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings) {
+  // room for the threads still busy, and for the message, when memory runs out
+  const memory_reserve reserve;
   std::string notes;
   std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
   const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() && settings.report.empty() ? nullptr : &more_trees);

@@ -77,6 +77,24 @@ open(sys.argv[2], 'w').write(s + '        1 ' + bases + 'a' * (200_000_000 - len
 PY
 case_run "GenBank: 200 MB sequence line with tRNAs" 0 "read 1 record (genbank)" -d -f "$dir/trna.gb"
 
+# qualifiers that name genes, of 100 MB: a GenBank /note over many lines, a GFF Note, a
+# feature table's note repeated; each is kept only as far as a name needs
+/usr/bin/python3 - "$fixtures/NC_012920.gb" "$dir/note.gb" "$dir/note.gff" "$dir/note.tbl" <<'PY'
+import sys
+s = open(sys.argv[1]).read()
+i = s.index('/gene="COX1"')
+line = ' ' * 21 + 'x' * 58 + '\n'
+open(sys.argv[2], 'w').write(s[:i] + '/note="' + 'x' * 50 + '\n' + line * 1_700_000 + ' ' * 21 + 'x"\n' + ' ' * 21 + s[i:])
+open(sys.argv[3], 'w').write('##gff-version 3\ns1\tx\tCDS\t1\t100\t.\t+\t0\tID=c1;Name=cox1;Note=' + 'a' * 100_000_000 +
+                             '\ns1\tx\tCDS\t200\t300\t.\t+\t0\tID=c2;Name=cox2\n')
+open(sys.argv[4], 'w').write('>Feature s1\n1\t100\tCDS\n\t\t\tgene\tcox1\n' + '\t\t\tnote\t' + 'n' * 40 + '\n')
+with open(sys.argv[4], 'a') as f:
+    f.write(('\t\t\tnote\t' + 'n' * 40 + '\n') * 2_000_000 + '200\t300\tCDS\n\t\t\tgene\tcox2\n')
+PY
+case_run "GenBank: 100 MB /note over many lines" 0 "read 1 record (genbank)" -d -f "$dir/note.gb"
+case_run "GFF: 100 MB Note attribute" 0 "read 1 record (gff)" -d -f "$dir/note.gff"
+case_run "feature table: 2,000,000 note lines" 0 "read 1 record (tbl)" -d -f "$dir/note.tbl"
+
 # /dev/zero: one endless line of NUL bytes
 case_run "/dev/zero" 1 "this is a binary file" -f /dev/zero
 case_run "/dev/zero, --input-format orders" 1 "a line longer than 16 MiB" --input-format orders -f /dev/zero

@@ -1,6 +1,7 @@
 #include "ancestors/branch_weights.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <sstream>
@@ -163,13 +164,15 @@ void branch_weights::run(std::size_t n, const Job& job) {
   // Worker t takes the items t, t + threads, ...: every item is computed by exactly one worker
   // into its own slot, so the results do not depend on the number of workers.
   std::vector<std::exception_ptr> failed(threads);
+  std::atomic<bool> stop{false};  // one worker failed (memory ran out, say): the others stop too
   std::vector<std::thread> pool;
   pool.reserve(threads);
   auto share = [&](std::size_t t) {
     try {
-      for (std::size_t i = t; i < n; i += threads) job(i, *_workers[t]);
+      for (std::size_t i = t; i < n && !stop.load(std::memory_order_relaxed); i += threads) job(i, *_workers[t]);
     } catch (...) {
       failed[t] = std::current_exception();
+      stop.store(true, std::memory_order_relaxed);
     }
   };
   // the share of a worker that cannot be started is computed here, with its own workspace

@@ -36,7 +36,7 @@ int run(int argc, char* argv[]) {
   std::vector<std::string> read_files = settings.inputs;
   if (settings.tree_mode() && settings.tree != "taxonomy") read_files.push_back(settings.tree);
   check_output_files(run_output_files(settings), read_files);
-  check_input_files(settings.inputs);
+  check_input_files(read_files);  // the tree file too: a pipe the gene orders took holds no tree
 
   // The gene orders point to `nmap`: it stays here, unmoved, until the run ends.
   std::vector<gene_order> genomes;

@@ -36,6 +36,8 @@ void draw_pair(const pair_context& ctx, std::size_t i, std::size_t j, const gene
     const std::string svg = s.first_generation ? scenario_svg(src, tgt, scen, a, b, "first-generation method", nullptr)
                                                : scenario_svg(src, tgt, scen, a, b, "weighted method", &s.weights);
     write_picture_file(s.svg_dir, a, b, svg);
+  } catch (const std::bad_alloc&) {
+    throw;  // reported as memory running out on this pair, not as the exception's name
   } catch (const std::exception& e) {
     res.failure = failure_line(std::string("error: ") + e.what());
     res.after_output = true;

@@ -22,6 +22,7 @@
 #include "driver/output_sink.h"
 #include "driver/pair_results.h"
 #include "picture/svg.h"
+#include "support/memory_reserve.h"
 #include "tables/pair_table.h"
 #include "tables/phylip.h"
 #include "tables/table_file.h"
@@ -71,39 +72,6 @@ struct chunk {
     std::_Exit(1);
   }
 }
-
-// Address space held back while the pairs run and given up when memory first runs out, so that
-// what follows the first failure has room: the workers that are still busy, the C library's own
-// small allocations (such as the record of a thread's thread_local objects, whose failure it
-// cannot report and ends the process on), and the message of the failure.
-class memory_reserve {
- public:
-  memory_reserve() : _held(std::malloc(reserve_bytes)) {
-    _current = this;
-    _previous = std::set_new_handler(&give_up);
-  }
-  ~memory_reserve() {
-    std::set_new_handler(_previous);
-    _current = nullptr;
-    std::free(_held.exchange(nullptr));
-  }
-  memory_reserve(const memory_reserve&) = delete;
-  memory_reserve& operator=(const memory_reserve&) = delete;
-
-  // Gives the reserve up now (memory ran out where no allocation reports it).
-  void release() { std::free(_held.exchange(nullptr)); }
-
- private:
-  static constexpr std::size_t reserve_bytes = std::size_t{4} << 20;
-  // The allocation that failed still fails: the reserve is for what comes after it.
-  static void give_up() {
-    if (_current != nullptr) _current->release();
-    throw std::bad_alloc();
-  }
-  std::atomic<void*> _held;
-  std::new_handler _previous = nullptr;
-  static inline memory_reserve* _current = nullptr;
-};
 
 // Appends the lines of pair (i, j) with result r.
 void append_pair(std::string& out, const std::string& a, const std::string& b, const pair_result& r,

@@ -47,7 +47,7 @@ constexpr std::size_t tree_line_bytes = std::size_t{1} << 16;
 
 }  // namespace
 
-std::vector<phylo_tree> read_tree_file(const std::string& path) {
+std::vector<phylo_tree> read_tree_file(const std::string& path, bool first_only) {
   const bool standard_input = path == "-";
   const std::string name = standard_input ? std::string("standard input") : path;
   int fd = 0;
@@ -68,7 +68,7 @@ std::vector<phylo_tree> read_tree_file(const std::string& path) {
   line_source lines(std::move(bytes), name, {.cr_ends_lines = true, .max_line = tree_line_bytes});
   line_pieces pieces(lines);
   try {
-    return read_trees(pieces, name);
+    return read_trees(pieces, name, first_only);
   } catch (const annotation_error& e) {
     raise_failure(std::string("error: ") + e.what());
   } catch (const std::bad_alloc&) {

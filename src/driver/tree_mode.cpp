@@ -27,6 +27,7 @@
 #include "picture/tree_svg.h"
 #include "reader/gene_order_writer.h"
 #include "support/failure.h"
+#include "support/memory_reserve.h"
 #include "tables/itol.h"
 #include "tables/pair_table.h"
 #include "tables/table_file.h"
@@ -180,7 +181,7 @@ run_tree prepare_tree(const run_settings& settings, const std::vector<std::strin
                " at the root of the tree of the lineages: " + which + "\n";
     }
   } else {
-    trees = read_tree_file(settings.tree);
+    trees = read_tree_file(settings.tree, more_trees == nullptr);
   }
   const name_index index(names);
   std::vector<run_tree> prepared(more_trees != nullptr ? trees.size() : 1);
@@ -305,6 +306,8 @@ inferred_tree infer_tree(const run_tree& rt, const std::vector<gene_order>& geno
 
 int run_tree_mode(const std::vector<gene_order>& genomes, const std::vector<std::string>& names,
                   const std::vector<std::string>& nmap, const run_settings& settings) {
+  // room for the threads still busy, and for the message, when memory runs out
+  const memory_reserve reserve;
   std::string notes;
   std::vector<run_tree> more_trees;  // the further trees of the file, for the events' `trees`
   const run_tree rt = prepare_tree(settings, names, notes, settings.events.empty() && settings.report.empty() ? nullptr : &more_trees);

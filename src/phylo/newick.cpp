@@ -299,14 +299,15 @@ void skip_tree_blanks(tree_stream& s) {
 
 phylo_tree parse_newick_tree(tree_stream& s) { return newick_parser(s).parse(); }
 
-std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file) {
+std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file, bool first_only) {
   tree_stream s(text, file);
   skip_tree_blanks(s);
-  if (s.peek() == '#' && nexus_word(s)) return parse_nexus_trees(s);
+  if (s.peek() == '#' && nexus_word(s)) return parse_nexus_trees(s, first_only);
   std::vector<phylo_tree> trees;
   if (s.peek() != '(' && !to_tree_line(s)) raise_failure("error: " + file + ": no tree (no line starts with '(')");
   for (;;) {
-    trees.push_back(newick_parser(s).parse());
+    phylo_tree t = newick_parser(s).parse();
+    if (!first_only || trees.empty()) trees.push_back(std::move(t));  // else read for its errors only
     while (s.peek() == ' ' || s.peek() == '\t' || s.peek() == '\r' || s.peek() == '\n') s.get();
     if (s.peek() != '(' && !to_tree_line(s)) return trees;
   }

@@ -79,7 +79,7 @@ void read_translate(tree_stream& s, std::map<std::string, std::string>& table) {
 
 }  // namespace
 
-std::vector<phylo_tree> parse_nexus_trees(tree_stream& s) {
+std::vector<phylo_tree> parse_nexus_trees(tree_stream& s, bool first_only) {
   s.nested_comments = true;
   std::vector<phylo_tree> trees;
   const text_place start = s.place();
@@ -112,6 +112,7 @@ std::vector<phylo_tree> parse_nexus_trees(tree_stream& s) {
         const nexus_word eq = next_word(s);
         if (!is(eq, "=")) s.fail(eq.at, "expected '=' after the name of the tree");
         phylo_tree t = parse_newick_tree(s);
+        if (first_only && !trees.empty()) continue;  // read for its errors only
         if (!translate.empty()) {
           for (std::size_t v = 0; v < t.size(); ++v) {
             if (!t.is_leaf(static_cast<int>(v))) continue;

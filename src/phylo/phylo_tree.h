@@ -40,8 +40,9 @@ class text_pieces {
 // gene-order file, on the first line that starts with '('; every further tree starts right
 // after the ';' of one before or on a later line that starts with '('. A file that holds no
 // tree, a malformed tree and a NUL byte throw a run_failure (status 1) naming the file, and the
-// line and column where the tree goes wrong.
-std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file);
+// line and column where the tree goes wrong. With `first_only` the further trees are read
+// (and their faults reported) but not kept, so memory holds one tree however many follow.
+std::vector<phylo_tree> read_trees(text_pieces& text, const std::string& file, bool first_only = false);
 
 // The tree rooted on the branch above the smallest clade holding every node of `leaves`
 // (an outgroup). Throws a run_failure when the outgroup is the whole tree.

@@ -70,5 +70,5 @@ void skip_tree_blanks(tree_stream& s);
 // and with its ';' (or the end of the text, when only blanks and comments were left).
 phylo_tree parse_newick_tree(tree_stream& s);
 // The trees of the Nexus text after its "#NEXUS": those of every TREES block, leaves renamed
-// by the block's TRANSLATE table.
-std::vector<phylo_tree> parse_nexus_trees(tree_stream& s);
+// by the block's TRANSLATE table (only the first with `first_only`; the others read for their faults).
+std::vector<phylo_tree> parse_nexus_trees(tree_stream& s, bool first_only);

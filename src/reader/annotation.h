@@ -2,6 +2,7 @@
 // stand for a gene, with the qualifiers that name them, before any naming rule is applied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,16 @@ inline std::string* qualifier_target(annotated_feature& feature, std::string_vie
   if (key == "codon_recognized") return &feature.codon_recognized;
   if (key == "anticodon") return &feature.anticodon;
   return nullptr;
+}
+
+// The most of a qualifier's value (gene, product, note, codons, anticodon, a GFF Name) a reader
+// keeps: what names a gene stands at its start, and the rest of a longer value (a note of
+// megabytes, over many lines or repeated) is dropped as it is read, so memory does not grow with it.
+constexpr std::size_t max_qualifier_bytes = std::size_t{1} << 20;
+
+// Appends `piece` to a qualifier's value, up to max_qualifier_bytes in all.
+inline void append_qualifier_text(std::string& value, std::string_view piece) {
+  if (value.size() < max_qualifier_bytes) value.append(piece.substr(0, max_qualifier_bytes - value.size()));
 }
 
 // One record (GenBank `LOCUS ... //`) or one sequence of a GFF3 or BED file.

@@ -177,11 +177,11 @@ class feature_table_parser {
     if (!_keep) return;
     std::string* target = qualifier_target(_feature, _columns[3]);
     if (target == nullptr || _columns.size() < 5) return;
-    if (!target->empty()) target->append("; ");
-    target->append(_columns[4]);
+    if (!target->empty()) append_qualifier_text(*target, "; ");
+    append_qualifier_text(*target, _columns[4]);
     for (size_t k = 5; k < _columns.size(); ++k) {  // a value holding tabs
-      target->push_back(' ');
-      target->append(_columns[k]);
+      append_qualifier_text(*target, " ");
+      append_qualifier_text(*target, _columns[k]);
     }
   }
 

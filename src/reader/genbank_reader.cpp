@@ -105,22 +105,22 @@ void add_value_text(qualifier_value& q, std::string_view piece, bool first) {
   } else if (first) {
     q.open_quote = false;
   }
-  if (q.target != nullptr && !first && !q.target->empty()) q.target->push_back(' ');
+  if (q.target != nullptr && !first && !q.target->empty()) append_qualifier_text(*q.target, " ");
   if (!q.open_quote) {
-    if (q.target != nullptr) q.target->append(piece);
+    if (q.target != nullptr) append_qualifier_text(*q.target, piece);
     return;
   }
   for (size_t i = 0; i < piece.size(); ++i) {
     if (piece[i] == '"') {
       if (i + 1 < piece.size() && piece[i + 1] == '"') {
-        if (q.target != nullptr) q.target->push_back('"');
+        if (q.target != nullptr) append_qualifier_text(*q.target, "\"");
         ++i;
         continue;
       }
       q.open_quote = false;
       return;
     }
-    if (q.target != nullptr) q.target->push_back(piece[i]);
+    if (q.target != nullptr && q.target->size() < max_qualifier_bytes) q.target->push_back(piece[i]);
   }
 }
 
@@ -327,7 +327,7 @@ class genbank_parser {
       const std::string_view key = text.substr(1, eq == std::string_view::npos ? std::string_view::npos : eq - 1);
       _value = qualifier_value{};
       _value.target = target_of(key);
-      if (_value.target != nullptr && !_value.target->empty()) _value.target->append("; ");
+      if (_value.target != nullptr && !_value.target->empty()) append_qualifier_text(*_value.target, "; ");
       if (eq != std::string_view::npos) add_value_text(_value, text.substr(eq + 1), true);
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -213,7 +214,12 @@ void read_gff(line_source& lines, const std::function<void(annotation_record&&)>
       const size_t eq = pair.find('=');
       if (eq == std::string_view::npos) continue;
       const std::string_view key = pair.substr(0, eq);
-      const std::string value = percent_decoded(pair.substr(eq + 1));
+      static constexpr std::string_view kept[] = {"ID", "Parent", "Name", "gene", "gene_id", "product",
+                                                  "Note", "note", "anticodon", "codons"};
+      if (std::find(std::begin(kept), std::end(kept), key) == std::end(kept)) continue;  // not decoded
+      // links are kept whole; a naming text only as far as a qualifier's value is kept
+      const bool link = key == "ID" || key == "Parent";
+      const std::string value = percent_decoded(pair.substr(eq + 1, link ? std::string_view::npos : max_qualifier_bytes));
       if (key == "ID")
         f.id = value;
       else if (key == "Parent")

@@ -82,6 +82,9 @@ void install_removal() {
   for (int sig : handled_signals) {
     if (std::signal(sig, remove_on_signal) == SIG_IGN) std::signal(sig, SIG_IGN);
   }
+  // an abort too (the C library ends the process so when it cannot record a thread's
+  // thread_local objects for want of memory); it still ends the process by SIGABRT
+  std::signal(SIGABRT, remove_on_signal);
 }
 
 // A free entry that holds `need` bytes, or a new one pushed at the head; in state entry_making.

@@ -220,6 +220,14 @@ TEST(InputFiles, OnePipeNamedTwice) {
   const RunResult fifo_twice = run_orvane2({"-d", fifo, fifo});
   EXPECT_EQ(fifo_twice.status, 1);
   EXPECT_EQ(fifo_twice.err, "error: the inputs '" + fifo + "' and '" + fifo + "' are one pipe, which can be read only once\n");
+  // the tree file is read after the gene orders: the same pipe would hold nothing more (a FIFO
+  // without a writer would never open)
+  const RunResult tree_stdin = run_orvane2({"-d", "-f", "-", "--tree", "/dev/stdin"}, from_pipe);
+  EXPECT_EQ(tree_stdin.status, 1);
+  EXPECT_EQ(tree_stdin.err, "error: the inputs '-' and '/dev/stdin' are one pipe, which can be read only once\n");
+  const RunResult tree_fifo = run_orvane2({"-d", "-f", fifo, "--tree", fifo});
+  EXPECT_EQ(tree_fifo.status, 1);
+  EXPECT_EQ(tree_fifo.err, "error: the inputs '" + fifo + "' and '" + fifo + "' are one pipe, which can be read only once\n");
 }
 
 TEST(GetOptions, NegativeAlternativesAreRefused) {

@@ -181,6 +181,10 @@ TEST(PhyloFile, EveryTreeOfNewickAndNexusFiles) {
     TempFile f(text);
     std::string s;
     for (const phylo_tree& t : read_tree_file(f.path)) s += dump(t) + ";";
+    // a run that needs no further tree keeps only the first
+    const std::vector<phylo_tree> first = read_tree_file(f.path, true);
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(dump(first.at(0)) + ";", s.substr(0, s.find(';') + 1));
     return s;
   };
   EXPECT_EQ(all("(A,B);\n(B,A);(A,(B));\r\n\n(C,D)\n"), "(<A>,<B>);(<B>,<A>);(<A>,(<B>));(<C>,<D>);");
@@ -208,6 +212,7 @@ TEST(PhyloFile, EveryTreeOfNewickAndNexusFiles) {
   };
   for (const bad& b : std::vector<bad>{
            {"#NEXUS\nbegin trees;\n tree t = ((A,B);\nend;\n", "line 3, column 17: missing ')' before ';'"},
+           {"#NEXUS\nbegin trees;\n tree t = (A,B);\n tree u = (A,(B);\nend;\n", "line 4, column 17: missing ')' before ';'"},
            {"#NEXUS\nbegin trees;\n tree t ((A,B));\nend;\n", "line 3, column 9: expected '=' after the name of the tree"},
            {"#NEXUS\nbegin trees;\n translate 1 A, 2;\n tree t = (1,2);\nend;\n",
             "line 3, column 18: expected the label of '2' in the TRANSLATE table"},
@@ -218,6 +223,9 @@ TEST(PhyloFile, EveryTreeOfNewickAndNexusFiles) {
        }) {
     TempFile f(b.text);
     EXPECT_TRUE(fails_with([&] { read_tree_file(f.path); }, "error: " + f.path + ", " + b.message + "\n")) << b.text;
+    // the further trees are still read for their faults when only the first is kept
+    EXPECT_TRUE(fails_with([&] { read_tree_file(f.path, true); }, "error: " + f.path + ", " + b.message + "\n"))
+        << b.text;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +71,19 @@ TEST(TemporaryFiles, RemovalTakesEveryListedFileHoweverMany) {
     std::_Exit(left == 100 ? 0 : 1);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+// An abort (as the C library ends a process that has no memory left to record a thread's
+// thread_local objects) still ends by SIGABRT, and leaves no temporary file.
+TEST(TemporaryFiles, AbortLeavesNoTemporaryFile) {
+  const ScratchDir d;
+  const auto child = [&] {
+    const temporary_file f = make_temporary_file(d.path + "/.t-");
+    if (f.fd < 0) std::_Exit(2);
+    std::abort();
+  };
+  EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_TRUE(names_in(d.path).empty());
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ constexpr std::size_t adjacency_table = std::size_t{1} << 26;
 constexpr double breakpoint_prices[] = {1, 0.3, 0.2};
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
+// The pairs whose weights are computed together where a step reads many (a batch keeps the
+// list of pairs short; the workers share each batch).
+constexpr std::size_t listed_batch = std::size_t{1} << 20;
 // Weights are sums of a few operation weights: differences below this are rounding.
 constexpr double tolerance = 1e-6;
 
@@ -262,13 +265,22 @@ cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool s
   if (shared) {
     _w.compute(pairs);
   } else {
+    // computed a batch at a time: the list of pairs stays short beside the table
     block.assign(n, 0);
+    std::size_t count = 0;
     for (std::size_t r = 1; r < n; ++r) {
-      block[r] = pairs.size();
+      block[r] = count;
+      count += sets[static_cast<std::size_t>(_t.parent[r])].size() * sets[r].size();
+    }
+    listed.reserve(count);
+    for (std::size_t r = 1; r < n; ++r) {
       for (std::uint32_t a : sets[static_cast<std::size_t>(_t.parent[r])])
         for (std::uint32_t b : sets[r]) pairs.emplace_back(a, b);
+      if (pairs.size() >= listed_batch || r + 1 == n) {
+        _w.compute(pairs, listed);
+        pairs.clear();
+      }
     }
-    _w.compute(pairs, listed);
   }
   pairs.clear();
   pairs.shrink_to_fit();
@@ -379,21 +391,24 @@ void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vec
   std::vector<order_pair> pairs;
   std::vector<std::uint32_t> nb;
   const std::size_t n = _t.size();
+  // the weights in the order listed: per candidate the branch above, then those below, as
+  // local() sums them; computed a batch at a time
+  std::vector<branch_weights::pair_weight> listed;
   for (std::size_t r = 0; r < n; ++r) {
-    if (_t.fixed[r] != none) continue;
-    neighbour_orders(label, r, nb);
-    if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
-    const bool has_parent = _t.parent[r] >= 0;
-    for (std::uint32_t y : cand[r]) {
-      if (has_parent) pairs.emplace_back(nb[0], y);
-      for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+    if (_t.fixed[r] == none) {
+      neighbour_orders(label, r, nb);
+      if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
+      const bool has_parent = _t.parent[r] >= 0;
+      for (std::uint32_t y : cand[r]) {
+        if (has_parent) pairs.emplace_back(nb[0], y);
+        for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+      }
+    }
+    if (pairs.size() >= listed_batch || r + 1 == n) {
+      _w.compute(pairs, listed);
+      pairs.clear();
     }
   }
-  // the weights in the order listed: per candidate the branch above, then those below, as
-  // local() sums them
-  std::vector<branch_weights::pair_weight> listed;
-  _w.compute(pairs, listed);
-  pairs.clear();
   pairs.shrink_to_fit();
   std::size_t at = 0;
   scored.assign(n, {});

@@ -268,26 +268,28 @@ void branch_weights::compute(const std::vector<order_pair>& pairs) {
 
 void branch_weights::compute(const std::vector<order_pair>& pairs, std::vector<pair_weight>& out) {
   constexpr unsigned unknown = ~0u;  // breakpoints of a pair not looked up yet
-  out.resize(pairs.size());
+  const std::size_t base = out.size();
+  out.resize(base + pairs.size());
+  pair_weight* got = out.data() + base;
   std::vector<order_pair> todo;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (i + lookahead < pairs.size()) _weights.prefetch(key(pairs[i + lookahead].first, pairs[i + lookahead].second));
     const order_pair& p = pairs[i];
     if (p.first == p.second) {
-      out[i] = {0.0f, 0u};
+      got[i] = {0.0f, 0u};
     } else if (const known_pair* k = _weights.find(key(p.first, p.second))) {
-      out[i] = *k;
+      got[i] = *k;
     } else {
-      out[i].breakpoints = unknown;
+      got[i].breakpoints = unknown;
       todo.push_back(p);
     }
   }
   if (todo.empty()) return;
   compute_new(todo);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i + lookahead < pairs.size() && out[i + lookahead].breakpoints == unknown)
+    if (i + lookahead < pairs.size() && got[i + lookahead].breakpoints == unknown)
       _weights.prefetch(key(pairs[i + lookahead].first, pairs[i + lookahead].second));
-    if (out[i].breakpoints == unknown) out[i] = known_weight(pairs[i].first, pairs[i].second);
+    if (got[i].breakpoints == unknown) got[i] = known_weight(pairs[i].first, pairs[i].second);
   }
 }
 

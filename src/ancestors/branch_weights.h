@@ -96,8 +96,8 @@ class branch_weights {
 
   // Computes the weights of the listed pairs (parent order first) that are not known yet.
   void compute(const std::vector<order_pair>& pairs);
-  // The same, and every listed pair's weight and breakpoints into `out`, in list order (each
-  // pair looked up once).
+  // The same, and every listed pair's weight and breakpoints appended to `out`, in list order
+  // (each pair looked up once).
   void compute(const std::vector<order_pair>& pairs, std::vector<pair_weight>& out);
   // Computes the listed pairs' scenarios and the gene orders they pass through, interning
   // them; their weights become known as well.

@@ -97,9 +97,9 @@ class pair_table {
   std::size_t _count = 0;
 };
 
-// An index of gene vectors held elsewhere, by number: every slot holds a number and the hash
-// of its genes, so a lookup compares genes only where the whole hash matches, and growing
-// hashes nothing again.
+// An index of gene vectors held elsewhere, by number: every slot holds a number and 32 bits of
+// the hash of its genes, which also place it, so a lookup compares genes only where those bits
+// match, and growing hashes nothing again. Eight bytes a slot, up to a load of 4/5.
 class genes_index {
  public:
   static constexpr std::uint32_t none = ~std::uint32_t{0};
@@ -108,16 +108,17 @@ class genes_index {
   template <class GenesOf>
   std::uint32_t find(const std::vector<int>& genes, std::size_t hash, const GenesOf& genes_of) const {
     if (_slots.empty()) return none;
-    for (std::size_t i = start(hash);; i = (i + 1) & _mask) {
+    const std::uint32_t t = tag(hash);
+    for (std::size_t i = start(t);; i = (i + 1) & _mask) {
       const slot& s = _slots[i];
       if (s.id == none) return none;
-      if (s.hash == hash && genes_of(s.id) == genes) return s.id;
+      if (s.tag == t && genes_of(s.id) == genes) return s.id;
     }
   }
   // Adds number `id` of genes of hash `hash` (not present yet).
   void insert(std::uint32_t id, std::size_t hash) {
-    if ((_count + 1) * 2 > _slots.size()) grow();
-    place(slot{hash, id});
+    if ((_count + 1) * 5 > _slots.size() * 4) grow();
+    place(slot{tag(hash), id});
     ++_count;
   }
   void clear() {
@@ -128,19 +129,21 @@ class genes_index {
 
  private:
   struct slot {
-    std::size_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t id = none;
   };
-  // the hash mixed once more: its low bits alone pick the slot
-  std::size_t start(std::size_t hash) const {
-    std::uint64_t h = static_cast<std::uint64_t>(hash);
-    h ^= h >> 32;
-    h *= 0x9E3779B97F4A7C15ULL;
+  static std::uint32_t tag(std::size_t hash) {
+    const std::uint64_t h = static_cast<std::uint64_t>(hash);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+  // the tag mixed once more: its low bits alone pick the slot
+  std::size_t start(std::uint32_t t) const {
+    std::uint64_t h = t * 0x9E3779B97F4A7C15ULL;
     h ^= h >> 29;
     return static_cast<std::size_t>(h) & _mask;
   }
   void place(const slot& s) {
-    std::size_t i = start(s.hash);
+    std::size_t i = start(s.tag);
     while (_slots[i].id != none) i = (i + 1) & _mask;
     _slots[i] = s;
   }

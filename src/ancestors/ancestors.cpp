@@ -44,6 +44,7 @@
 
 #include "ancestors/adjacency_parsimony.h"
 #include "ancestors/branch_weights.h"
+#include "ancestors/flat_tables.h"
 #include "ancestors/wide_nodes.h"
 #include "ancestors/gene_content.h"
 #include "methods/circular_readings.h"
@@ -81,6 +82,9 @@ constexpr std::size_t adjacency_table = std::size_t{1} << 26;
 constexpr double breakpoint_prices[] = {1, 0.3, 0.2};
 // Equal-weight labellings kept besides the chosen one.
 constexpr std::size_t equal_labellings_kept = 8;
+// The pairs whose weights are computed together where a step reads many (a batch keeps the
+// list of pairs short; the workers share each batch).
+constexpr std::size_t listed_batch = std::size_t{1} << 20;
 // Weights are sums of a few operation weights: differences below this are rounding.
 constexpr double tolerance = 1e-6;
 
@@ -138,9 +142,14 @@ class search {
   // Order x as a candidate of node r: x itself when it has r's gene content, otherwise x
   // projected onto it, genes x lacks placed as they stand in the references.
   std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs);
+  // (The label's form is used within one gather alone, which keeps its results.)
   std::uint32_t fit(std::uint32_t x, std::size_t r, const std::vector<std::uint32_t>& label) {
     if (_content.empty() || _pool.content(x) == _content[r]) return x;
-    return fit(x, r, std::vector<const std::vector<int>*>{&_pool[label[r]].genes()});
+    const std::uint64_t k = (std::uint64_t{x} << 32) | r;
+    if (const std::uint32_t* known = _fitted.find(k)) return *known;
+    const std::uint32_t y = fit(x, r, std::vector<const std::vector<int>*>{&_pool[label[r]].genes()});
+    _fitted.emplace(k, y);
+    return y;
   }
 
   // The price of a broken adjacency in the measure that the next steps minimise.
@@ -184,7 +193,8 @@ class search {
   }
 
   cost branch(std::uint32_t a, std::uint32_t b) const {
-    return {static_cast<double>(_w.weight(a, b)), static_cast<double>(_w.breakpoints(a, b))};
+    const auto [w, bp] = _w.weight_and_breakpoints(a, b);
+    return {static_cast<double>(w), static_cast<double>(bp)};
   }
 
  private:
@@ -194,6 +204,8 @@ class search {
   bool _medians;  // circular orders: the adjacency median of the neighbours is a candidate
   std::vector<std::uint32_t> _content;
   double _price = 0;
+  // within one gather: the fitted order of (order, node), as (order << 32 | node)
+  pair_table<std::uint32_t> _fitted;
 };
 
 std::uint32_t search::fit(std::uint32_t x, std::size_t r, const std::vector<const std::vector<int>*>& refs) {
@@ -245,14 +257,37 @@ cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool s
       for (std::uint32_t b : c) pairs.emplace_back(a, b);
     for (std::uint32_t a : c)
       for (std::uint32_t b : leaves) pairs.emplace_back(a, b);
+  }
+  // per-node sets: every branch's weights in one table, read in the order listed
+  // (block[r]: where the pairs of the branch above r start, parent's candidate first)
+  std::vector<branch_weights::pair_weight> listed;
+  std::vector<std::size_t> block;
+  if (shared) {
+    _w.compute(pairs);
   } else {
-    for (std::size_t r = 1; r < n; ++r)
+    // computed a batch at a time: the list of pairs stays short beside the table
+    block.assign(n, 0);
+    std::size_t count = 0;
+    for (std::size_t r = 1; r < n; ++r) {
+      block[r] = count;
+      count += sets[static_cast<std::size_t>(_t.parent[r])].size() * sets[r].size();
+    }
+    listed.reserve(count);
+    for (std::size_t r = 1; r < n; ++r) {
       for (std::uint32_t a : sets[static_cast<std::size_t>(_t.parent[r])])
         for (std::uint32_t b : sets[r]) pairs.emplace_back(a, b);
+      if (pairs.size() >= listed_batch || r + 1 == n) {
+        _w.compute(pairs, listed);
+        pairs.clear();
+      }
+    }
   }
-  _w.compute(pairs);
   pairs.clear();
   pairs.shrink_to_fit();
+  auto listed_cost = [&](std::size_t r, std::size_t i, std::size_t j) {
+    const branch_weights::pair_weight& p = listed[block[r] + i * sets[r].size() + j];
+    return cost{static_cast<double>(p.weight), static_cast<double>(p.breakpoints)};
+  };
 
   // a dense table of the shared set's weights: the inner loop then reads no hash table
   std::vector<cost> dense;
@@ -281,6 +316,11 @@ cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool s
             const cost v = row[j] + costc[j];
             if (lighter(v, m)) m = v;
           }
+        } else if (!shared) {
+          for (std::size_t j = 0; j < sc.size(); ++j) {
+            const cost v = listed_cost(cc, i, j) + costc[j];
+            if (lighter(v, m)) m = v;
+          }
         } else {
           for (std::size_t j = 0; j < sc.size(); ++j) {
             const cost v = branch(sr[i], sc[j]) + costc[j];
@@ -292,26 +332,30 @@ cost search::sankoff(const std::vector<std::vector<std::uint32_t>>& sets, bool s
     }
   }
   label.assign(n, none);
+  std::vector<std::size_t> chosen(n, 0);  // the index of every node's order in its set
   {
     const std::vector<cost>& c0 = below[0];
     std::size_t bi = 0;
     for (std::size_t i = 1; i < c0.size(); ++i)
       if (lighter(c0[i], c0[bi])) bi = i;
     label[0] = sets[0][bi];
+    chosen[0] = bi;
   }
   for (std::size_t r = 1; r < n; ++r) {
-    const std::uint32_t pl = label[static_cast<std::size_t>(_t.parent[r])];
+    const std::size_t p = static_cast<std::size_t>(_t.parent[r]);
+    const std::uint32_t pl = label[p];
     const std::vector<std::uint32_t>& sr = sets[r];
     std::size_t bi = 0;
     cost bv = unreachable;
     for (std::size_t j = 0; j < sr.size(); ++j) {
-      const cost v = branch(pl, sr[j]) + below[r][j];
+      const cost v = (shared ? branch(pl, sr[j]) : listed_cost(r, chosen[p], j)) + below[r][j];
       if (lighter(v, bv)) {
         bv = v;
         bi = j;
       }
     }
     label[r] = sr[bi];
+    chosen[r] = bi;
   }
   return total(label);
 }
@@ -347,22 +391,37 @@ void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vec
   std::vector<order_pair> pairs;
   std::vector<std::uint32_t> nb;
   const std::size_t n = _t.size();
+  // the weights in the order listed: per candidate the branch above, then those below, as
+  // local() sums them; computed a batch at a time
+  std::vector<branch_weights::pair_weight> listed;
   for (std::size_t r = 0; r < n; ++r) {
-    if (_t.fixed[r] != none) continue;
-    neighbour_orders(label, r, nb);
-    if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
-    const bool has_parent = _t.parent[r] >= 0;
-    for (std::uint32_t y : cand[r]) {
-      if (has_parent) pairs.emplace_back(nb[0], y);
-      for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+    if (_t.fixed[r] == none) {
+      neighbour_orders(label, r, nb);
+      if (nb.size() > wide_degree) keep_adjacent_candidates(cand[r], nb, _pool, wide_candidates);
+      const bool has_parent = _t.parent[r] >= 0;
+      for (std::uint32_t y : cand[r]) {
+        if (has_parent) pairs.emplace_back(nb[0], y);
+        for (std::size_t i = has_parent ? 1 : 0; i < nb.size(); ++i) pairs.emplace_back(y, nb[i]);
+      }
+    }
+    if (pairs.size() >= listed_batch || r + 1 == n) {
+      _w.compute(pairs, listed);
+      pairs.clear();
     }
   }
-  _w.compute(pairs);
+  pairs.shrink_to_fit();
+  std::size_t at = 0;
   scored.assign(n, {});
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] != none) continue;
     auto& sc = scored[r];
-    for (std::uint32_t y : cand[r]) sc.push_back({local(label, static_cast<int>(r), y), y});
+    const std::size_t branches = _t.children[r].size() + (_t.parent[r] >= 0 ? 1 : 0);
+    for (std::uint32_t y : cand[r]) {
+      cost c;
+      for (std::size_t k = 0; k < branches; ++k, ++at)
+        c += cost{static_cast<double>(listed[at].weight), static_cast<double>(listed[at].breakpoints)};
+      sc.push_back({c, y});
+    }
     // the current order stays first; the others lightest first, then by number
     std::sort(sc.begin() + 1, sc.end(), [this](const scored_order& x, const scored_order& y) {
       return lighter(x.c, y.c) || (!lighter(y.c, x.c) && x.id < y.id);
@@ -373,6 +432,7 @@ void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vec
 void search::gather(const std::vector<std::uint32_t>& label, std::vector<std::vector<std::uint32_t>>& sets,
                     scored_orders& scored) {
   const std::size_t n = _t.size();
+  _fitted.clear();  // the fitted orders depend on the label
   std::vector<std::uint32_t> nb;
   std::vector<std::vector<std::uint32_t>> cand(n);
   // every node's candidates: its neighbours' orders and the orders the scenarios between

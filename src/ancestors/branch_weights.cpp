@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "methods/circular_readings.h"
@@ -19,18 +20,21 @@ namespace {
 // Below this many pairs a batch is computed on the calling thread: starting workers would cost
 // more than it saves.
 constexpr std::size_t serial_batch = 48;
+// How many pairs ahead the loops over the weights' table ask for its slots.
+constexpr std::size_t lookahead = 16;
+// How many pairs ahead a worker asks for the gene orders of a pair.
+constexpr std::size_t order_lookahead = 4;
 
 }  // namespace
 
-std::size_t order_pool::genes_hash::operator()(const std::vector<int>& v) const noexcept {
+std::size_t order_pool::genes_hash(const std::vector<int>& v) {
   std::size_t h = 1469598103934665603ULL;
   for (int x : v) h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(x))) * 1099511628211ULL;
   return h;
 }
 
 order_pool::order_pool(const gene_order& model)
-    : _ids(0, id_hash{&_orders}, id_equal{&_orders}),
-      _names(model.gene_names()),
+    : _names(model.gene_names()),
       _circular(model.circular()),
       _normalise_to(model.size() > 0 ? std::abs(model[0]) : 1) {}
 
@@ -62,23 +66,32 @@ std::uint32_t order_pool::add_new(gene_order g) {
   return static_cast<std::uint32_t>(_orders.size() - 1);
 }
 
-std::optional<std::uint32_t> order_pool::find(const std::vector<int>& genes) const {
-  const auto it = _ids.find(genes);
-  if (it != _ids.end()) return *it;
-  const auto leaf = _normalised_leaves.find(genes);
-  if (leaf != _normalised_leaves.end()) return leaf->second;
-  return std::nullopt;
+std::uint32_t order_pool::find(const std::vector<int>& genes, std::size_t hash) const {
+  const std::uint32_t id = _ids.find(genes, hash, [this](std::uint32_t k) -> const std::vector<int>& {
+    return _orders[k].genes();
+  });
+  if (id != genes_index::none) return id;
+  const std::uint32_t leaf =
+      _normalised_index.find(genes, hash, [this](std::uint32_t k) -> const std::vector<int>& {
+        return _normalised_leaves[k].first;
+      });
+  return leaf != genes_index::none ? _normalised_leaves[leaf].second : genes_index::none;
 }
 
 std::uint32_t order_pool::add(const gene_order& g) {
-  if (const std::optional<std::uint32_t> known = find(g.genes())) return *known;
+  const std::size_t hash = genes_hash(g.genes());
+  if (const std::uint32_t known = find(g.genes(), hash); known != genes_index::none) return known;
   const std::uint32_t id = add_new(g);
-  _ids.insert(id);
+  _ids.insert(id, hash);
   // a leaf keeps its order as read; built orders equal to it as circular orders find it too
   if (_circular != 0) {
     gene_order n = g;
     normalise_circular(n, _normalise_to);
-    if (n.genes() != g.genes() && !find(n.genes())) _normalised_leaves.emplace(n.genes(), id);
+    const std::size_t nhash = genes_hash(n.genes());
+    if (n.genes() != g.genes() && find(n.genes(), nhash) == genes_index::none) {
+      _normalised_index.insert(static_cast<std::uint32_t>(_normalised_leaves.size()), nhash);
+      _normalised_leaves.emplace_back(std::move(n.genes()), id);
+    }
   }
   return id;
 }
@@ -91,15 +104,17 @@ std::uint32_t order_pool::add_genes(std::vector<int> genes) {
     normalise_circular(g, _normalise_to);
   }
   g.set_gene_names(_names);
-  if (const std::optional<std::uint32_t> known = find(g.genes())) return *known;
+  const std::size_t hash = genes_hash(g.genes());
+  if (const std::uint32_t known = find(g.genes(), hash); known != genes_index::none) return known;
   const std::uint32_t id = add_new(std::move(g));
-  _ids.insert(id);
+  _ids.insert(id, hash);
   return id;
 }
 
 std::vector<gene_order> order_pool::release() {
   _ids.clear();
   _normalised_leaves.clear();
+  _normalised_index.clear();
   return std::move(_orders);
 }
 
@@ -109,6 +124,8 @@ struct branch_weights::worker {
   exact_workspace exact;
   std::vector<int> next;  // per signed gene of b: the gene after it
   std::vector<unsigned char> held;
+  gene_order ra, rb, a2, b2;  // a pair restricted to its shared genes, and renumbered
+  std::vector<unsigned char> pair_held;  // restricted_pair's marks, all zero between pairs
 };
 
 namespace {
@@ -209,21 +226,27 @@ read_scenario branch_scenario_of(const gene_order& a, const gene_order& b, const
 namespace {
 
 // The weight of branch_scenario_of(a, b, ...), without building its deletions and insertions or
-// naming renumbered shared genes back: the same operations' weights summed in the same order.
-float branch_weight_of(const gene_order& a, const gene_order& b, const ancestor_settings& s,
-                       weighted_workspace& weighted, exact_workspace& exact, std::vector<unsigned char>& held) {
-  gene_order a2, b2;
-  if (same_gene_content(a, b, held)) {
-    const read_scenario r = compact_numbering(a, b, a2, b2, nullptr) ? shared_scenario(a2, b2, s, weighted, exact)
-                                                                     : shared_scenario(a, b, s, weighted, exact);
-    return count_operations(*r.scenario, s.weights).weight;
+// naming renumbered shared genes back: the same operations' weights summed in the same order;
+// and the breakpoints of a against b on the genes both hold. `wk` is the worker's scratch.
+template <class Worker>
+void pair_weight_and_breakpoints(const gene_order& a, const gene_order& b, const ancestor_settings& s, Worker& wk,
+                                 float& weight, unsigned& breakpoints) {
+  // the breakpoints are read on the genes renumbered 1..n where they are: renumbering keeps
+  // every adjacency, and the table of breakpoints_of is then as long as the order
+  unsigned lost = 0, gained = 0;
+  if (!restricted_pair(a, b, wk.pair_held, wk.ra, wk.rb, lost, gained)) {
+    const bool renumbered = compact_numbering(a, b, wk.a2, wk.b2, nullptr);
+    const read_scenario r = renumbered ? shared_scenario(wk.a2, wk.b2, s, wk.weighted, wk.exact)
+                                       : shared_scenario(a, b, s, wk.weighted, wk.exact);
+    weight = count_operations(*r.scenario, s.weights).weight;
+    breakpoints = renumbered ? breakpoints_of(wk.a2, wk.b2, wk.next) : breakpoints_of(a, b, wk.next);
+    return;
   }
-  const auto [lost, gained] = content_run_counts(a, b, held);
-  const gene_order ra = restricted_to(a, b, held);
-  const gene_order rb = restricted_to(b, a, held);
-  const read_scenario middle = compact_numbering(ra, rb, a2, b2, nullptr) ? shared_scenario(a2, b2, s, weighted, exact)
-                                                                          : shared_scenario(ra, rb, s, weighted, exact);
-  return content_change_weight(lost, *middle.scenario, gained, s.weights);
+  const bool renumbered = compact_numbering(wk.ra, wk.rb, wk.a2, wk.b2, nullptr);
+  const read_scenario middle = renumbered ? shared_scenario(wk.a2, wk.b2, s, wk.weighted, wk.exact)
+                                          : shared_scenario(wk.ra, wk.rb, s, wk.weighted, wk.exact);
+  weight = content_change_weight(lost, *middle.scenario, gained, s.weights);
+  breakpoints = renumbered ? breakpoints_of(wk.a2, wk.b2, wk.next) : breakpoints_of(wk.ra, wk.rb, wk.next);
 }
 
 // The scenario from a to b by the run's method, handed to `use` with its weight and the order
@@ -239,24 +262,63 @@ void with_scenario(const gene_order& a, const gene_order& b, const ancestor_sett
 
 void branch_weights::compute(const std::vector<order_pair>& pairs) {
   std::vector<order_pair> todo;
-  for (const order_pair& p : pairs)
-    if (!known(p.first, p.second)) todo.push_back(p);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i + lookahead < pairs.size()) _weights.prefetch(key(pairs[i + lookahead].first, pairs[i + lookahead].second));
+    if (!known(pairs[i].first, pairs[i].second)) todo.push_back(pairs[i]);
+  }
+  compute_new(todo);
+}
+
+void branch_weights::compute(const std::vector<order_pair>& pairs, std::vector<pair_weight>& out) {
+  constexpr unsigned unknown = ~0u;  // breakpoints of a pair not looked up yet
+  const std::size_t base = out.size();
+  out.resize(base + pairs.size());
+  pair_weight* got = out.data() + base;
+  std::vector<order_pair> todo;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i + lookahead < pairs.size()) _weights.prefetch(key(pairs[i + lookahead].first, pairs[i + lookahead].second));
+    const order_pair& p = pairs[i];
+    if (p.first == p.second) {
+      got[i] = {0.0f, 0u};
+    } else if (const known_pair* k = _weights.find(key(p.first, p.second))) {
+      got[i] = *k;
+    } else {
+      got[i].breakpoints = unknown;
+      todo.push_back(p);
+    }
+  }
+  if (todo.empty()) return;
+  compute_new(todo);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i + lookahead < pairs.size() && got[i + lookahead].breakpoints == unknown)
+      _weights.prefetch(key(pairs[i + lookahead].first, pairs[i + lookahead].second));
+    if (got[i].breakpoints == unknown) got[i] = known_weight(pairs[i].first, pairs[i].second);
+  }
+}
+
+void branch_weights::compute_new(std::vector<order_pair>& todo) {
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
   std::vector<known_pair> w(todo.size());
   run(todo.size(), [&](std::size_t i, worker& wk) {
+    // the orders of the pairs a few places on (this worker's or its neighbour's): the record
+    // first, its genes once the record is there
+    if (i + 2 * order_lookahead < todo.size()) __builtin_prefetch(&_pool[todo[i + 2 * order_lookahead].second]);
+    if (i + order_lookahead < todo.size()) __builtin_prefetch(_pool[todo[i + order_lookahead].second].genes().data());
     const gene_order& a = _pool[todo[i].first];
     const gene_order& b = _pool[todo[i].second];
-    w[i].weight = branch_weight_of(a, b, _settings, wk.weighted, wk.exact, wk.held);
-    w[i].breakpoints = shared_breakpoints(a, b, wk.next, wk.held);
+    pair_weight_and_breakpoints(a, b, _settings, wk, w[i].weight, w[i].breakpoints);
   });
-  for (std::size_t i = 0; i < todo.size(); ++i) _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    if (i + lookahead < todo.size()) _weights.prefetch(key(todo[i + lookahead].first, todo[i + lookahead].second));
+    _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
+  }
 }
 
 void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   std::vector<order_pair> todo;
   for (const order_pair& p : pairs)
-    if (p.first != p.second && _paths.count(key(p.first, p.second)) == 0) todo.push_back(p);
+    if (p.first != p.second && !_paths.contains(key(p.first, p.second))) todo.push_back(p);
   std::sort(todo.begin(), todo.end());
   todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
   std::vector<known_pair> w(todo.size());
@@ -275,29 +337,36 @@ void branch_weights::compute_paths(const std::vector<order_pair>& pairs) {
   // the workers
   for (std::size_t i = 0; i < todo.size(); ++i) {
     _weights.emplace(key(todo[i].first, todo[i].second), w[i]);
-    std::vector<std::uint32_t> ids;
-    ids.reserve(steps[i].size());
+    const std::size_t begin = _path_steps.size();
     for (auto& genes : steps[i]) {
       const std::uint32_t id = _pool.add_genes(std::move(genes));
-      if (id != todo[i].first && id != todo[i].second) ids.push_back(id);
+      if (id != todo[i].first && id != todo[i].second) _path_steps.push_back(id);
     }
-    _paths.emplace(key(todo[i].first, todo[i].second), std::move(ids));
+    _paths.emplace(key(todo[i].first, todo[i].second), path_span{begin, _path_steps.size() - begin});
   }
+}
+
+const branch_weights::known_pair& branch_weights::known_weight(std::uint32_t a, std::uint32_t b) const {
+  const known_pair* k = _weights.find(key(a, b));
+  if (k == nullptr) throw std::out_of_range("branch_weights: a pair not computed");
+  return *k;
 }
 
 float branch_weights::weight(std::uint32_t a, std::uint32_t b) const {
   if (a == b) return 0;
-  return _weights.at(key(a, b)).weight;
+  return known_weight(a, b).weight;
 }
 
 unsigned branch_weights::breakpoints(std::uint32_t a, std::uint32_t b) const {
   if (a == b) return 0;
-  return _weights.at(key(a, b)).breakpoints;
+  return known_weight(a, b).breakpoints;
 }
 
-const std::vector<std::uint32_t>& branch_weights::path(std::uint32_t a, std::uint32_t b) const {
-  if (a == b) return _no_path;
-  return _paths.at(key(a, b));
+std::span<const std::uint32_t> branch_weights::path(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return {};
+  const path_span* p = _paths.find(key(a, b));
+  if (p == nullptr) throw std::out_of_range("branch_weights: a path not computed");
+  return {_path_steps.data() + p->begin, p->count};
 }
 
 std::vector<read_scenario> branch_weights::check(const std::vector<order_pair>& pairs) {

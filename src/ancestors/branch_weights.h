@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "ancestors/ancestors.h"
+#include "ancestors/flat_tables.h"
 #include "exact/exact.h"
 #include "gene_order/gene_order.h"
 #include "methods/content_change.h"
@@ -49,37 +51,23 @@ class order_pool {
   std::vector<gene_order> release();
 
  private:
-  struct genes_hash {
-    std::size_t operator()(const std::vector<int>& v) const noexcept;
-  };
-  // The index of the orders by their genes holds only their numbers (the genes once, in
-  // `_orders`); it is looked up by a gene vector as well.
-  struct id_hash {
-    using is_transparent = void;
-    const std::vector<gene_order>* orders;
-    std::size_t operator()(std::uint32_t id) const noexcept { return genes_hash{}((*orders)[id].genes()); }
-    std::size_t operator()(const std::vector<int>& v) const noexcept { return genes_hash{}(v); }
-  };
-  struct id_equal {
-    using is_transparent = void;
-    const std::vector<gene_order>* orders;
-    const std::vector<int>& genes(std::uint32_t id) const { return (*orders)[id].genes(); }
-    static const std::vector<int>& genes(const std::vector<int>& v) { return v; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return genes(a) == genes(b);
-    }
-  };
-  // The number of the order `genes` (also a leaf's under its normalised reading), none if unseen.
-  std::optional<std::uint32_t> find(const std::vector<int>& genes) const;
+  static std::size_t genes_hash(const std::vector<int>& v);
+  // The number of the order `genes` of hash `hash` (also a leaf's under its normalised
+  // reading), genes_index::none if unseen.
+  std::uint32_t find(const std::vector<int>& genes, std::size_t hash) const;
   std::uint32_t add_new(gene_order g);
   std::vector<gene_order> _orders;
   std::vector<std::uint32_t> _content_of;
   std::vector<gene_set> _contents;
-  std::unordered_set<std::uint32_t, id_hash, id_equal> _ids;
-  // leaves' orders normalised as built orders are, where that differs from the leaf's reading
-  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _normalised_leaves;
-  std::unordered_map<std::vector<int>, std::uint32_t, genes_hash> _content_ids;
+  genes_index _ids;  // the orders by their genes
+  // leaves' orders normalised as built orders are, where that differs from the leaf's reading:
+  // their genes and the leaf's number, indexed by the genes
+  std::vector<std::pair<std::vector<int>, std::uint32_t>> _normalised_leaves;
+  genes_index _normalised_index;
+  struct vector_hash {
+    std::size_t operator()(const std::vector<int>& v) const noexcept { return genes_hash(v); }
+  };
+  std::unordered_map<std::vector<int>, std::uint32_t, vector_hash> _content_ids;
   std::vector<std::string>* _names;
   char _circular;
   int _normalise_to;
@@ -98,11 +86,19 @@ read_scenario branch_scenario_of(const gene_order& a, const gene_order& b, const
 
 class branch_weights {
  public:
+  struct pair_weight {
+    float weight;
+    unsigned breakpoints;
+  };
+
   branch_weights(order_pool& pool, const ancestor_settings& settings);
   ~branch_weights();
 
   // Computes the weights of the listed pairs (parent order first) that are not known yet.
   void compute(const std::vector<order_pair>& pairs);
+  // The same, and every listed pair's weight and breakpoints appended to `out`, in list order
+  // (each pair looked up once).
+  void compute(const std::vector<order_pair>& pairs, std::vector<pair_weight>& out);
   // Computes the listed pairs' scenarios and the gene orders they pass through, interning
   // them; their weights become known as well.
   void compute_paths(const std::vector<order_pair>& pairs);
@@ -112,9 +108,16 @@ class branch_weights {
   // The breakpoints between a and b: adjacencies of a (read around the circle for circular
   // orders, between the ends and the frame otherwise) that b lacks. Computed with the weight.
   unsigned breakpoints(std::uint32_t a, std::uint32_t b) const;
-  bool known(std::uint32_t a, std::uint32_t b) const { return a == b || _weights.count(key(a, b)) != 0; }
-  // The gene orders the scenario a -> b passes through, without a and b. Computed before.
-  const std::vector<std::uint32_t>& path(std::uint32_t a, std::uint32_t b) const;
+  // The weight and the breakpoints together, by one lookup.
+  std::pair<float, unsigned> weight_and_breakpoints(std::uint32_t a, std::uint32_t b) const {
+    if (a == b) return {0.0f, 0u};
+    const known_pair& k = known_weight(a, b);
+    return {k.weight, k.breakpoints};
+  }
+  bool known(std::uint32_t a, std::uint32_t b) const { return a == b || _weights.contains(key(a, b)); }
+  // The gene orders the scenario a -> b passes through, without a and b. Computed before;
+  // valid until the next compute_paths.
+  std::span<const std::uint32_t> path(std::uint32_t a, std::uint32_t b) const;
 
   // Applies the scenario of every listed pair to its source and throws a run_failure for the
   // first pair (in list order) whose scenario does not reach its target; returns the scenarios.
@@ -130,11 +133,16 @@ class branch_weights {
   order_pool& _pool;
   const ancestor_settings& _settings;
   std::vector<std::unique_ptr<worker>> _workers;
-  struct known_pair {
-    float weight;
-    unsigned breakpoints;
+  using known_pair = pair_weight;
+  // Computes the pairs of `todo`, which are not known yet (sorted here, repeats dropped).
+  void compute_new(std::vector<order_pair>& todo);
+  const known_pair& known_weight(std::uint32_t a, std::uint32_t b) const;
+  pair_table<known_pair> _weights;
+  // every path's orders one after the other in `_path_steps`
+  struct path_span {
+    std::size_t begin;
+    std::size_t count;
   };
-  std::unordered_map<std::uint64_t, known_pair> _weights;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _paths;
-  const std::vector<std::uint32_t> _no_path;
+  pair_table<path_span> _paths;
+  std::vector<std::uint32_t> _path_steps;
 };

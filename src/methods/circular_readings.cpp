@@ -42,7 +42,10 @@ struct reading_rank {
 bool name_before(const gene_order& g, int a, int b) {
   const std::vector<std::string>* names = g.gene_names();
   const std::size_t x = static_cast<std::size_t>(std::abs(a)), y = static_cast<std::size_t>(std::abs(b));
-  if (names != nullptr && std::max(x, y) < names->size() && (*names)[x] != (*names)[y]) return (*names)[x] < (*names)[y];
+  if (names != nullptr && std::max(x, y) < names->size()) {
+    const int c = (*names)[x].compare((*names)[y]);
+    if (c != 0) return c < 0;
+  }
   return x < y;
 }
 
@@ -86,11 +89,12 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
     next(x) = y;
     next(-y) = -x;
   }
-  // the genes of g1 that follow a breakpoint
+  // the genes of g1 that follow a breakpoint (read from the first-named gene alone: whether
+  // there is one)
   s.starts.clear();
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < n && !(narrow && !s.starts.empty()); ++i)
     if (next(g1[static_cast<unsigned>((i + n - 1) % n)]) != g1[static_cast<unsigned>(i)]) s.starts.push_back(static_cast<unsigned>(i));
-  if (s.starts.size() > all_cuts) {
+  if (s.starts.size() > all_cuts && !narrow) {
     const std::size_t cut_limit = s.starts.size() <= near_pair ? near_cuts : far_cuts;
     // the cuts beside the longest shared strips: a cut outside every operation's span reads
     // each operation whole, and long strips are the ones least likely to lie inside a span
@@ -122,6 +126,15 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
     out.weight = 0;
     return out;
   }
+  if (narrow) {  // the one reading, built in place
+    out.source = g1;
+    out.source.normalize(canonical);
+    out.target = g2;
+    out.target.normalize(out.source[0]);
+    out.scenario = std::make_unique<weighted_scenario>(out.source, out.target, weights_by_type, work);
+    out.weight = weight_of(*out.scenario, weights_by_type);
+    return out;
+  }
   reading_rank best{0, 0, 0};
   s.source = g1;
   auto try_reading = [&]() {
@@ -141,7 +154,7 @@ circular_reading circular_scenario(const gene_order& g1, const gene_order& g2, c
   // one operation of the lightest type: no reading is lighter, and this one wins the ties
   const operation_weights& w = *weights_by_type;
   const float lightest = std::min({w.inversion, w.transposition, w.inverse_transposition, w.tdrl});
-  if (narrow || (best.length == 1 && best.weight <= lightest)) s.starts.clear();
+  if (best.length == 1 && best.weight <= lightest) s.starts.clear();
   for (unsigned i : s.starts) {
     // forward: from g1[i] on; reverse: from -g1[i - 1] backwards
     std::vector<int>& src = s.source.genes();

@@ -1,6 +1,8 @@
 #include "methods/content_change.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "methods/circular_readings.h"
@@ -109,6 +111,33 @@ std::pair<unsigned, unsigned> content_run_counts(const gene_order& parent, const
   return {lost, gained};
 }
 
+bool restricted_pair(const gene_order& a, const gene_order& b, std::vector<unsigned char>& held, gene_order& ra,
+                     gene_order& rb, unsigned& lost, unsigned& gained) {
+  // the marks of a's and b's genes only, cleared again before returning
+  int top = 0;
+  for (int x : a.genes()) top = std::max(top, std::abs(x));
+  for (int x : b.genes()) top = std::max(top, std::abs(x));
+  if (held.size() <= static_cast<std::size_t>(top)) held.resize(static_cast<std::size_t>(top) + 1, 0);
+  for (int x : a.genes()) held[static_cast<std::size_t>(std::abs(x))] |= 1;
+  for (int x : b.genes()) held[static_cast<std::size_t>(std::abs(x))] |= 2;
+  const auto both = [&](int x) { return held[static_cast<std::size_t>(std::abs(x))] == 3; };
+  const bool same = a.size() == b.size() && std::all_of(a.genes().begin(), a.genes().end(), both) &&
+                    std::all_of(b.genes().begin(), b.genes().end(), both);
+  if (!same) {
+    lost = gained = 0;
+    each_run(a, held, 2, [&](std::size_t, std::size_t) { ++lost; });
+    each_run(b, held, 1, [&](std::size_t, std::size_t) { ++gained; });
+    for (auto [from, into] : {std::pair{&a, &ra}, std::pair{&b, &rb}}) {
+      *into = *from;
+      auto& c = into->genes();
+      c.erase(std::remove_if(c.begin(), c.end(), [&](int x) { return !both(x); }), c.end());
+    }
+  }
+  for (int x : a.genes()) held[static_cast<std::size_t>(std::abs(x))] = 0;
+  for (int x : b.genes()) held[static_cast<std::size_t>(std::abs(x))] = 0;
+  return !same;
+}
+
 float content_change_weight(unsigned deletions, const operation& middle, unsigned insertions,
                             const operation_weights* weights) {
   if (weights == nullptr) return 0;
@@ -125,13 +154,23 @@ bool compact_numbering(const gene_order& a, const gene_order& b, gene_order& a2,
   int top = 0;
   for (int x : a.genes()) top = std::max(top, std::abs(x));
   if (top == static_cast<int>(a.size())) return false;  // one each of 1..n
-  std::vector<int> to(static_cast<std::size_t>(top) + 1, 0);
-  for (int x : a.genes()) to[static_cast<std::size_t>(std::abs(x))] = 1;
+  // the genes held as a bit set, read ascending a word at a time: the work grows with the
+  // genes held and a 64th of the largest gene number
+  thread_local std::vector<std::uint64_t> bits;  // kept between pairs
+  thread_local std::vector<int> to;  // the new number of each gene held (other entries are stale)
+  const std::size_t words = static_cast<std::size_t>(top) / 64 + 1;
+  bits.assign(words, 0);
+  for (int x : a.genes()) {
+    const unsigned g = static_cast<unsigned>(std::abs(x));
+    bits[g / 64] |= std::uint64_t{1} << (g % 64);
+  }
+  if (to.size() <= static_cast<std::size_t>(top)) to.resize(static_cast<std::size_t>(top) + 1, 0);
   if (back != nullptr) back->assign(1, {});
-  int next = 1;
-  for (int g = 1; g <= top; ++g)
-    if (to[static_cast<std::size_t>(g)] != 0) {
-      to[static_cast<std::size_t>(g)] = next++;
+  int next = 0;
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t m = bits[w]; m != 0; m &= m - 1) {
+      const int g = static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(m)));
+      to[static_cast<std::size_t>(g)] = ++next;
       if (back != nullptr) back->push_back({g});
     }
   for (auto [from, into] : {std::pair{&a, &a2}, std::pair{&b, &b2}}) {

@@ -79,6 +79,12 @@ read_scenario shared_numbered(const gene_order& a, const gene_order& b, const Sh
 // parent's genes the child lacks) and gained.
 std::pair<unsigned, unsigned> content_run_counts(const gene_order& parent, const gene_order& child,
                                                  std::vector<unsigned char>& held);
+// The same in one pass for a pair of different gene content: false when a and b hold the same
+// genes; otherwise a and b restricted to the genes both hold into ra and rb (their storage
+// reused) and the numbers of runs lost and gained. `held` is scratch of this function alone:
+// it is left all zero, so that each call touches only the pair's genes.
+bool restricted_pair(const gene_order& a, const gene_order& b, std::vector<unsigned char>& held, gene_order& ra,
+                     gene_order& rb, unsigned& lost, unsigned& gained);
 // The weight of `deletions` deletions, the operations of `middle` and `insertions` insertions,
 // summed in that order (as count_operations sums the branch scenario's).
 float content_change_weight(unsigned deletions, const operation& middle, unsigned insertions,

@@ -117,4 +117,45 @@ TEST(BranchScenario, SameContentIsTheSharedScenario) {
   }
 }
 
+// The one-pass restriction agrees with the separate steps, also across runs through a
+// circle's end and gene numbers far above the order's length, and leaves its marks clear for
+// the next pair.
+TEST(BranchScenario, OnePassRestrictionMatchesTheSteps) {
+  std::vector<std::string> names(200, "x");
+  std::vector<unsigned char> held, marks;
+  gene_order ra, rb;
+  const std::vector<std::pair<std::vector<int>, std::vector<int>>> pairs{
+      {{1, 2, 3, 4}, {1, -3, 2, 4}},           // same genes
+      {{1, 2, 3, 4, 5}, {1, 3, 5}},            // two runs lost
+      {{2, 3, 1, 4}, {1, 4}},                  // a run through the end of the circle
+      {{1, 70, 2, 130, 3}, {1, 2, -199, 3}},  // large gene numbers, one lost, one gained
+      {{1, 2}, {3, 4}}};                       // nothing shared
+  for (const auto& [x, y] : pairs) {
+    gene_order a(x, 0, &names, 0), b(y, 0, &names, 0);
+    a.set_circular(1);
+    b.set_circular(1);
+    unsigned lost = 0, gained = 0;
+    const bool differ = restricted_pair(a, b, marks, ra, rb, lost, gained);
+    EXPECT_EQ(differ, !same_gene_content(a, b, held));
+    EXPECT_TRUE(std::all_of(marks.begin(), marks.end(), [](unsigned char m) { return m == 0; }));
+    if (!differ) continue;
+    EXPECT_EQ(ra, restricted_to(a, b, held));
+    EXPECT_EQ(rb, restricted_to(b, a, held));
+    EXPECT_EQ(std::make_pair(lost, gained), content_run_counts(a, b, held));
+  }
+}
+
+// Genes of any numbers are renumbered 1..n in ascending order, across the words of the bit set
+// (63, 64, 127, 128), and the map leads back to them.
+TEST(BranchScenario, CompactNumberingKeepsTheOrderOfGeneNumbers) {
+  gene_order a({64, -1, 128, 63, -127, 5}, 0, nullptr, 0), b({-5, 63, 1, 64, 127, -128}, 0, nullptr, 0), a2, b2;
+  rename_map back;
+  ASSERT_TRUE(compact_numbering(a, b, a2, b2, &back));
+  EXPECT_EQ(a2.genes(), (std::vector<int>{4, -1, 6, 3, -5, 2}));
+  EXPECT_EQ(b2.genes(), (std::vector<int>{-2, 3, 1, 4, 5, -6}));
+  EXPECT_EQ(back, (rename_map{{}, {1}, {5}, {63}, {64}, {127}, {128}}));
+  gene_order c({2, 1, 3}, 0, nullptr, 0);
+  EXPECT_FALSE(compact_numbering(c, c, a2, b2, nullptr));  // already 1..n
+}
+
 }  // namespace

@@ -177,15 +177,6 @@ class search {
   // neighbours.
   static void scenario_pairs(std::uint32_t x, const std::vector<std::uint32_t>& nb, std::vector<order_pair>& out);
 
-  // The weight of node r with order x, its neighbours keeping `label`.
-  cost local(const std::vector<std::uint32_t>& label, int r, std::uint32_t x) const {
-    cost s;
-    const int p = _t.parent[static_cast<std::size_t>(r)];
-    if (p >= 0) s += branch(label[static_cast<std::size_t>(p)], x);
-    for (int c : _t.children[static_cast<std::size_t>(r)]) s += branch(x, label[static_cast<std::size_t>(c)]);
-    return s;
-  }
-
   cost total(const std::vector<std::uint32_t>& label) const {
     cost s;
     for (std::size_t r = 1; r < _t.size(); ++r) s += branch(label[static_cast<std::size_t>(_t.parent[r])], label[r]);
@@ -391,8 +382,8 @@ void search::score(const std::vector<std::uint32_t>& label, std::vector<std::vec
   std::vector<order_pair> pairs;
   std::vector<std::uint32_t> nb;
   const std::size_t n = _t.size();
-  // the weights in the order listed: per candidate the branch above, then those below, as
-  // local() sums them; computed a batch at a time
+  // the weights in the order listed: per candidate the branch above, then those below (the
+  // order a node's weight sums them in); computed a batch at a time
   std::vector<branch_weights::pair_weight> listed;
   for (std::size_t r = 0; r < n; ++r) {
     if (_t.fixed[r] == none) {

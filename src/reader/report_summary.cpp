@@ -86,9 +86,8 @@ std::string plural(unsigned long n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// The report of many files with their "read" lines and topology notes as one line each per
-// format and per note, where the last "read" line stood.
-std::string summarised_files(const std::string& report) {
+// The lines of `report`, without their newlines (none after a last newline).
+std::vector<std::string_view> lines_of(const std::string& report) {
   std::vector<std::string_view> lines;
   for (std::size_t b = 0; b < report.size();) {
     std::size_t e = report.find('\n', b);
@@ -96,6 +95,13 @@ std::string summarised_files(const std::string& report) {
     lines.push_back(std::string_view(report).substr(b, e - b));
     b = e + 1;
   }
+  return lines;
+}
+
+// The report of many files with their "read" lines and topology notes as one line each per
+// format and per note, where the last "read" line stood.
+std::string summarised_files(const std::string& report) {
+  const std::vector<std::string_view> lines = lines_of(report);
   std::vector<std::pair<read_line, unsigned long>> formats;  // totals and files, in order met
   std::vector<std::pair<std::string, unsigned long>> notes;  // a topology note's text, its records
   std::size_t files = 0, last = 0;
@@ -146,13 +152,7 @@ std::string summarised_files(const std::string& report) {
 
 // The record lines of the report as one line per kind of change (see summarised_report).
 std::string summarised_records(const std::string& report) {
-  std::vector<std::string_view> lines;
-  for (std::size_t b = 0; b < report.size();) {
-    std::size_t e = report.find('\n', b);
-    if (e == std::string::npos) e = report.size();
-    lines.push_back(std::string_view(report).substr(b, e - b));
-    b = e + 1;
-  }
+  const std::vector<std::string_view> lines = lines_of(report);
   const std::size_t records = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), is_record_line));
   if (records <= most_records_listed) return report;
   std::map<std::string, std::size_t> count;  // records of each kind

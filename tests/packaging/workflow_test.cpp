@@ -97,22 +97,15 @@ TEST(Workflow, FindsTheProgramBuiltButNotInstalled) {
   if (std::system("command -v snakemake >/dev/null 2>&1") != 0) GTEST_SKIP() << "snakemake is not installed";
   const RunResult single = run_orvane2({"-d", "-f", examples});
   ASSERT_EQ(single.status, 0);
-  {
-    const work_dir w;  // a clone: workflow/Snakefile and build/release/orvane2
+  // a clone with workflow/Snakefile and the program where a release build or make test alone
+  // put it
+  for (const std::string build : {"release", "test"}) {
+    SCOPED_TRACE(build);
+    const work_dir w;
     fs::create_directories(w.dir + "/clone/workflow");
-    fs::create_directories(w.dir + "/clone/build/release");
+    fs::create_directories(w.dir + "/clone/build/" + build);
     fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
-    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/release/orvane2");
-    ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
-        << read_whole_file(w.dir + "/log.txt");
-    EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
-  }
-  {
-    const work_dir w;  // a clone where make test alone has built the program
-    fs::create_directories(w.dir + "/clone/workflow");
-    fs::create_directories(w.dir + "/clone/build/test");
-    fs::copy_file(snakefile, w.dir + "/clone/workflow/Snakefile");
-    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/test/orvane2");
+    fs::create_symlink(ORVANE2_BINARY, w.dir + "/clone/build/" + build + "/orvane2");
     ASSERT_EQ(run_workflow(w.dir, "parts=2 'options=-d'", "", w.dir + "/clone/workflow/Snakefile"), 0)
         << read_whole_file(w.dir + "/log.txt");
     EXPECT_TRUE(read_whole_file(w.dir + "/all.txt") == single.out);
